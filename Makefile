@@ -1,0 +1,33 @@
+# The two commands of the README. Everything they need is installed by scripts/install-deps.sh.
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+ARGS ?=
+
+.PHONY: play test build-release build-debug deps bench clean format
+
+deps:
+	@./scripts/install-deps.sh
+
+build-release: deps
+	cmake --preset release -DLAIRKEEP_TESTS=OFF
+	cmake --build --preset release -j $(JOBS) --target lairkeep
+
+build-debug: deps
+	cmake --preset debug
+	cmake --build --preset debug -j $(JOBS)
+
+play: build-release
+	./build/release/lairkeep $(ARGS)
+
+test: build-debug
+	ctest --preset debug -j $(JOBS)
+
+bench: deps
+	cmake --preset release -DLAIRKEEP_TESTS=OFF
+	cmake --build --preset release -j $(JOBS) --target lairkeep_bench
+	./build/release/lairkeep_bench
+
+format:
+	find engine game story persistence services presentation app tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i
+
+clean:
+	rm -rf build

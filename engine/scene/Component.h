@@ -1,0 +1,61 @@
+#pragma once
+#include "engine/core/Event.h"
+
+#include <string>
+
+namespace lk {
+
+class Node;
+class GameContext;
+struct Routine;
+
+// Behaviour attached to a node. The scene calls the life-cycle hooks:
+// Awake once when first active, OnEnable/OnDisable as it becomes (in)active, Start before its
+// first Update, Update and LateUpdate every frame while active and enabled, OnDestroy once.
+class Component {
+public:
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+    virtual ~Component() = default;
+
+    Node& GetNode() const { return *node_; }
+    Node* NodePtr() const { return node_; }
+    GameContext& Ctx() const;
+
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool e);
+    // Active in the hierarchy and enabled: the component takes part in the frame.
+    bool IsActiveAndEnabled() const;
+    virtual std::string TypeName() const { return "Component"; }
+
+    // Starts a routine owned by this component; it stops when the node is destroyed or deactivated.
+    uint64_t StartRoutine(Routine r);
+    void StopRoutine(uint64_t id);
+    void StopAllRoutines();
+
+protected:
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update(float /*dt*/) {}
+    virtual void LateUpdate(float /*dt*/) {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    // Subscriptions that end with the component.
+    Subscriptions subs;
+
+private:
+    friend class Node;
+    friend class Scene;
+    Node* node_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;  // OnEnable has run without a matching OnDisable
+    bool destroyed_ = false;
+    uint64_t order_ = 0;
+};
+
+}  // namespace lk

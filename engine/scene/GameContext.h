@@ -1,0 +1,160 @@
+#pragma once
+#include "engine/core/Event.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+namespace lk {
+
+class Scene;
+class Node;
+class Component;
+class RoutineScheduler;
+class MainThreadQueue;
+class TweenSystem;
+class InputSystem;
+class Prefs;
+class Clock;
+class Device;
+class AudioDevice;
+
+// Where the window maps the 1080 x 1920 canvas (letterboxed). The backend keeps it current.
+struct ScreenInfo {
+    static constexpr float kCanvasWidth = 1080;
+    static constexpr float kCanvasHeight = 1920;
+    int windowWidth = 540, windowHeight = 960;
+    float scale = 0.5f;
+    float offsetX = 0, offsetY = 0;
+};
+
+// Everything one run of the game shares: the scene, frame time, randomness, the log, the
+// services and every "static" of the game's classes. Two contexts never share state.
+class GameContext {
+public:
+    explicit GameContext(uint64_t seed = 1);
+    ~GameContext();
+    GameContext(const GameContext&) = delete;
+
+    Log log;
+    Time time;
+    Random random;
+    ScreenInfo screen;
+
+    Scene& GetScene() { return *scene_; }
+    RoutineScheduler& Routines() { return *routines_; }
+    MainThreadQueue& MainThread() { return *mainThread_; }
+    TweenSystem& Tweens() { return *tweens_; }
+    InputSystem& Input() { return *input_; }
+
+    // Services; the app or the test driver plugs them in before the scene is built.
+    Prefs* prefs = nullptr;
+    Clock* clock = nullptr;
+    Device* device = nullptr;
+    AudioDevice* audio = nullptr;
+    // A sound by key and volume; the game points this at its audio manager.
+    std::function<void(const std::string&, float)> playSound;
+    void PlaySound(const std::string& key, float volume) {
+        if (playSound) playSound(key, volume);
+    }
+
+    // Per-run home of what would be class statics: Statics<MergeSlotShared>().anyDragging.
+    template <class T>
+    T& Statics() {
+        auto& slot = statics_[std::type_index(typeid(T))];
+        if (!slot) slot = std::shared_ptr<void>(new T(), [](void* p) { delete static_cast<T*>(p); });
+        return *static_cast<T*>(slot.get());
+    }
+
+    // The one component of type T, found in the scene on first use and remembered.
+    template <class T>
+    T* Instance();
+    void RegisterInstance(const std::type_index& t, Component* c) { instances_[t] = c; }
+    void ForgetInstance(Component* c);
+
+    // Phases of the frame that systems hook into.
+    Event<float, float> onTimers;  // (scaled dt, unscaled dt)
+    Event<> onAfterDraw;
+    Event<> onQuit;
+
+    bool quitRequested = false;
+    bool headless = true;
+
+private:
+    std::map<std::type_index, std::shared_ptr<void>> statics_;
+    std::map<std::type_index, Component*> instances_;
+    std::unique_ptr<RoutineScheduler> routines_;
+    std::unique_ptr<MainThreadQueue> mainThread_;
+    std::unique_ptr<TweenSystem> tweens_;
+    std::unique_ptr<InputSystem> input_;
+    std::unique_ptr<Scene> scene_;  // declared last: torn down first, while the rest still stands
+};
+
+}  // namespace lk
+
+namespace lk {
+
+// Scene lookups: root objects in order, each hierarchy depth first, inactive objects included.
+// Objects already queued for destruction are skipped.
+struct ObjectFinder {
+    template <class T>
+    static T* FindFirst(GameContext& ctx);
+    template <class T>
+    static std::vector<T*> FindAll(GameContext& ctx);
+};
+
+}  // namespace lk
+
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+
+namespace lk {
+namespace detail {
+template <class T>
+T* FindFirstIn(const Node& n) {
+    if (!n.IsDestroyed()) {
+        if (auto p = n.GetComponent<T>()) return p;
+        for (auto& c : n.Children())
+            if (auto p = FindFirstIn<T>(*c)) return p;
+    }
+    return nullptr;
+}
+template <class T>
+void FindAllIn(const Node& n, std::vector<T*>& out) {
+    if (n.IsDestroyed()) return;
+    for (auto& c : n.Components())
+        if (auto p = dynamic_cast<T*>(c.get())) out.push_back(p);
+    for (auto& c : n.Children()) FindAllIn<T>(*c, out);
+}
+}  // namespace detail
+
+template <class T>
+T* ObjectFinder::FindFirst(GameContext& ctx) {
+    for (auto& r : ctx.GetScene().Root().Children())
+        if (auto p = detail::FindFirstIn<T>(*r)) return p;
+    return nullptr;
+}
+template <class T>
+std::vector<T*> ObjectFinder::FindAll(GameContext& ctx) {
+    std::vector<T*> out;
+    for (auto& r : ctx.GetScene().Root().Children()) detail::FindAllIn<T>(*r, out);
+    return out;
+}
+}  // namespace lk
+
+namespace lk {
+template <class T>
+T* GameContext::Instance() {
+    auto it = instances_.find(std::type_index(typeid(T)));
+    if (it != instances_.end()) return static_cast<T*>(it->second);
+    T* found = ObjectFinder::FindFirst<T>(*this);
+    if (found) instances_[std::type_index(typeid(T))] = found;
+    return found;
+}
+}  // namespace lk

@@ -1,0 +1,3 @@
+#pragma once
+// FindFirst / FindAll live beside the context they search.
+#include "engine/scene/GameContext.h"

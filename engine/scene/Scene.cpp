@@ -1,0 +1,179 @@
+#include "engine/scene/Scene.h"
+
+#include "engine/run/Routine.h"
+#include "engine/scene/GameContext.h"
+
+#include <algorithm>
+
+namespace lk {
+
+Scene::Scene(GameContext& ctx) : ctx_(ctx) {
+    root_.reset(new Node(&ctx_, "<root>", ++nextNodeId_));
+}
+
+Scene::~Scene() {
+    Clear();
+    root_.reset();
+}
+
+Node* Scene::CreateNode(const std::string& nodeName, Node* parent) {
+    Node* p = parent ? parent : root_.get();
+    std::unique_ptr<Node> n(new Node(&ctx_, nodeName, ++nextNodeId_));
+    n->parent_ = p;
+    Node* raw = n.get();
+    p->children_.push_back(std::move(n));
+    return raw;
+}
+
+void Scene::Register(Component* c) {
+    c->order_ = components_.size();
+    components_.push_back(c);
+}
+
+void Scene::Awaken(Component* c) {
+    if (c->awoken_ || c->destroyed_) return;
+    c->awoken_ = true;
+    c->Awake();
+}
+
+void Scene::Enable(Component* c) {
+    if (c->destroyed_ || c->enabledCalled_ || !c->enabled_) return;
+    Awaken(c);
+    if (c->destroyed_ || !c->node_->ActiveInHierarchy() || !c->enabled_) return;
+    c->enabledCalled_ = true;
+    c->OnEnable();
+}
+
+void Scene::Disable(Component* c) {
+    if (!c->enabledCalled_) return;
+    c->enabledCalled_ = false;
+    c->OnDisable();
+}
+
+void Scene::DestroyComponent(Component* c) {
+    if (c->destroyed_) return;
+    if (c->node_->ActiveInHierarchy()) Disable(c);
+    ctx_.Routines().StopAll(c);
+    c->destroyed_ = true;
+    if (c->awoken_) c->OnDestroy();
+    c->subs.Clear();
+    ctx_.ForgetInstance(c);
+    if (c->order_ < components_.size() && components_[c->order_] == c) {
+        components_[c->order_] = nullptr;
+        holes_ = true;
+    }
+}
+
+void Scene::Destroy(Node* node) {
+    if (!node || node == root_.get() || node->destroyed_) return;
+    pending_.push_back(node);
+    pendingTokens_.push_back(node->AliveToken());
+    std::vector<Node*> sub;
+    node->CollectSubtree(sub);
+    for (Node* n : sub) n->destroyed_ = true;
+}
+
+void Scene::DestroyImmediate(Node* node) {
+    if (!node || node == root_.get()) return;
+    std::vector<Node*> sub;
+    node->CollectSubtree(sub);
+    for (Node* n : sub) n->destroyed_ = true;
+    // Children first, so a parent's OnDestroy still sees a consistent world above it.
+    for (auto it = sub.rbegin(); it != sub.rend(); ++it)
+        for (auto& c : (*it)->components_) DestroyComponent(c.get());
+    Node* parent = node->parent_;
+    if (!parent) return;
+    auto& sib = parent->children_;
+    for (auto it = sib.begin(); it != sib.end(); ++it)
+        if (it->get() == node) {
+            std::unique_ptr<Node> doomed = std::move(*it);
+            sib.erase(it);
+            doomed.reset();
+            break;
+        }
+    if (iterating_ == 0) CompactComponents();
+}
+
+void Scene::FlushDestroyed() {
+    // Destroying may queue more (an OnDestroy destroying something else): loop until quiet.
+    while (!pending_.empty()) {
+        auto nodes = std::move(pending_);
+        auto tokens = std::move(pendingTokens_);
+        pending_.clear();
+        pendingTokens_.clear();
+        for (size_t i = 0; i < nodes.size(); ++i)
+            if (!tokens[i].expired()) DestroyImmediate(nodes[i]);
+    }
+    CompactComponents();
+}
+
+void Scene::Clear() {
+    while (!root_->children_.empty()) DestroyImmediate(root_->children_.back().get());
+    pending_.clear();
+    pendingTokens_.clear();
+    CompactComponents();
+}
+
+void Scene::CompactComponents() {
+    if (!holes_ || iterating_ != 0) return;
+    size_t w = 0;
+    for (size_t r = 0; r < components_.size(); ++r) {
+        Component* c = components_[r];
+        if (!c) continue;
+        c->order_ = w;
+        components_[w++] = c;
+    }
+    components_.resize(w);
+    holes_ = false;
+}
+
+void Scene::RunUpdate(float dt) {
+    ++iterating_;
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (!c || c->destroyed_ || !c->enabledCalled_) continue;
+        if (!c->started_) {
+            c->started_ = true;
+            c->Start();
+            if (!components_[i] || c->destroyed_ || !c->enabledCalled_) continue;
+        }
+        c->Update(dt);
+    }
+    --iterating_;
+    CompactComponents();
+}
+
+void Scene::RunLateUpdate(float dt) {
+    ++iterating_;
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (!c || c->destroyed_ || !c->enabledCalled_ || !c->started_) continue;
+        c->LateUpdate(dt);
+    }
+    --iterating_;
+    CompactComponents();
+}
+
+void Scene::Walk(const std::function<void(Node&)>& visit) const {
+    std::function<void(Node&)> rec = [&](Node& n) {
+        visit(n);
+        for (size_t i = 0; i < n.children_.size(); ++i) rec(*n.children_[i]);
+    };
+    for (size_t i = 0; i < root_->children_.size(); ++i) rec(*root_->children_[i]);
+}
+
+size_t Scene::ComponentCount() const {
+    size_t n = 0;
+    for (auto* c : components_) n += c != nullptr;
+    return n;
+}
+
+size_t Scene::NodeCount() const {
+    size_t n = 0;
+    Walk([&](Node&) { ++n; });
+    return n;
+}
+
+}  // namespace lk

@@ -1,0 +1,61 @@
+#pragma once
+#include "engine/scene/Node.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lk {
+
+class GameContext;
+
+// The scene: a hidden root whose children are the root objects, the components in creation
+// order, and the queue of objects to destroy at the end of the frame.
+class Scene {
+public:
+    explicit Scene(GameContext& ctx);
+    ~Scene();
+    Scene(const Scene&) = delete;
+
+    std::string name;
+
+    Node& Root() { return *root_; }
+    const Node& Root() const { return *root_; }
+    // A new object under parent (nullptr: a root object).
+    Node* CreateNode(const std::string& nodeName, Node* parent = nullptr);
+    void Destroy(Node* node);
+    void DestroyImmediate(Node* node);
+    void FlushDestroyed();
+    // Destroys every root object now; the scene stays usable.
+    void Clear();
+
+    void RunUpdate(float dt);
+    void RunLateUpdate(float dt);
+
+    // Visits every node depth first in sibling order, inactive ones included.
+    void Walk(const std::function<void(Node&)>& visit) const;
+    size_t ComponentCount() const;
+    size_t NodeCount() const;
+
+private:
+    friend class Node;
+    friend class Component;
+    void Register(Component* c);
+    void Awaken(Component* c);
+    void Enable(Component* c);
+    void Disable(Component* c);
+    void DestroyComponent(Component* c);
+    void CompactComponents();
+
+    GameContext& ctx_;
+    std::unique_ptr<Node> root_;
+    std::vector<Component*> components_;  // creation order; nullptr once destroyed
+    std::vector<std::weak_ptr<void>> pendingTokens_;
+    std::vector<Node*> pending_;
+    uint64_t nextNodeId_ = 0;
+    bool holes_ = false;
+    int iterating_ = 0;
+};
+
+}  // namespace lk

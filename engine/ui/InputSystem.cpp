@@ -1,0 +1,159 @@
+#include "engine/ui/InputSystem.h"
+
+#include "engine/scene/GameContext.h"
+#include "engine/ui/Widgets.h"
+
+#include <algorithm>
+
+namespace lk {
+
+namespace {
+void CollectHits(Node& n, Vec2 p, std::vector<RaycastHit>& out) {
+    if (!n.ActiveSelf() || n.IsDestroyed()) return;
+    if (auto g = n.GetComponent<Group>(); g && g->Enabled() && (!g->blocksRaycasts || g->alpha <= 0)) return;
+    for (auto& c : n.Components()) {
+        auto* gr = dynamic_cast<Graphic*>(c.get());
+        if (gr && gr->Enabled() && gr->raycastTarget && n.ContainsWorldPoint(p)) {
+            out.push_back({&n, gr, n.tag});
+            break;
+        }
+    }
+    for (auto& ch : n.Children()) CollectHits(*ch, p, out);
+}
+}  // namespace
+
+std::vector<RaycastHit> Raycast(GameContext& ctx, Vec2 point) {
+    std::vector<RaycastHit> hits;
+    for (auto& r : ctx.GetScene().Root().Children()) CollectHits(*r, point, hits);
+    std::reverse(hits.begin(), hits.end());
+    return hits;
+}
+
+template <class H>
+InputSystem::Target InputSystem::FindHandler(Node* from) {
+    for (Node* n = from; n; n = n->Parent())
+        for (auto& c : n->Components())
+            if (dynamic_cast<H*>(c.get()) && c->IsActiveAndEnabled()) return {n, n->AliveToken()};
+    return {};
+}
+
+template <class H>
+static H* HandlerOn(Node* n) {
+    for (auto& c : n->Components())
+        if (auto h = dynamic_cast<H*>(c.get()); h && c->IsActiveAndEnabled()) return h;
+    return nullptr;
+}
+
+PointerEvent InputSystem::MakeEvent(Vec2 p) {
+    PointerEvent e;
+    e.delta = p - pos_;
+    e.position = p;
+    e.pressPosition = pressPos_;
+    e.dragging = dragging_;
+    e.pressNode = pressHit_.Valid() ? pressHit_.node : nullptr;
+    e.hits = Raycast(ctx_, p);
+    return e;
+}
+
+void InputSystem::Route() {
+    backDown_ = false;
+    keysDown_.clear();
+    auto q = std::move(queue_);
+    queue_.clear();
+    for (auto& r : q) {
+        switch (r.kind) {
+            case RawKind::Down: Down(r.position); break;
+            case RawKind::Move: Move(r.position); break;
+            case RawKind::Up: Up(r.position); break;
+            case RawKind::Back: backDown_ = true; break;
+            case RawKind::Key: keysDown_.insert(r.key); break;
+            case RawKind::Scroll: {
+                PointerEvent e = MakeEvent(r.position);
+                if (!e.hits.empty()) {
+                    Target t = FindHandler<IScrollHandler>(e.hits[0].node);
+                    if (t.Valid()) HandlerOn<IScrollHandler>(t.node)->OnScroll(e, r.amount);
+                }
+                break;
+            }
+        }
+    }
+}
+
+void InputSystem::Hover(Vec2 p, PointerEvent& e) {
+    (void)p;
+    std::vector<Target> now;
+    if (!e.hits.empty())
+        for (Node* n = e.hits[0].node; n; n = n->Parent()) now.push_back({n, n->AliveToken()});
+    auto contains = [](const std::vector<Target>& v, Node* n) {
+        for (auto& t : v)
+            if (t.node == n) return true;
+        return false;
+    };
+    for (auto& old : hovered_)
+        if (old.Valid() && !contains(now, old.node))
+            if (auto h = HandlerOn<IPointerExitHandler>(old.node)) h->OnPointerExit(e);
+    for (auto& t : now)
+        if (!contains(hovered_, t.node) && t.Valid())
+            if (auto h = HandlerOn<IPointerEnterHandler>(t.node)) h->OnPointerEnter(e);
+    hovered_ = std::move(now);
+}
+
+void InputSystem::Down(Vec2 p) {
+    if (held_) Up(pos_);  // a second press without a release: finish the first
+    pos_ = p;
+    pressPos_ = p;
+    held_ = true;
+    dragging_ = false;
+    PointerEvent e = MakeEvent(p);
+    Hover(p, e);
+    Node* top = e.hits.empty() ? nullptr : e.hits[0].node;
+    pressHit_ = top ? Target{top, top->AliveToken()} : Target{};
+    e.pressNode = top;
+    press_ = FindHandler<IPointerDownHandler>(top);
+    click_ = FindHandler<IPointerClickHandler>(top);
+    drag_ = FindHandler<IDragHandler>(top);
+    if (!drag_.Valid()) drag_ = FindHandler<IBeginDragHandler>(top);
+    if (press_.Valid()) HandlerOn<IPointerDownHandler>(press_.node)->OnPointerDown(e);
+}
+
+void InputSystem::Move(Vec2 p) {
+    PointerEvent e = MakeEvent(p);
+    pos_ = p;
+    Hover(p, e);
+    if (!held_) return;
+    if (!dragging_ && Vec2::Distance(p, pressPos_) >= dragThreshold) {
+        dragging_ = true;
+        e.dragging = true;
+        if (drag_.Valid())
+            if (auto h = HandlerOn<IBeginDragHandler>(drag_.node)) h->OnBeginDrag(e);
+    }
+    if (dragging_ && drag_.Valid())
+        if (auto h = HandlerOn<IDragHandler>(drag_.node)) h->OnDrag(e);
+}
+
+void InputSystem::Up(Vec2 p) {
+    if (!held_) return;
+    if (p != pos_) Move(p);
+    PointerEvent e = MakeEvent(p);
+    held_ = false;
+    if (press_.Valid())
+        if (auto h = HandlerOn<IPointerUpHandler>(press_.node)) h->OnPointerUp(e);
+    Node* top = e.hits.empty() ? nullptr : e.hits[0].node;
+    if (dragging_) {
+        if (top) {
+            Target drop = FindHandler<IDropHandler>(top);
+            if (drop.Valid()) HandlerOn<IDropHandler>(drop.node)->OnDrop(e);
+        }
+        if (drag_.Valid())
+            if (auto h = HandlerOn<IEndDragHandler>(drag_.node)) h->OnEndDrag(e);
+    } else if (click_.Valid()) {
+        // A click lands when the release is over the same handler that was pressed.
+        Target releasedOn = FindHandler<IPointerClickHandler>(top);
+        if (releasedOn.Valid() && releasedOn.node == click_.node)
+            HandlerOn<IPointerClickHandler>(click_.node)->OnPointerClick(e);
+    }
+    dragging_ = false;
+    press_ = click_ = drag_ = pressHit_ = {};
+}
+
+}  // namespace lk
