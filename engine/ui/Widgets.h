@@ -103,6 +103,12 @@ private:
     float value_ = 0;
 };
 
+// Clips the node's children to its rectangle (scroll views, bars).
+class Mask : public Component {
+public:
+    std::string TypeName() const override { return "Mask"; }
+};
+
 // Opacity of a node with groups above it taken in; 0 means not drawn and not hit.
 float EffectiveAlpha(const Node& n);
 // Whether input may reach the node: no group above it blocks raycasts or is disabled.

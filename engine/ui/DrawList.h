@@ -1,0 +1,103 @@
+#pragma once
+#include "engine/core/Math.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace lk {
+
+struct DrawVertex {
+    Vec2 pos;  // canvas pixels
+    Color color;
+};
+
+// A text to lay out and draw inside a box; the backend measures and shapes it.
+struct TextCommand {
+    std::string text;  // rich text
+    Rect box;          // canvas pixels, unrotated
+    Vec2 scale{1, 1};
+    float fontSize = 40;
+    float minFontSize = 20;
+    bool bold = false;
+    bool wrap = true;
+    int hAlign = 1;  // 0 left, 1 centre, 2 right
+    int vAlign = 1;  // 0 top, 1 middle, 2 bottom
+    Color color;
+    Color outlineColor{0, 0, 0, 0};
+    float outlineWidth = 0;
+    int maxVisibleCharacters = -1;
+};
+
+// What one frame draws, in order: triangle batches and texts. Built from the scene without
+// any backend, so tests can look at it; the SDL backend only turns it into pixels.
+class DrawList {
+public:
+    struct Command {
+        enum Kind { Mesh, Text } kind;
+        uint32_t firstIndex = 0, indexCount = 0;  // Mesh: range in indices
+        uint32_t textIndex = 0;                    // Text: index in texts
+        int clipIndex = -1;                        // index in clips, -1 none
+    };
+
+    void Clear();
+
+    // Primitives; colours are multiplied by the current alpha.
+    void AddTriangle(Vec2 a, Vec2 b, Vec2 c, Color col);
+    void AddTriangle(Vec2 a, Vec2 b, Vec2 c, Color ca, Color cb, Color cc);
+    void AddQuad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Color col);
+    void AddConvexPolygon(const std::vector<Vec2>& pts, Color col);
+    // A fan from the centre colour to the rim colour (soft blobs, glows).
+    void AddRadialPolygon(Vec2 centre, const std::vector<Vec2>& rim, Color centreCol, Color rimCol);
+    void AddPolyline(const std::vector<Vec2>& pts, float width, Color col, bool closed = false);
+    void AddMesh(const std::vector<DrawVertex>& verts, const std::vector<uint32_t>& idx);
+    void AddText(const TextCommand& t);
+
+    // Shapes in a local frame mapped by m (rotation and scale respected).
+    void AddRect(const Affine& m, Rect r, Color top, Color bottom);
+    void AddRoundedRect(const Affine& m, Rect r, float radius, Color top, Color bottom);
+    void AddRoundedRectOutline(const Affine& m, Rect r, float radius, float width, Color col);
+    void AddEllipse(const Affine& m, Vec2 centre, Vec2 radii, Color inner, Color outer, int segments = 0);
+    void AddEllipseOutline(const Affine& m, Vec2 centre, Vec2 radii, float width, Color col, int segments = 0);
+    // A pie slice from angle a0 to a1 (degrees, 0 = up, clockwise): radial fills.
+    void AddPie(const Affine& m, Vec2 centre, Vec2 radii, float a0, float a1, Color col);
+    void AddPolygon(const Affine& m, const std::vector<Vec2>& localPts, Color col);  // convex
+    // Any simple polygon (concave ok): ear-clipped.
+    void AddSimplePolygon(const Affine& m, const std::vector<Vec2>& localPts, Color col);
+
+    void PushClip(Rect r);  // canvas rectangle
+    void PopClip();
+    void PushAlpha(float a);
+    void PopAlpha();
+    float Alpha() const { return alpha_.empty() ? 1.0f : alpha_.back(); }
+
+    const std::vector<DrawVertex>& Vertices() const { return verts_; }
+    const std::vector<uint32_t>& Indices() const { return idx_; }
+    const std::vector<Command>& Commands() const { return cmds_; }
+    const std::vector<TextCommand>& Texts() const { return texts_; }
+    const std::vector<Rect>& Clips() const { return clips_; }
+    size_t TriangleCount() const { return idx_.size() / 3; }
+
+private:
+    uint32_t BeginMesh();
+    void EndMesh(uint32_t firstIndex);
+    Color Tint(Color c) const { return {c.r, c.g, c.b, c.a * Alpha()}; }
+    uint32_t Vert(Vec2 p, Color c);
+
+    std::vector<DrawVertex> verts_;
+    std::vector<uint32_t> idx_;
+    std::vector<Command> cmds_;
+    std::vector<TextCommand> texts_;
+    std::vector<Rect> clips_;
+    std::vector<int> clipStack_;
+    std::vector<float> alpha_;
+};
+
+// Components that draw themselves (figures, effects, particles) implement this; the scene walk
+// calls it in draw order with the node's world matrix and effective opacity pushed.
+struct IDrawable {
+    virtual ~IDrawable() = default;
+    virtual void Draw(DrawList& dl, const Affine& world) = 0;
+};
+
+}  // namespace lk
