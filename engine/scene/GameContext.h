@@ -82,6 +82,8 @@ public:
     Event<float, float> onTimers;  // (scaled dt, unscaled dt)
     Event<> onAfterDraw;
     Event<> onQuit;
+    Event<bool> onApplicationPause;  // true going to the background, false coming back
+    Event<> onActiveSceneChanged;
 
     bool quitRequested = false;
     bool headless = true;
@@ -100,13 +102,14 @@ private:
 
 namespace lk {
 
-// Scene lookups: root objects in order, each hierarchy depth first, inactive objects included.
-// Objects already queued for destruction are skipped.
+// Scene lookups: root objects of the active scene in order, each hierarchy depth first,
+// inactive objects included. Objects queued for destruction and objects kept across scene
+// loads are skipped unless includePersistent is set.
 struct ObjectFinder {
     template <class T>
-    static T* FindFirst(GameContext& ctx);
+    static T* FindFirst(GameContext& ctx, bool includePersistent = false);
     template <class T>
-    static std::vector<T*> FindAll(GameContext& ctx);
+    static std::vector<T*> FindAll(GameContext& ctx, bool includePersistent = false);
 };
 
 }  // namespace lk
@@ -135,15 +138,17 @@ void FindAllIn(const Node& n, std::vector<T*>& out) {
 }  // namespace detail
 
 template <class T>
-T* ObjectFinder::FindFirst(GameContext& ctx) {
+T* ObjectFinder::FindFirst(GameContext& ctx, bool includePersistent) {
     for (auto& r : ctx.GetScene().Root().Children())
-        if (auto p = detail::FindFirstIn<T>(*r)) return p;
+        if (includePersistent || !r->persistent)
+            if (auto p = detail::FindFirstIn<T>(*r)) return p;
     return nullptr;
 }
 template <class T>
-std::vector<T*> ObjectFinder::FindAll(GameContext& ctx) {
+std::vector<T*> ObjectFinder::FindAll(GameContext& ctx, bool includePersistent) {
     std::vector<T*> out;
-    for (auto& r : ctx.GetScene().Root().Children()) detail::FindAllIn<T>(*r, out);
+    for (auto& r : ctx.GetScene().Root().Children())
+        if (includePersistent || !r->persistent) detail::FindAllIn<T>(*r, out);
     return out;
 }
 }  // namespace lk

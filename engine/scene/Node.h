@@ -19,6 +19,8 @@ public:
     std::string name;
     std::string tag;
     int layer = 0;
+    // Kept across scene loads (only meaningful on a root object); not part of the active scene.
+    bool persistent = false;
 
     Vec2 position;      // local
     Vec2 scale{1, 1};   // local

@@ -1,0 +1,158 @@
+#include "engine/platform/Clock.h"
+
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "engine/platform/Prefs.h"
+
+namespace lk {
+namespace {
+
+const DateTime kStart(2021, 3, 7, 14, 5, 9);
+
+class TamperResistantClockTest : public ::testing::Test {
+  protected:
+    FakeClock wall{kStart};
+    FakePrefs prefs;
+};
+
+TEST_F(TamperResistantClockTest, FollowsTheWallClockForward) {
+    TamperResistantClock clock(wall, prefs);
+    EXPECT_EQ(clock.Now(), kStart);
+    wall.Advance(10);
+    EXPECT_EQ(clock.Now(), kStart.AddSeconds(10));
+    wall.Set(kStart.AddDays(3));  // turned forward: followed
+    EXPECT_EQ(clock.Now(), kStart.AddDays(3));
+}
+
+TEST_F(TamperResistantClockTest, TurningTheClockBackGainsNothing) {
+    TamperResistantClock clock(wall, prefs);
+    EXPECT_EQ(clock.Now(), kStart);
+
+    wall.Set(kStart.AddHours(-1));
+    EXPECT_EQ(clock.Now(), kStart);
+    // Real time keeps passing while the wall clock is behind.
+    wall.Advance(30);
+    EXPECT_EQ(clock.Now(), kStart.AddSeconds(30));
+    // Putting the clock right again: no jump either way.
+    wall.Set(kStart.AddSeconds(30));
+    EXPECT_EQ(clock.Now(), kStart.AddSeconds(30));
+    wall.Advance(5);
+    EXPECT_EQ(clock.Now(), kStart.AddSeconds(35));
+}
+
+TEST_F(TamperResistantClockTest, FrameSizedStepsStillAddUp) {
+    TamperResistantClock clock(wall, prefs);
+    clock.Now();
+    wall.Set(kStart.AddDays(-1));
+    for (int i = 0; i < 600; ++i) {
+        wall.Advance(1.0 / 60);
+        clock.Now();
+    }
+    EXPECT_EQ(clock.Now(), kStart.AddSeconds(10));
+}
+
+TEST_F(TamperResistantClockTest, NeverGoesBackUnderRandomClockChanges) {
+    TamperResistantClock clock(wall, prefs);
+    std::mt19937 rng(12345);
+    std::uniform_int_distribution<int> action(0, 3);
+    std::uniform_real_distribution<double> step(0, 5);
+    std::uniform_real_distribution<double> jump(-86400 * 3, 86400 * 3);
+    DateTime last = clock.Now();
+    for (int i = 0; i < 5000; ++i) {
+        switch (action(rng)) {
+            case 0:
+                wall.Set(wall.now.AddSeconds(jump(rng)));
+                break;
+            case 1:
+                wall.Advance(-step(rng));
+                break;
+            default:
+                wall.Advance(step(rng));
+                break;
+        }
+        const DateTime t = clock.Now();
+        ASSERT_GE(t, last) << "step " << i;
+        last = t;
+    }
+}
+
+TEST_F(TamperResistantClockTest, KeepsItsMarkAcrossARestart) {
+    {
+        TamperResistantClock clock(wall, prefs);
+        wall.Advance(100);
+        clock.Now();
+        EXPECT_TRUE(clock.Persist());
+    }
+    EXPECT_EQ(prefs.saveCount, 1);
+    EXPECT_EQ(prefs.GetString(TamperResistantClock::kHighWaterKey), kStart.AddSeconds(100).ToText());
+
+    // Closed, clock turned back, started again.
+    wall.Set(kStart);
+    TamperResistantClock clock(wall, prefs);
+    EXPECT_EQ(clock.Now(), kStart.AddSeconds(100));
+    wall.Advance(20);
+    EXPECT_EQ(clock.Now(), kStart.AddSeconds(120));
+}
+
+TEST_F(TamperResistantClockTest, AMissingOrDamagedMarkIsIgnored) {
+    for (const char* stored : {"", "garbage", "2099:13:1:0:0:0"}) {
+        SCOPED_TRACE(stored);
+        prefs.SetString(TamperResistantClock::kHighWaterKey, stored);
+        TamperResistantClock clock(wall, prefs);
+        EXPECT_EQ(clock.Now(), kStart);
+    }
+}
+
+TEST_F(TamperResistantClockTest, WritesPreferencesOnlyWhenTheMarkMovesAndNeverSavesByItself) {
+    TamperResistantClock clock(wall, prefs);
+    for (int i = 0; i < 100; ++i) clock.Now();
+    EXPECT_EQ(prefs.setCount, 1);
+    for (int i = 0; i < 4; ++i) {
+        wall.Advance(0.25);
+        clock.Now();
+    }
+    EXPECT_EQ(prefs.setCount, 2);
+    wall.Set(kStart);  // behind the mark: nothing new to write
+    clock.Now();
+    EXPECT_EQ(prefs.setCount, 2);
+    EXPECT_EQ(prefs.saveCount, 0);
+
+    prefs.failSave = true;
+    EXPECT_FALSE(clock.Persist());
+}
+
+// A source with no steady clock: time that went back is simply held at the mark.
+class WallOnlyClock : public Clock {
+  public:
+    DateTime Now() override { return now; }
+    DateTime now = kStart;
+};
+
+TEST(TamperResistantClockWithoutSteadyTime, HoldsTheMarkUntilTheWallCatchesUp) {
+    WallOnlyClock wall;
+    FakePrefs prefs;
+    TamperResistantClock clock(wall, prefs);
+    clock.Now();
+    wall.now = kStart.AddHours(-1);
+    EXPECT_EQ(clock.Now(), kStart);
+    wall.now = kStart.AddSeconds(-1);
+    EXPECT_EQ(clock.Now(), kStart);
+    wall.now = kStart.AddSeconds(1);
+    EXPECT_EQ(clock.Now(), kStart.AddSeconds(1));
+}
+
+TEST(FakeClockTest, AdvanceAccumulatesFractionsAndSetMovesOnlyTheWall) {
+    FakeClock clock(kStart);
+    for (int i = 0; i < 60; ++i) clock.Advance(1.0 / 60);
+    EXPECT_EQ(clock.Now(), kStart.AddSeconds(1));
+    EXPECT_NEAR(clock.SteadySeconds(), 1.0, 1e-9);
+    clock.Set(kStart.AddDays(-1));
+    clock.Advance(-5);
+    EXPECT_EQ(clock.Now(), kStart.AddDays(-1).AddSeconds(-5));
+    EXPECT_NEAR(clock.SteadySeconds(), 1.0, 1e-9);
+}
+
+}  // namespace
+}  // namespace lk
