@@ -1,0 +1,66 @@
+#pragma once
+#include "engine/audio/AudioDevice.h"
+#include "engine/core/Math.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/Prefs.h"
+#include "engine/scene/GameContext.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace lk {
+
+class Node;
+class Renderer;
+
+// Plays a scene without a screen, the way a person would: frames at 60 a second, presses,
+// drags and releases at nodes or points, the back key, going to the background and back.
+// Every service is a fake, so a test owns the clock and reads what would have sounded.
+class TestDriver {
+public:
+    explicit TestDriver(uint64_t seed = 1);
+    ~TestDriver();
+
+    GameContext& Ctx() { return *ctx_; }
+    FakePrefs& Prefs() { return prefs_; }
+    FakeClock& Clock() { return clock_; }
+    FakeDevice& Device() { return device_; }
+    RecordingAudioDevice& Audio() { return audio_; }
+
+    static constexpr float kStep = 1.0f / 60.0f;
+    // Runs frames of kStep seconds; the fake clock moves with them.
+    void Step(int frames = 1);
+    void Advance(float seconds);
+    Renderer* renderer = nullptr;  // draw each frame when set
+
+    // Pointer input in canvas pixels; each call steps one frame so the press is routed.
+    void PressAt(Vec2 p);
+    void MoveTo(Vec2 p);
+    void ReleaseAt(Vec2 p);
+    void ClickAt(Vec2 p);
+    void DragFromTo(Vec2 from, Vec2 to, int steps = 10);
+    // The same at the centre of a node.
+    bool Click(Node* n);
+    bool Click(const std::string& path);
+    bool Drag(Node* from, Node* to, int steps = 10);
+    void Back();
+    // Goes to the background, lets the wall clock run for the given seconds, and comes back.
+    void Background();
+    void Foreground();
+    void AwayFor(double seconds);
+
+    // A node by path from a root object ("Canvas/TopBar/Gold"), or anywhere by name.
+    Node* Find(const std::string& path) const;
+    Node* FindByName(const std::string& name) const;
+
+private:
+    std::unique_ptr<GameContext> ctx_;
+    FakePrefs prefs_;
+    FakeClock clock_;
+    FakeDevice device_;
+    RecordingAudioDevice audio_;
+};
+
+}  // namespace lk

@@ -1,0 +1,128 @@
+#include "engine/core/Event.h"
+#include "engine/core/Format.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace lk {
+namespace {
+
+// The mappings are ours, so a seed must give this exact game on every standard library.
+TEST(Random, KnownSequenceForSeed) {
+    // Values from an independent reference of xoshiro256** seeded through splitmix64.
+    Random r(42);
+    EXPECT_EQ(r.NextU64(), 0x15780b2e0c2ec716ULL);
+    EXPECT_EQ(r.NextU64(), 0x6104d9866d113a7eULL);
+    EXPECT_EQ(r.NextU64(), 0xae17533239e499a1ULL);
+    std::vector<int> ints;
+    for (int i = 0; i < 6; ++i) ints.push_back(r.Range(0, 100));
+    EXPECT_EQ(ints, (std::vector<int>{93, 76, 84, 54, 7, 58}));
+}
+
+TEST(Random, MappingsStayInRange) {
+    Random r(7);
+    bool sawLow = false, sawHigh = false;
+    for (int i = 0; i < 20000; ++i) {
+        int v = r.Range(3, 6);
+        ASSERT_GE(v, 3);
+        ASSERT_LT(v, 6);
+        float f = r.Range(-1.0f, 1.0f);
+        ASSERT_GE(f, -1.0f);
+        ASSERT_LE(f, 1.0f);
+        double u = r.Value01();
+        ASSERT_GE(u, 0.0);
+        ASSERT_LT(u, 1.0);
+        sawLow |= v == 3;
+        sawHigh |= v == 5;
+    }
+    EXPECT_TRUE(sawLow && sawHigh);
+    EXPECT_EQ(r.Range(5, 5), 5);
+    EXPECT_FALSE(r.Chance(0.0));
+    EXPECT_TRUE(r.Chance(1.0));
+}
+
+TEST(Random, FloatRangeReachesBothEnds) {
+    Random r(1);
+    EXPECT_FLOAT_EQ(r.Range(2.0f, 2.0f), 2.0f);
+    // 24-bit steps: over many draws, values within one step of each end appear.
+    float lo = 1, hi = 0;
+    for (int i = 0; i < 200000; ++i) {
+        float f = r.Range(0.0f, 1.0f);
+        lo = std::min(lo, f);
+        hi = std::max(hi, f);
+    }
+    EXPECT_LT(lo, 1e-4f);
+    EXPECT_GT(hi, 1 - 1e-4f);
+}
+
+TEST(Event, UnsubscribeDuringRaiseSkipsLaterAndKeepsOthers) {
+    Event<int> ev;
+    std::vector<std::string> calls;
+    EventToken b;
+    EventToken a = ev.Subscribe([&](int) {
+        calls.push_back("a");
+        ev.Unsubscribe(b);  // b comes later in this raise: it must not run
+    });
+    b = ev.Subscribe([&](int) { calls.push_back("b"); });
+    EventToken c = ev.Subscribe([&](int) { calls.push_back("c"); });
+    ev.Raise(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a", "c"}));
+    EXPECT_EQ(ev.ListenerCount(), 2u);
+    (void)a;
+    (void)c;
+}
+
+TEST(Event, SelfUnsubscribeAndAddDuringRaise) {
+    Event<> ev;
+    int once = 0, added = 0;
+    EventToken t;
+    t = ev.Subscribe([&] {
+        ++once;
+        ev.Unsubscribe(t);
+        ev.Subscribe([&] { ++added; });
+    });
+    ev.Raise();
+    EXPECT_EQ(once, 1);
+    EXPECT_EQ(added, 0);  // joined during the raise: waits for the next one
+    ev.Raise();
+    EXPECT_EQ(once, 1);
+    EXPECT_EQ(added, 1);
+}
+
+TEST(Event, SubscriptionsOutlivingTheEventAreHarmless) {
+    auto subs = std::make_unique<Subscriptions>();
+    {
+        Event<> ev;
+        int n = 0;
+        subs->Add(ev, [&] { ++n; });
+        ev.Raise();
+        EXPECT_EQ(n, 1);
+    }
+    subs.reset();  // the event is gone; unsubscribing must not touch it
+}
+
+TEST(Log, CountsAndCaptures) {
+    Log log;
+    auto sink = std::make_shared<CapturingSink>();
+    log.AddSink(sink);
+    log.Info("hello");
+    log.Warning("careful");
+    log.Error("broken thing");
+    EXPECT_EQ(log.ErrorCount(), 1);
+    EXPECT_TRUE(sink->Contains("broken", LogLevel::Error));
+    EXPECT_FALSE(sink->Contains("hello", LogLevel::Error));
+    EXPECT_EQ(sink->Count(LogLevel::Warning), 1u);
+}
+
+TEST(Format, CompositeAndMalformed) {
+    EXPECT_EQ(Format("Zone {0}", 12), "Zone 12");
+    EXPECT_EQ(Format("{1} of {0}", "ten", 3), "3 of ten");
+    EXPECT_EQ(Format("broken {0", 1), "broken {0");
+    EXPECT_EQ(Format("{3}", 1), "{3}");
+}
+
+}  // namespace
+}  // namespace lk

@@ -1,0 +1,235 @@
+#include "engine/anim/Tween.h"
+#include "engine/headless/TestDriver.h"
+#include "engine/run/Frame.h"
+#include "engine/run/MainThreadQueue.h"
+#include "engine/run/Routine.h"
+#include "engine/scene/GameContext.h"
+#include "engine/scene/ObjectFinder.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace lk {
+namespace {
+
+struct Recorder : Component {
+    std::vector<std::string>* log = nullptr;
+    std::string tag;
+    void Say(const std::string& s) {
+        if (log) log->push_back(tag + ":" + s);
+    }
+    void Awake() override { Say("Awake"); }
+    void OnEnable() override { Say("OnEnable"); }
+    void Start() override { Say("Start"); }
+    void Update(float) override { Say("Update"); }
+    void LateUpdate(float) override { Say("LateUpdate"); }
+    void OnDisable() override { Say("OnDisable"); }
+    void OnDestroy() override { Say("OnDestroy"); }
+};
+
+struct Host : Component {};
+
+class SceneRun : public ::testing::Test {
+protected:
+    std::vector<std::string> log;  // outlives the driver: components write to it while torn down
+    TestDriver d{3};
+    GameContext& ctx = d.Ctx();
+    Node* Make(const std::string& name, Node* parent = nullptr) { return ctx.GetScene().CreateNode(name, parent); }
+};
+
+TEST_F(SceneRun, LifeCycleOrder) {
+    Node* n = Make("a");
+    auto* r = n->AddComponent<Recorder>();
+    r->log = &log;  // set after Awake/OnEnable ran, so start listening from here
+    d.Step(1);
+    n->SetActive(false);
+    n->SetActive(true);
+    n->Destroy();
+    d.Step(1);
+    std::vector<std::string> want{"Start", "Update", "LateUpdate", "OnDisable", "OnEnable", "Update", "LateUpdate",
+                                  "OnDisable", "OnDestroy"};
+    for (auto& w : want) w = ":" + w;
+    EXPECT_EQ(log, want);
+}
+
+TEST_F(SceneRun, InactiveObjectAwakensWhenFirstActivated) {
+    Node* parent = Make("p");
+    parent->SetActive(false);
+    Node* child = Make("c", parent);
+    // Construct with the log already set: components built in place.
+    struct Early : Recorder {
+        explicit Early(std::vector<std::string>* l) { log = l; }
+    };
+    child->AddComponent<Early>(&log);
+    EXPECT_TRUE(log.empty());
+    parent->SetActive(true);
+    EXPECT_EQ(log, (std::vector<std::string>{":Awake", ":OnEnable"}));
+}
+
+TEST_F(SceneRun, FindFirstSeesInactiveObjectsInOrder) {
+    Node* a = Make("a");
+    Node* b = Make("b", a);
+    b->SetActive(false);
+    auto* hb = b->AddComponent<Host>();
+    Node* c = Make("c");
+    auto* hc = c->AddComponent<Host>();
+    EXPECT_EQ(ObjectFinder::FindFirst<Host>(ctx), hb);
+    EXPECT_EQ(ObjectFinder::FindAll<Host>(ctx), (std::vector<Host*>{hb, hc}));
+    EXPECT_EQ(ctx.Instance<Host>(), hb);
+    b->Destroy();
+    d.Step(1);
+    EXPECT_EQ(ctx.Instance<Host>(), hc);  // the remembered one died: look again
+}
+
+TEST_F(SceneRun, WorldTransformsAndReparenting) {
+    Node* a = Make("a");
+    a->position = {100, 100};
+    a->scale = {2, 2};
+    Node* b = Make("b", a);
+    b->position = {10, 0};
+    EXPECT_EQ(b->WorldPosition(), (Vec2{120, 100}));
+    Node* c = Make("c");
+    b->SetParent(c, true);
+    EXPECT_NEAR(b->WorldPosition().x, 120, 1e-3);
+    EXPECT_NEAR(b->scale.x, 2, 1e-4);
+    b->size = {10, 10};
+    EXPECT_TRUE(b->ContainsWorldPoint({120 + 9, 100}));   // scaled by 2: half-width 10
+    EXPECT_FALSE(b->ContainsWorldPoint({120 + 11, 100}));
+}
+
+Routine Waits(std::vector<std::string>& log, GameContext& ctx) {
+    log.push_back("begin");
+    co_await NextFrame();
+    log.push_back("frame " + std::to_string(ctx.time.frameCount));
+    co_await WaitSeconds(0.5);
+    log.push_back("half");
+    co_await WaitUntil([&] { return ctx.time.frameCount >= 60; });
+    log.push_back("until " + std::to_string(ctx.time.frameCount));
+}
+
+TEST_F(SceneRun, RoutineWaits) {
+    std::vector<std::string> log;
+    Node* n = Make("r");
+    auto* h = n->AddComponent<Host>();
+    h->StartRoutine(Waits(log, ctx));
+    EXPECT_EQ(log, (std::vector<std::string>{"begin"}));  // runs at once up to its first wait
+    d.Step(1);
+    EXPECT_EQ(log.back(), "frame 1");
+    d.Step(29);
+    EXPECT_EQ(log.size(), 2u);  // 29 frames of 1/60 s: not yet half a second
+    d.Step(1);
+    EXPECT_EQ(log.back(), "half");
+    d.Step(40);
+    EXPECT_EQ(log.back(), "until 60");
+}
+
+TEST_F(SceneRun, ScaledAndRealtimeWaits) {
+    ctx.time.timeScale = 0.5f;
+    int scaled = 0, real = 0;
+    auto* h = Make("r")->AddComponent<Host>();
+    h->StartRoutine([](int& s) -> Routine {
+        co_await WaitSeconds(1);
+        ++s;
+    }(scaled));
+    h->StartRoutine([](int& r) -> Routine {
+        co_await WaitRealtime(1);
+        ++r;
+    }(real));
+    d.Step(61);
+    EXPECT_EQ(real, 1);
+    EXPECT_EQ(scaled, 0);
+    d.Step(60);
+    EXPECT_EQ(scaled, 1);
+}
+
+Routine Child(std::vector<std::string>& log) {
+    log.push_back("child start");
+    co_await NextFrame();
+    log.push_back("child end");
+}
+Routine Parent(std::vector<std::string>& log) {
+    log.push_back("parent start");
+    co_await Child(log);
+    log.push_back("parent end");
+}
+
+TEST_F(SceneRun, AwaitingAnotherRoutine) {
+    std::vector<std::string> log;
+    auto* h = Make("r")->AddComponent<Host>();
+    h->StartRoutine(Parent(log));
+    EXPECT_EQ(log, (std::vector<std::string>{"parent start", "child start"}));
+    d.Step(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"parent start", "child start", "child end", "parent end"}));
+}
+
+TEST_F(SceneRun, RoutinesResumeInStartOrderAndStopWithOwner) {
+    std::vector<std::string> log;
+    auto tick = [](std::vector<std::string>& l, std::string name) -> Routine {
+        for (;;) {
+            co_await NextFrame();
+            l.push_back(name);
+        }
+    };
+    Node* a = Make("a");
+    Node* b = Make("b");
+    a->AddComponent<Host>()->StartRoutine(tick(log, "a"));
+    b->AddComponent<Host>()->StartRoutine(tick(log, "b"));
+    d.Step(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b"}));
+    a->SetActive(false);  // deactivating stops its routines
+    b->Destroy();  // gone at the end of the next frame, which it still plays
+    d.Step(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "b"}));
+    EXPECT_EQ(ctx.Routines().Count(), 0u);
+    a->SetActive(true);
+    EXPECT_EQ(a->GetComponent<Host>()->StartRoutine(tick(log, "a")) != 0, true);
+    d.Step(1);
+    EXPECT_EQ(log.back(), "a");
+}
+
+TEST_F(SceneRun, InactiveComponentRunsNoRoutine) {
+    Node* n = Make("n");
+    n->SetActive(false);
+    int ran = 0;
+    n->AddComponent<Host>()->StartRoutine([](int& r) -> Routine {
+        ++r;
+        co_return;
+    }(ran));
+    EXPECT_EQ(ran, 0);
+}
+
+TEST_F(SceneRun, TweensFollowTheirNodeAndComplete) {
+    Node* n = Make("t");
+    bool done = false;
+    ctx.Tweens().MoveTo(n, {100, 0}, 0.5f, Ease::Linear, [&] { done = true; });
+    d.Step(15);
+    EXPECT_NEAR(n->position.x, 50, 1.0);
+    d.Step(16);
+    EXPECT_TRUE(done);
+    EXPECT_FLOAT_EQ(n->position.x, 100);
+    ctx.Tweens().MoveTo(n, {0, 0}, 1, Ease::Linear, [&] { done = false; });
+    n->Destroy();
+    d.Step(100);
+    EXPECT_TRUE(done);  // a tween of a destroyed node dies without completing
+    EXPECT_EQ(ctx.Tweens().Count(), 0u);
+}
+
+TEST(MainThreadQueue, OtherThreadsOnlyQueue) {
+    GameContext ctx;
+    std::thread::id mainId = std::this_thread::get_id();
+    std::vector<std::thread::id> ranOn;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i)
+        threads.emplace_back([&] {
+            for (int k = 0; k < 25; ++k) ctx.MainThread().Post([&] { ranOn.push_back(std::this_thread::get_id()); });
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_TRUE(ranOn.empty());
+    RunFrame(ctx, 1.0f / 60);
+    ASSERT_EQ(ranOn.size(), 100u);
+    for (auto id : ranOn) EXPECT_EQ(id, mainId);
+}
+
+}  // namespace
+}  // namespace lk
