@@ -1,0 +1,144 @@
+#include "app/Content.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace lk {
+
+using nlohmann::json;
+
+bool ContentReader::LoadFile(const std::string& path, json& out, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    out = json::parse(ss.str(), nullptr, false);
+    if (out.is_discarded()) {
+        error = path + ": not valid JSON";
+        return false;
+    }
+    return true;
+}
+
+void ContentReader::Fail(const std::string& where, const std::string& what) {
+    if (error_.empty()) error_ = file_ + ": " + where + ": " + what;
+}
+
+float ContentReader::Number(const json& obj, const std::string& field, const std::string& where) {
+    if (!obj.is_object() || !obj.contains(field)) {
+        Fail(where + "." + field, "missing");
+        return 0;
+    }
+    if (!obj[field].is_number()) {
+        Fail(where + "." + field, "expected a number");
+        return 0;
+    }
+    return obj[field].get<float>();
+}
+
+int ContentReader::Int(const json& obj, const std::string& field, const std::string& where) {
+    if (!obj.is_object() || !obj.contains(field) || !obj[field].is_number_integer()) {
+        Fail(where + "." + field, "expected a whole number");
+        return 0;
+    }
+    return obj[field].get<int>();
+}
+
+std::string ContentReader::String(const json& obj, const std::string& field, const std::string& where) {
+    if (!obj.is_object() || !obj.contains(field) || !obj[field].is_string()) {
+        Fail(where + "." + field, "expected a text");
+        return {};
+    }
+    return obj[field].get<std::string>();
+}
+
+Vec2 ContentReader::Point(const json& obj, const std::string& where) {
+    return {Number(obj, "x", where), Number(obj, "y", where)};
+}
+
+const json& ContentReader::Object(const json& obj, const std::string& field, const std::string& where) {
+    if (!obj.is_object() || !obj.contains(field) || !obj[field].is_object()) {
+        Fail(where.empty() ? field : where + "." + field, "expected an object");
+        return empty_;
+    }
+    return obj[field];
+}
+
+const json& ContentReader::Array(const json& obj, const std::string& field, const std::string& where) {
+    if (!obj.is_object() || !obj.contains(field) || !obj[field].is_array()) {
+        Fail(where.empty() ? field : where + "." + field, "expected a list");
+        return empty_;
+    }
+    return obj[field];
+}
+
+bool LoadLayout(const std::string& path, LayoutData& out, std::string& error) {
+    json root;
+    if (!ContentReader::LoadFile(path, root, error)) return false;
+    ContentReader r("layout.json", root);
+    auto rect = [&](const std::string& field) {
+        const json& o = r.Object(root, field, "");
+        Vec2 c = r.Point(o, field);
+        float w = r.Number(o, "width", field), h = r.Number(o, "height", field);
+        return Rect{c.x - w / 2, c.y - h / 2, w, h};
+    };
+    auto points = [&](const std::string& field) {
+        std::vector<Vec2> v;
+        const json& a = r.Array(root, field, "");
+        for (size_t i = 0; i < a.size(); ++i) v.push_back(r.Point(a[i], field + "[" + std::to_string(i) + "]"));
+        return v;
+    };
+    const json& top = r.Object(root, "topBar", "");
+    out.topBarY = r.Number(top, "y", "topBar");
+    out.topBarHeight = r.Number(top, "height", "topBar");
+    const json& battle = r.Object(root, "battle", "");
+    out.battleTop = r.Number(battle, "top", "battle");
+    out.battleBottom = r.Number(battle, "bottom", "battle");
+    out.ground = r.Number(battle, "ground", "battle");
+    out.goldCounter = rect("goldCounter");
+    out.gemCounter = rect("gemCounter");
+    out.zoneLabel = rect("zoneLabel");
+    const json& opt = r.Object(root, "optionsButton", "");
+    out.optionsButton = r.Point(opt, "optionsButton");
+    out.optionsButtonSize = r.Number(opt, "size", "optionsButton");
+    out.hunterPositions = points("hunterPositions");
+    out.hunterEntry = r.Point(r.Object(root, "hunterEntry", ""), "hunterEntry");
+    out.attackSlotSize = r.Number(root, "attackSlotSize", "layout");
+    out.attackSlots = points("attackSlots");
+    out.mergeSlotSize = r.Number(root, "mergeSlotSize", "layout");
+    out.mergeSlots = points("mergeSlots");
+    const json& bottom = r.Object(root, "bottomBar", "");
+    out.bottomBarY = r.Number(bottom, "y", "bottomBar");
+    out.bottomBarHeight = r.Number(bottom, "height", "bottomBar");
+    out.bottomButtonSize = r.Number(bottom, "buttonSize", "bottomBar");
+    const json& buttons = r.Array(bottom, "buttons", "bottomBar");
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        if (!buttons[i].is_string()) {
+            error = "layout.json: bottomBar.buttons[" + std::to_string(i) + "]: expected a text";
+            return false;
+        }
+        out.bottomButtons.push_back(buttons[i].get<std::string>());
+    }
+    if (r.Ok() && out.mergeSlots.empty()) error = "layout.json: mergeSlots: needs at least one slot";
+    if (r.Ok() && out.attackSlots.empty()) error = "layout.json: attackSlots: needs at least one slot";
+    if (!r.Ok()) error = r.Error();
+    return error.empty();
+}
+
+std::string FindContentDir(const std::string& preferred, const std::string& argv0) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!preferred.empty() && fs::exists(fs::path(preferred) / "layout.json", ec)) return preferred;
+    if (!argv0.empty()) {
+        fs::path exe = fs::absolute(argv0, ec).parent_path();
+        for (fs::path p : {exe / "content", exe.parent_path() / "content", exe.parent_path().parent_path() / "content"})
+            if (fs::exists(p / "layout.json", ec)) return p.string();
+    }
+    return LAIRKEEP_CONTENT_DIR;
+}
+
+}  // namespace lk

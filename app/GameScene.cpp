@@ -1,0 +1,193 @@
+#include "app/GameScene.h"
+
+#include "app/SoundBank.h"
+#include "engine/scene/GameContext.h"
+#include "engine/scene/Node.h"
+#include "engine/ui/Widgets.h"
+#include "presentation/AudioManager.h"
+#include "presentation/DynamicValueManager.h"
+#include "presentation/ForestBackdrop.h"
+#include "presentation/Palette.h"
+#include "presentation/UIManager.h"
+#include "presentation/UiKit.h"
+#include "services/general/AppEventBroadcaster.h"
+#include "services/general/BaseTimer.h"
+#include "services/general/SceneLoader.h"
+
+namespace lk {
+
+namespace {
+
+// A board tile: a rounded slab with an inset well and a soft shadow.
+Node* Tile(Node* parent, const std::string& name, Vec2 pos, float size, Color face, Color dark, const std::string& mark) {
+    Image* slab = ui::Panel(parent, name, pos, {size, size}, face, dark, size * 0.16f, 10);
+    Node* n = &slab->GetNode();
+    Image* well = ui::Panel(n, "Well", {0, 4}, {size * 0.84f, size * 0.8f}, dark.Shade(-0.25f), dark, size * 0.12f, 0);
+    well->outlineColor = dark.Shade(-0.5f).WithAlpha(0.6f);
+    well->outlineWidth = 3;
+    well->raycastTarget = false;
+    if (!mark.empty()) ui::Icon(n, "Mark", {0, 4}, {size * 0.42f, size * 0.42f}, mark, colors::White.WithAlpha(0.13f));
+    return n;
+}
+
+const char* IconFor(const std::string& button) {
+    if (button == "upgrades") return "arrowUp";
+    if (button == "boosts") return "bolt";
+    if (button == "bonuses") return "clock";
+    if (button == "spirits") return "paw";
+    if (button == "collection") return "book";
+    if (button == "achievements") return "trophy";
+    if (button == "shop") return "gem";
+    return "star";
+}
+
+const char* CaptionFor(const std::string& button) {
+    if (button == "upgrades") return "Power";
+    if (button == "boosts") return "Boost";
+    if (button == "bonuses") return "Bonus";
+    if (button == "spirits") return "Spirits";
+    if (button == "collection") return "Book";
+    if (button == "achievements") return "Goals";
+    if (button == "shop") return "Shop";
+    return "";
+}
+
+void BuildOptionsScreen(GameContext& ctx, Node* screens, Button* opener) {
+    ui::CardScreen card = ui::Card(screens, "Options", "Options", {860, 900});
+    ui::Toggle sfx = ui::MakeToggle(card.body, "SoundEffects", {0, -230}, "Sound effects", 700);
+    ui::Toggle music = ui::MakeToggle(card.body, "Music", {0, -80}, "Music", 700);
+    auto* audio = AudioManager::Instance(ctx);
+    UIScreen* screen = card.screen;
+    // The switches show the player's choice each time the card opens.
+    screen->onOpen.Subscribe([=] {
+        if (!audio) return;
+        sfx.Show(!audio->Muted());
+        music.Show(!audio->MusicMuted());
+    });
+    sfx.button->onClick.Subscribe([=]() mutable {
+        if (!audio) return;
+        audio->SetMuted(!audio->Muted());
+        sfx.Show(!audio->Muted());
+    });
+    music.button->onClick.Subscribe([=]() mutable {
+        if (!audio) return;
+        audio->SetMusicMuted(!audio->MusicMuted());
+        music.Show(!audio->MusicMuted());
+    });
+    ui::Label(card.body, "Version", {0, 90}, {600, 60}, std::string("Lairkeep ") + LAIRKEEP_VERSION, 38, palette::Ink,
+              false)
+        ->outlineWidth = 0;
+    ui::PillButton(card.body, "Done", {0, 250}, {360, 120}, "Done", palette::Green, [screen] { screen->Close(); });
+    opener->onClick.Subscribe([screen] { screen->Open(); });
+}
+
+}  // namespace
+
+GameSceneRefs BuildGameScene(GameContext& ctx, const LayoutData& L, const GameSceneOptions& options) {
+    GameSceneRefs refs;
+    Scene& scene = ctx.GetScene();
+
+    // Managers first: screens and buttons built below look them up.
+    refs.managers = scene.CreateNode("Managers");
+    auto* audio = refs.managers->AddChild("AudioManager")->AddComponent<AudioManager>();
+    audio->keySoundPairs = SoundTable();
+    refs.managers->AddChild("DynamicValueManager")->AddComponent<DynamicValueManager>();
+    auto* uiManager = refs.managers->AddChild("UIManager")->AddComponent<UIManager>();
+    if (options.music) {
+        audio->musicClip = MusicLoop();
+        audio->StartMusic();
+    }
+
+    refs.canvas = scene.CreateNode("Canvas");
+    Node* canvas = refs.canvas;
+
+    Node* bg = canvas->AddChild("Background");
+    bg->position = {540, 960};
+    bg->size = {1080, 1920};
+    auto* bgImg = bg->AddComponent<Image>();
+    bgImg->shape = Shape::Rect;
+    bgImg->color = palette::Forest;
+    bgImg->gradientBottom = {0.45f, 0.5f, 0.55f, 1};
+    bgImg->raycastTarget = false;
+
+    refs.battle = canvas->AddChild("Battle");
+    Node* battle = refs.battle;
+    float battleH = L.battleBottom - L.battleTop;
+    battle->position = {540, L.battleTop + battleH / 2};
+    battle->size = {1080, battleH};
+    auto* forest = battle->AddChild("Backdrop")->AddComponent<ForestBackdrop>();
+    forest->width = 1080;
+    forest->height = battleH;
+    Node* zone = &ui::Panel(battle, "ZoneLabel", L.zoneLabel.Center() - battle->position, {L.zoneLabel.w, L.zoneLabel.h},
+                            palette::Night.WithAlpha(0.6f), palette::Night.WithAlpha(0.6f), L.zoneLabel.h / 2, 0)
+                      ->GetNode();
+    ui::Label(zone, "Text", {0, 0}, {L.zoneLabel.w - 40, L.zoneLabel.h - 8}, "Zone 1", 44, palette::Cream);
+    Node* hunters = battle->AddChild("Hunters");
+    for (size_t i = 0; i < L.hunterPositions.size(); ++i) {
+        Node* spot = hunters->AddChild("HunterSpot" + std::to_string(i));
+        spot->position = L.hunterPositions[i] - battle->position;
+        spot->size = {180, 40};
+        auto* shadow = spot->AddComponent<Image>();
+        shadow->shape = Shape::Circle;
+        shadow->color = colors::Black.WithAlpha(0.25f);
+        shadow->raycastTarget = false;
+    }
+
+    refs.attackRow = canvas->AddChild("AttackSlots");
+    for (size_t i = 0; i < L.attackSlots.size(); ++i)
+        Tile(refs.attackRow, "AttackSlot" + std::to_string(i), L.attackSlots[i], L.attackSlotSize, palette::AttackTile,
+             palette::AttackTileDark, "sword");
+
+    refs.board = canvas->AddChild("Board");
+    Image* tray = ui::Panel(refs.board, "Tray", {540, (L.mergeSlots.front().y + L.mergeSlots.back().y) / 2},
+                            {1060, L.mergeSlots.back().y - L.mergeSlots.front().y + L.mergeSlotSize + 40},
+                            palette::TileDark.Shade(-0.35f), palette::TileDark.Shade(-0.55f), 40, 0);
+    tray->raycastTarget = false;
+    for (size_t i = 0; i < L.mergeSlots.size(); ++i)
+        Tile(refs.board, "MergeSlot" + std::to_string(i), L.mergeSlots[i], L.mergeSlotSize, palette::Tile,
+             palette::TileDark, "");
+
+    refs.topBar = canvas->AddChild("TopBar");
+    Image* top = ui::Panel(refs.topBar, "Bar", {540, L.topBarY}, {1100, L.topBarHeight}, palette::Dusk.Shade(-0.2f),
+                           palette::Night, 0, 12);
+    top->outlineWidth = 0;
+    ui::Counter(refs.topBar, "Gold", L.goldCounter, "coin", palette::Gold);
+    ui::Counter(refs.topBar, "Gems", L.gemCounter, "gem", palette::Gem);
+    Button* optionsButton = ui::RoundButton(refs.topBar, "OptionsButton", L.optionsButton, L.optionsButtonSize, "cog",
+                                      palette::DuskLight);
+
+    refs.bottomBar = canvas->AddChild("BottomBar");
+    Image* bottom = ui::Panel(refs.bottomBar, "Bar", {540, L.bottomBarY}, {1100, L.bottomBarHeight + 20},
+                              palette::Dusk, palette::Night, 0, 0);
+    bottom->outlineWidth = 0;
+    float step = 1080.0f / std::max<size_t>(1, L.bottomButtons.size());
+    for (size_t i = 0; i < L.bottomButtons.size(); ++i) {
+        const std::string& b = L.bottomButtons[i];
+        ui::RoundButton(refs.bottomBar, b, {step * (i + 0.5f), L.bottomBarY - 22}, L.bottomButtonSize * 0.82f,
+                        IconFor(b), palette::DuskLight, CaptionFor(b));
+    }
+
+    refs.screens = canvas->AddChild("Screens");
+    Node* backdrop = refs.screens->AddChild("Backdrop");
+    backdrop->position = {540, 960};
+    backdrop->size = {1080, 1920};
+    auto* dim = backdrop->AddComponent<Image>();
+    dim->shape = Shape::Rect;
+    dim->color = colors::Black.WithAlpha(0);
+    backdrop->SetActive(false);
+    uiManager->panelBacking = dim;
+    BuildOptionsScreen(ctx, refs.screens, optionsButton);
+    return refs;
+}
+
+bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOptions& options, std::string& error) {
+    LayoutData layout;
+    if (!LoadLayout(contentDir + "/layout.json", layout, error)) return false;
+    SceneLoader::Initialize(ctx);
+    AppEventBroadcaster::Initialize(ctx);
+    ThreadSafeCallbackController::Initialize(ctx);
+    SceneManager::Register(ctx, "Game", [layout, options](GameContext& c) { BuildGameScene(c, layout, options); });
+    return SceneLoader::LoadScene(ctx, "Game");
+}
+
+}  // namespace lk

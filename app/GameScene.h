@@ -1,0 +1,34 @@
+#pragma once
+#include "app/Content.h"
+
+#include <string>
+
+namespace lk {
+
+class GameContext;
+class Node;
+
+// The named places of the game scene that later systems hang their pieces on.
+struct GameSceneRefs {
+    Node* canvas = nullptr;
+    Node* battle = nullptr;
+    Node* board = nullptr;
+    Node* attackRow = nullptr;
+    Node* topBar = nullptr;
+    Node* bottomBar = nullptr;
+    Node* screens = nullptr;
+    Node* managers = nullptr;
+};
+
+struct GameSceneOptions {
+    bool music = false;  // generate and start the music loop
+};
+
+// Builds the whole game scene from content: backdrop, bars, slots, screens and managers.
+GameSceneRefs BuildGameScene(GameContext& ctx, const LayoutData& layout, const GameSceneOptions& options);
+
+// Framework start-up, then the game scene loaded through the scene loader. False with a
+// message naming the file and field when content is bad.
+bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOptions& options, std::string& error);
+
+}  // namespace lk

@@ -1,0 +1,74 @@
+#include "app/Runner.h"
+
+#include "app/Content.h"
+#include "app/GameScene.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/Paths.h"
+#include "engine/platform/Prefs.h"
+#include "engine/run/Frame.h"
+#include "engine/scene/GameContext.h"
+#include "engine/scene/Scene.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <iostream>
+
+namespace lk {
+
+nlohmann::json Summary(GameContext& ctx, double seconds, int64_t frames, double wall) {
+    nlohmann::json j;
+    j["seconds"] = seconds;
+    j["frames"] = frames;
+    j["wall"] = wall;
+    j["errors"] = ctx.log.ErrorCount();
+    j["warnings"] = ctx.log.WarningCount();
+    j["nodes"] = ctx.GetScene().NodeCount();
+    if (auto* rec = dynamic_cast<RecordingAudioDevice*>(ctx.audio)) j["sounds"] = rec->shots.size();
+    for (auto& f : ctx.Statics<SummaryFigures>().contributors) f(j);
+    return j;
+}
+
+int RunHeadless(const RunConfig& config) {
+    const auto wallStart = std::chrono::steady_clock::now();
+    std::string dataDir = config.dataDir.empty() ? DesktopPaths::MakeTempDataFolder() : config.dataDir;
+    if (dataDir.empty() || !DesktopPaths::EnsureFolder(dataDir)) {
+        std::fprintf(stderr, "No data folder to run in (%s)\n", dataDir.c_str());
+        return 2;
+    }
+    uint64_t seed = config.seed ? config.seed : static_cast<uint64_t>(std::time(nullptr));
+    GameContext ctx(seed);
+    ctx.log.AddSink(std::make_shared<StderrSink>(LogLevel::Warning));
+    JsonFilePrefs prefs(dataDir + "/prefs.json");
+    // Game time drives the clock, so a minute of play is a minute on every date the game keeps.
+    FakeClock clock(DateTime::FromSystemLocal(std::time(nullptr)));
+    FakeDevice device;
+    device.dataFolder = dataDir;
+    RecordingAudioDevice audio;
+    ctx.prefs = &prefs;
+    ctx.clock = &clock;
+    ctx.device = &device;
+    ctx.audio = &audio;
+    ctx.headless = true;
+
+    std::string error;
+    if (!BootGame(ctx, config.contentDir, GameSceneOptions{}, error)) {
+        ctx.log.Error(error);
+        std::cout << Summary(ctx, 0, 0, 0).dump() << std::endl;
+        return 1;
+    }
+    const float dt = 1.0f / 60.0f;
+    const int64_t frames = static_cast<int64_t>(config.seconds * 60.0 + 0.5);
+    for (int64_t i = 0; i < frames && !ctx.quitRequested; ++i) {
+        clock.Advance(dt);
+        RunFrame(ctx, dt, nullptr);
+    }
+    ctx.onQuit.Raise();
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    std::cout << Summary(ctx, frames / 60.0, ctx.time.frameCount, wall).dump() << std::endl;
+    return ctx.log.ErrorCount() == 0 ? 0 : 1;
+}
+
+}  // namespace lk

@@ -1,0 +1,39 @@
+#pragma once
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace lk {
+
+class GameContext;
+
+struct RunConfig {
+    uint64_t seed = 0;  // 0: from the clock
+    std::string dataDir;
+    std::string contentDir;
+    double seconds = 0;
+    bool headless = false;
+    bool bot = false;
+    std::string screenshot;
+    int windowWidth = 540, windowHeight = 960;
+};
+
+// Figures that systems add to the headless summary line ("merges", "gold", ...).
+struct SummaryFigures {
+    std::vector<std::function<void(nlohmann::json&)>> contributors;
+};
+
+// Plays config.seconds of game time at 60 steps a second without a window, as fast as the
+// machine allows, and prints one JSON summary as the last line. Returns the exit code.
+int RunHeadless(const RunConfig& config);
+// Plays config.seconds offscreen, draws one frame and writes a PNG.
+int RunScreenshot(const RunConfig& config);
+// The game in a window until the player closes it.
+int RunWindow(const RunConfig& config);
+
+nlohmann::json Summary(GameContext& ctx, double seconds, int64_t frames, double wall);
+
+}  // namespace lk

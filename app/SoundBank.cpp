@@ -1,0 +1,31 @@
+#include "app/SoundBank.h"
+
+#include "engine/audio/Synth.h"
+
+#include <mutex>
+
+namespace lk {
+
+const std::vector<KeySoundPair>& SoundTable() {
+    static const std::vector<KeySoundPair> table = [] {
+        std::vector<KeySoundPair> t;
+        for (const auto& key : Synth::Keys()) {
+            KeySoundPair p;
+            p.key = key;
+            for (int v = 0; v < Synth::VariantCount(key); ++v)
+                if (auto clip = Synth::MakeClip(key, v)) p.clips.push_back(clip);
+            t.push_back(std::move(p));
+        }
+        return t;
+    }();
+    return table;
+}
+
+AudioClipPtr MusicLoop() {
+    static std::once_flag once;
+    static AudioClipPtr music;
+    std::call_once(once, [] { music = Synth::MakeMusicLoop(32); });
+    return music;
+}
+
+}  // namespace lk

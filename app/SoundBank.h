@@ -1,0 +1,13 @@
+#pragma once
+#include "presentation/AudioManager.h"
+
+#include <vector>
+
+namespace lk {
+
+// The synthesised sound table, made once per process and shared by every run in it.
+const std::vector<KeySoundPair>& SoundTable();
+// The music loop; made on first request only, since headless runs never play it.
+AudioClipPtr MusicLoop();
+
+}  // namespace lk
