@@ -1,6 +1,10 @@
 #include "app/GameScene.h"
 
 #include "app/SoundBank.h"
+#include "game/board/BoardScene.h"
+#include "game/board/GameManager.h"
+#include "game/board/NewMonsterScreen.h"
+#include "game/economy/EconomyScene.h"
 #include "engine/scene/GameContext.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Widgets.h"
@@ -183,10 +187,22 @@ GameSceneRefs BuildGameScene(GameContext& ctx, const LayoutData& L, const GameSc
 bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOptions& options, std::string& error) {
     LayoutData layout;
     if (!LoadLayout(contentDir + "/layout.json", layout, error)) return false;
+    CatalogueData catalogue;
+    if (!LoadCatalogueFile(contentDir + "/catalogue.json", catalogue, error)) return false;
+    EconomyContent economy;
+    if (!LoadEconomyContent(contentDir, economy, error)) return false;
     SceneLoader::Initialize(ctx);
     AppEventBroadcaster::Initialize(ctx);
     ThreadSafeCallbackController::Initialize(ctx);
-    SceneManager::Register(ctx, "Game", [layout, options](GameContext& c) { BuildGameScene(c, layout, options); });
+    SceneManager::Register(ctx, "Game", [layout, options, catalogue, economy](GameContext& c) {
+        GameSceneRefs refs = BuildGameScene(c, layout, options);
+        BuildEconomy(c, economy, refs.managers, refs.screens, refs.bottomBar, refs.topBar);
+        BoardSceneRefs board{refs.canvas, refs.managers, refs.board, refs.attackRow, refs.screens, refs.battle};
+        GameManager* gm = BuildBoard(c, board, catalogue);
+        BuildNewMonsterScreen(c, refs.screens);
+        // Until the save file keeps progress, every start is a new game.
+        gm->LoadDefault();
+    });
     return SceneLoader::LoadScene(ctx, "Game");
 }
 

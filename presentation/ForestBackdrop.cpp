@@ -28,9 +28,9 @@ void ForestBackdrop::Draw(DrawList& dl, const Affine& world) {
     Affine m = world * Affine::TRS({-w / 2, -h / 2}, 0, {1, 1});  // local frame: top-left origin
     dl.AddRect(m, {0, 0, w, h}, skyTop, skyBottom);
     // Moon with a soft halo.
-    dl.AddEllipse(m, {w * 0.78f, h * 0.2f}, {150, 150}, Color::RGB(0xfff1c9, 0.18f), Color::RGB(0xfff1c9, 0));
-    dl.AddEllipse(m, {w * 0.78f, h * 0.2f}, {62, 62}, Color::RGB(0xfff6dc), Color::RGB(0xf2dca8));
-    dl.AddEllipse(m, {w * 0.76f, h * 0.185f}, {14, 10}, Color::RGB(0xe9cf98), Color::RGB(0xe9cf98));
+    dl.AddEllipse(m, {w * 0.86f, h * 0.34f}, {150, 150}, Color::RGB(0xfff1c9, 0.18f), Color::RGB(0xfff1c9, 0));
+    dl.AddEllipse(m, {w * 0.86f, h * 0.34f}, {62, 62}, Color::RGB(0xfff6dc), Color::RGB(0xf2dca8));
+    dl.AddEllipse(m, {w * 0.84f, h * 0.325f}, {14, 10}, Color::RGB(0xe9cf98), Color::RGB(0xe9cf98));
     // Stars.
     Random r(seed + 11);
     for (int i = 0; i < 40; ++i) {

@@ -70,6 +70,10 @@ public:
     void PushAlpha(float a);
     void PopAlpha();
     float Alpha() const { return alpha_.empty() ? 1.0f : alpha_.back(); }
+    // Canvas units per output pixel, so shapes can soften their edges over about one pixel.
+    // The scene walk sets it from the screen; Clear keeps it.
+    void SetPixelSize(float s) { pixelSize_ = s > 0 ? s : 1.0f; }
+    float PixelSize() const { return pixelSize_; }
 
     const std::vector<DrawVertex>& Vertices() const { return verts_; }
     const std::vector<uint32_t>& Indices() const { return idx_; }
@@ -91,6 +95,7 @@ private:
     std::vector<Rect> clips_;
     std::vector<int> clipStack_;
     std::vector<float> alpha_;
+    float pixelSize_ = 1;
 };
 
 // Components that draw themselves (figures, effects, particles) implement this; the scene walk

@@ -1,0 +1,716 @@
+#include "engine/anim/Skeleton.h"
+
+#include "engine/scene/GameContext.h"
+#include "engine/scene/Node.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lk {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+// A frame never runs more passes than this, so a huge step cannot stall the game.
+constexpr int kMaxPasses = 1000;
+
+template <class K>
+void SortKeys(std::vector<K>& keys) {
+    std::stable_sort(keys.begin(), keys.end(), [](const K& a, const K& b) { return a.time < b.time; });
+}
+
+template <class K>
+bool Sorted(const std::vector<K>& keys) {
+    for (size_t i = 1; i < keys.size(); ++i)
+        if (keys[i].time < keys[i - 1].time) return false;
+    return true;
+}
+
+float LerpValue(float a, float b, float t) { return a + (b - a) * t; }
+Vec2 LerpValue(Vec2 a, Vec2 b, float t) { return Vec2::Lerp(a, b, t); }
+Color LerpValue(Color a, Color b, float t) { return Color::Lerp(a, b, t); }
+
+// The value of a key track at time t: held before the first key and after the last.
+template <class K, class V>
+V Sample(const std::vector<K>& keys, float t, V fallback) {
+    if (keys.empty()) return fallback;
+    if (t <= keys.front().time) return keys.front().value;
+    if (t >= keys.back().time) return keys.back().value;
+    auto it = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const K& k) { return v < k.time; });
+    const K& k1 = *it;
+    const K& k0 = *(it - 1);
+    float span = k1.time - k0.time;
+    float u = span > 1e-6f ? (t - k0.time) / span : 1.0f;
+    return LerpValue(k0.value, k1.value, Evaluate(k0.ease, u));
+}
+
+bool NeedsPrepare(const SkeletonData& d) {
+    for (auto& p : d.parts)
+        if (p.kind == PartKind::Polygon && p.triangles.empty() && p.points.size() >= 3) return true;
+    for (auto& a : d.animations) {
+        if (!Sorted(a.events) || !Sorted(a.alpha) || !Sorted(a.color)) return true;
+        for (auto& t : a.bones)
+            if (!Sorted(t.rotation) || !Sorted(t.translation) || !Sorted(t.scale)) return true;
+        for (auto& t : a.parts)
+            if (!Sorted(t.alpha) || !Sorted(t.color)) return true;
+    }
+    return false;
+}
+
+float Cross(Vec2 o, Vec2 a, Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+
+int EllipseSegments(float worldRadius) { return std::clamp(static_cast<int>(worldRadius * 0.35f) + 12, 14, 44); }
+
+// The closed outline of a part in its bone's space.
+void Outline(const Part& p, float worldScale, std::vector<Vec2>& out) {
+    out.clear();
+    switch (p.kind) {
+        case PartKind::Ellipse: {
+            int n = EllipseSegments(std::max(p.radii.x, p.radii.y) * worldScale);
+            float r = p.rotation * kPi / 180.0f;
+            float cs = std::cos(r), sn = std::sin(r);
+            for (int i = 0; i < n; ++i) {
+                float a = 2 * kPi * i / n;
+                float x = std::cos(a) * p.radii.x, y = std::sin(a) * p.radii.y;
+                out.push_back({p.centre.x + x * cs - y * sn, p.centre.y + x * sn + y * cs});
+            }
+            break;
+        }
+        case PartKind::Capsule: {
+            if (p.points.size() < 2) break;
+            Vec2 a = p.points[0], b = p.points[1];
+            float ra = std::max(0.0f, p.radii.x), rb = std::max(0.0f, p.radii.y);
+            Vec2 d = b - a;
+            float len = d.Length();
+            if (len <= std::fabs(ra - rb) + 1e-3f) {
+                // One end swallows the other: a circle.
+                Vec2 c = ra >= rb ? a : b;
+                float r = std::max(ra, rb);
+                int n = EllipseSegments(r * worldScale);
+                for (int i = 0; i < n; ++i) {
+                    float t = 2 * kPi * i / n;
+                    out.push_back({c.x + std::cos(t) * r, c.y + std::sin(t) * r});
+                }
+                break;
+            }
+            float base = std::atan2(d.y, d.x);
+            float alpha = std::asin(std::clamp((ra - rb) / len, -1.0f, 1.0f));
+            float half = kPi / 2 - alpha;  // tangent points sit at +-half around the axis
+            int nb = std::max(4, EllipseSegments(rb * worldScale) / 2);
+            int na = std::max(4, EllipseSegments(ra * worldScale) / 2);
+            for (int i = 0; i <= nb; ++i) {
+                float t = base - half + 2 * half * i / nb;
+                out.push_back({b.x + std::cos(t) * rb, b.y + std::sin(t) * rb});
+            }
+            for (int i = 0; i <= na; ++i) {
+                float t = base + half + (2 * kPi - 2 * half) * i / na;
+                out.push_back({a.x + std::cos(t) * ra, a.y + std::sin(t) * ra});
+            }
+            break;
+        }
+        case PartKind::Polygon:
+        case PartKind::Polyline: out = p.points; break;
+    }
+}
+
+// Mitred offset directions of a path's corners (unit normals scaled for the mitre, limited).
+void CornerOffsets(const std::vector<Vec2>& pts, bool closed, std::vector<Vec2>& offs, std::vector<bool>* sharp) {
+    size_t n = pts.size();
+    offs.assign(n, Vec2{});
+    if (sharp) sharp->assign(n, false);
+    auto normalOf = [](Vec2 a, Vec2 b) {
+        Vec2 d = (b - a).Normalized();
+        return Vec2{-d.y, d.x};
+    };
+    for (size_t i = 0; i < n; ++i) {
+        bool hasPrev = closed || i > 0, hasNext = closed || i + 1 < n;
+        Vec2 cur = pts[i];
+        Vec2 n0 = hasPrev ? normalOf(pts[(i + n - 1) % n], cur) : Vec2{};
+        Vec2 n1 = hasNext ? normalOf(cur, pts[(i + 1) % n]) : Vec2{};
+        if (!hasPrev || !hasNext) {
+            offs[i] = hasPrev ? n0 : n1;
+            if (sharp) (*sharp)[i] = true;
+            continue;
+        }
+        Vec2 m = n0 + n1;
+        float ml = m.Length();
+        if (ml < 1e-3f) {
+            offs[i] = n1;
+            if (sharp) (*sharp)[i] = true;
+            continue;
+        }
+        m = m / ml;
+        float denom = m.x * n1.x + m.y * n1.y;
+        if (denom < 0.55f) {
+            denom = 0.55f;
+            if (sharp) (*sharp)[i] = true;
+        }
+        offs[i] = m / denom;
+    }
+}
+
+std::vector<Vec2> CleanPath(const std::vector<Vec2>& path, bool closed) {
+    std::vector<Vec2> pts;
+    pts.reserve(path.size());
+    for (auto& q : path)
+        if (pts.empty() || Vec2::Distance(pts.back(), q) > 0.01f) pts.push_back(q);
+    if (closed && pts.size() > 2 && Vec2::Distance(pts.front(), pts.back()) <= 0.01f) pts.pop_back();
+    return pts;
+}
+
+// A strip that fades from the edge colour to nothing over `width` along offsets: it softens
+// the stair steps of a rasteriser without anti-aliasing over about one screen pixel.
+void AppendFringe(std::vector<DrawVertex>& verts, std::vector<uint32_t>& idx, const std::vector<Vec2>& edge,
+                  const std::vector<Vec2>& dirs, const std::vector<Color>& cols, float width, bool closed) {
+    size_t n = edge.size();
+    if (n < 2 || width <= 0) return;
+    uint32_t base = static_cast<uint32_t>(verts.size());
+    for (size_t i = 0; i < n; ++i) {
+        verts.push_back({edge[i], cols[i]});
+        verts.push_back({edge[i] + dirs[i] * width, cols[i].WithAlpha(0)});
+    }
+    size_t segs = closed ? n : n - 1;
+    for (size_t i = 0; i < segs; ++i) {
+        uint32_t a = base + static_cast<uint32_t>(2 * i), b = base + static_cast<uint32_t>(2 * ((i + 1) % n));
+        idx.insert(idx.end(), {a, b, b + 1, a, b + 1, a + 1});
+    }
+}
+
+// A stroke along a path with mitred joints; corners too sharp to mitre get a round cap, as
+// do the ends of an open path. `feather` softens both sides.
+void AppendStroke(std::vector<DrawVertex>& verts, std::vector<uint32_t>& idx, const std::vector<Vec2>& path,
+                  float width, Color col, bool closed, float feather) {
+    std::vector<Vec2> pts = CleanPath(path, closed);
+    size_t n = pts.size();
+    if (n < 2 || width <= 0.05f || col.a <= 0.002f) return;
+    float hw = width * 0.5f;
+    std::vector<Vec2> offs;
+    std::vector<bool> sharp;
+    CornerOffsets(pts, closed, offs, &sharp);
+    std::vector<Vec2> roundAt;
+    uint32_t base = static_cast<uint32_t>(verts.size());
+    for (size_t i = 0; i < n; ++i) {
+        if (sharp[i]) roundAt.push_back(pts[i]);
+        verts.push_back({pts[i] + offs[i] * hw, col});
+        verts.push_back({pts[i] - offs[i] * hw, col});
+    }
+    size_t segs = closed ? n : n - 1;
+    for (size_t i = 0; i < segs; ++i) {
+        uint32_t a = base + static_cast<uint32_t>(2 * i), b = base + static_cast<uint32_t>(2 * ((i + 1) % n));
+        idx.insert(idx.end(), {a, b, b + 1, a, b + 1, a + 1});
+    }
+    int discSegs = std::clamp(static_cast<int>(hw * 1.2f) + 6, 8, 16);
+    for (Vec2 c : roundAt) {
+        uint32_t ci = static_cast<uint32_t>(verts.size());
+        verts.push_back({c, col});
+        for (int k = 0; k < discSegs; ++k) {
+            float t = 2 * kPi * k / discSegs;
+            verts.push_back({{c.x + std::cos(t) * hw, c.y + std::sin(t) * hw}, col});
+        }
+        for (int k = 0; k < discSegs; ++k)
+            idx.insert(idx.end(), {ci, ci + 1 + static_cast<uint32_t>(k),
+                                   ci + 1 + static_cast<uint32_t>((k + 1) % discSegs)});
+    }
+    if (feather > 0) {
+        std::vector<Vec2> edge(n), dirs(n);
+        std::vector<Color> cols(n, col);
+        for (int side = 0; side < 2; ++side) {
+            float sign = side == 0 ? 1.0f : -1.0f;
+            for (size_t i = 0; i < n; ++i) {
+                edge[i] = pts[i] + offs[i] * (hw * sign);
+                dirs[i] = offs[i] * sign;
+            }
+            AppendFringe(verts, idx, edge, dirs, cols, feather, closed);
+        }
+    }
+}
+
+Color GradientAt(const Part& p, Vec2 local) {
+    switch (p.gradient) {
+        case GradientKind::None: return p.fill;
+        case GradientKind::Linear: {
+            Vec2 d = p.gradientEnd - p.gradientStart;
+            float len2 = d.x * d.x + d.y * d.y;
+            if (len2 < 1e-6f) return p.fill;
+            Vec2 q = local - p.gradientStart;
+            return Color::Lerp(p.fill, p.gradientColor, Clamp01((q.x * d.x + q.y * d.y) / len2));
+        }
+        case GradientKind::Radial: {
+            float r = Vec2::Distance(p.gradientEnd, p.gradientStart);
+            if (r < 1e-3f) return p.fill;
+            return Color::Lerp(p.fill, p.gradientColor, Clamp01(Vec2::Distance(local, p.gradientStart) / r));
+        }
+    }
+    return p.fill;
+}
+
+}  // namespace
+
+BoneTrack& Animation::Track(int bone) {
+    for (auto& t : bones)
+        if (t.bone == bone) return t;
+    bones.push_back({});
+    bones.back().bone = bone;
+    return bones.back();
+}
+
+PartTrack& Animation::PartTrackFor(const std::string& part) {
+    for (auto& t : parts)
+        if (t.part == part) return t;
+    parts.push_back({});
+    parts.back().part = part;
+    return parts.back();
+}
+
+int SkeletonData::FindBone(const std::string& boneName) const {
+    for (size_t i = 0; i < bones.size(); ++i)
+        if (bones[i].name == boneName) return static_cast<int>(i);
+    return -1;
+}
+
+const Animation* SkeletonData::FindAnimation(const std::string& animName) const {
+    for (auto& a : animations)
+        if (a.name == animName) return &a;
+    return nullptr;
+}
+
+void SkeletonData::Prepare() {
+    for (auto& p : parts) PreparePart(p);
+    for (auto& a : animations) {
+        SortKeys(a.events);
+        SortKeys(a.alpha);
+        SortKeys(a.color);
+        for (auto& t : a.bones) {
+            SortKeys(t.rotation);
+            SortKeys(t.translation);
+            SortKeys(t.scale);
+        }
+        for (auto& t : a.parts) {
+            SortKeys(t.alpha);
+            SortKeys(t.color);
+        }
+    }
+}
+
+void PreparePart(Part& part) {
+    if (part.kind == PartKind::Polygon && part.triangles.empty()) part.triangles = TriangulatePolygon(part.points);
+}
+
+std::vector<uint32_t> TriangulatePolygon(const std::vector<Vec2>& pts) {
+    std::vector<uint32_t> tris;
+    size_t n = pts.size();
+    if (n < 3) return tris;
+    float area = 0;
+    for (size_t i = 0; i < n; ++i) area += pts[i].x * pts[(i + 1) % n].y - pts[(i + 1) % n].x * pts[i].y;
+    if (std::fabs(area) < 1e-6f) return tris;
+    // Work on a counter-clockwise (in the maths sense) ring: ears are the convex corners.
+    std::vector<uint32_t> ring(n);
+    for (size_t i = 0; i < n; ++i) ring[i] = static_cast<uint32_t>(area > 0 ? i : n - 1 - i);
+    auto isEar = [&](size_t i) {
+        size_t m = ring.size();
+        uint32_t a = ring[(i + m - 1) % m], b = ring[i], c = ring[(i + 1) % m];
+        if (Cross(pts[a], pts[b], pts[c]) <= 1e-7f) return false;
+        for (uint32_t q : ring) {
+            if (q == a || q == b || q == c) continue;
+            if (pts[q] == pts[a] || pts[q] == pts[b] || pts[q] == pts[c]) continue;
+            if (Cross(pts[a], pts[b], pts[q]) >= 0 && Cross(pts[b], pts[c], pts[q]) >= 0 &&
+                Cross(pts[c], pts[a], pts[q]) >= 0)
+                return false;
+        }
+        return true;
+    };
+    while (ring.size() > 3) {
+        size_t m = ring.size();
+        bool clipped = false;
+        for (size_t i = 0; i < m; ++i) {
+            if (!isEar(i)) continue;
+            tris.insert(tris.end(), {ring[(i + m - 1) % m], ring[i], ring[(i + 1) % m]});
+            ring.erase(ring.begin() + static_cast<long>(i));
+            clipped = true;
+            break;
+        }
+        if (!clipped) {
+            // A self-touching or collinear stretch: drop the flattest corner and go on.
+            size_t best = 0;
+            float bestArea = 1e30f;
+            for (size_t i = 0; i < m; ++i) {
+                float a = std::fabs(Cross(pts[ring[(i + m - 1) % m]], pts[ring[i]], pts[ring[(i + 1) % m]]));
+                if (a < bestArea) {
+                    bestArea = a;
+                    best = i;
+                }
+            }
+            ring.erase(ring.begin() + static_cast<long>(best));
+        }
+    }
+    if (Cross(pts[ring[0]], pts[ring[1]], pts[ring[2]]) > 0) tris.insert(tris.end(), {ring[0], ring[1], ring[2]});
+    return tris;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Figure::Figure() : alive_(std::make_shared<bool>(true)) {}
+
+Figure::Figure(std::shared_ptr<const SkeletonData> data) : Figure() { SetData(std::move(data)); }
+
+Figure::~Figure() { *alive_ = false; }
+
+void Figure::SetData(std::shared_ptr<const SkeletonData> data) {
+    if (data && NeedsPrepare(*data)) {
+        auto copy = std::make_shared<SkeletonData>(*data);
+        copy->Prepare();
+        data = std::move(copy);
+    }
+    data_ = std::move(data);
+    ++generation_;
+    anim_ = nullptr;
+    queue_.clear();
+    time_ = 0;
+    complete_ = false;
+    boneWorld_.clear();
+    poseDirty_ = true;
+    if (data_ && !data_->defaultAnimation.empty())
+        if (const Animation* a = data_->FindAnimation(data_->defaultAnimation)) Start(a, true);
+}
+
+void Figure::Start(const Animation* anim, bool loop) {
+    anim_ = anim;
+    loop_ = loop;
+    time_ = 0;
+    nextEvent_ = 0;
+    complete_ = false;
+    waited_ = 0;
+    poseDirty_ = true;
+}
+
+bool Figure::Play(const std::string& animName, bool loop) {
+    const Animation* a = data_ ? data_->FindAnimation(animName) : nullptr;
+    if (!a) {
+        if (NodePtr()) Ctx().log.Warning("Figure " + GetNode().name + ": no animation \"" + animName + "\"");
+        return false;
+    }
+    queue_.clear();
+    ++generation_;
+    Start(a, loop);
+    return true;
+}
+
+bool Figure::AddToQueue(const std::string& animName, bool loop, float delay) {
+    const Animation* a = data_ ? data_->FindAnimation(animName) : nullptr;
+    if (!a) {
+        if (NodePtr()) Ctx().log.Warning("Figure " + GetNode().name + ": no animation \"" + animName + "\"");
+        return false;
+    }
+    if (!anim_) {
+        ++generation_;
+        Start(a, loop);
+        return true;
+    }
+    queue_.push_back({a, loop, std::max(0.0f, delay)});
+    return true;
+}
+
+void Figure::Stop() {
+    ++generation_;
+    anim_ = nullptr;
+    queue_.clear();
+    time_ = 0;
+    complete_ = false;
+    poseDirty_ = true;
+}
+
+const std::string& Figure::CurrentAnimation() const {
+    static const std::string kNone;
+    return anim_ ? anim_->name : kNone;
+}
+
+void Figure::SetTime(float t) {
+    if (!anim_) return;
+    time_ = std::clamp(t, 0.0f, std::max(0.0f, anim_->duration));
+    nextEvent_ = 0;
+    while (nextEvent_ < anim_->events.size() && anim_->events[nextEvent_].time < time_) ++nextEvent_;
+    complete_ = false;
+    poseDirty_ = true;
+}
+
+void Figure::JumpToEnd() {
+    if (!anim_) return;
+    time_ = std::max(0.0f, anim_->duration);
+    nextEvent_ = anim_->events.size();
+    complete_ = !loop_;
+    poseDirty_ = true;
+}
+
+void Figure::Flash(Color c, float seconds) {
+    flashColor_ = c;
+    flashDuration_ = std::max(0.0f, seconds);
+    flashLeft_ = flashDuration_;
+}
+
+float Figure::FlashStrength() const {
+    if (flashLeft_ <= 0 || flashDuration_ <= 0) return 0;
+    return flashLeft_ / flashDuration_ * flashColor_.a;
+}
+
+void Figure::SetSkin(const std::map<std::string, std::vector<Part>>& skin) {
+    skin_.clear();
+    for (auto& [slot, list] : skin) SetSlotParts(slot, list);
+}
+
+void Figure::SetSlotParts(const std::string& slot, std::vector<Part> slotParts) {
+    for (auto& p : slotParts) {
+        p.slot = slot;
+        PreparePart(p);
+    }
+    skin_[slot] = std::move(slotParts);
+}
+
+void Figure::ClearSlot(const std::string& slot) { skin_.erase(slot); }
+
+void Figure::Advance(float dt) {
+    if (flashLeft_ > 0) flashLeft_ = std::max(0.0f, flashLeft_ - dt);
+    if (!anim_ || dt <= 0) return;
+    float left = dt * timeScale_;
+    if (left <= 0) return;
+    poseDirty_ = true;
+    // Listeners may replace the animation or destroy the figure: stop as soon as they do.
+    std::shared_ptr<bool> alive = alive_;
+    const uint64_t gen = generation_;
+    for (int pass = 0; pass < kMaxPasses; ++pass) {
+        if (complete_) {
+            if (queue_.empty()) return;
+            float need = queue_.front().delay - waited_;
+            if (left < need) {
+                waited_ += left;
+                return;
+            }
+            left -= std::max(0.0f, need);
+            QueueEntry next = queue_.front();
+            queue_.pop_front();
+            Start(next.anim, next.loop);
+            continue;
+        }
+        const Animation& a = *anim_;
+        const float dur = std::max(0.0f, a.duration);
+        const float target = time_ + left;
+        const float end = std::min(target, dur);
+        while (nextEvent_ < a.events.size() && a.events[nextEvent_].time <= end) {
+            const AnimationEvent& ev = a.events[nextEvent_++];
+            time_ = std::max(time_, ev.time);
+            std::string eventName = ev.name;
+            OnEvent.Raise(eventName);
+            if (!*alive || generation_ != gen) return;
+        }
+        if (target < dur) {
+            time_ = target;
+            return;
+        }
+        left = target - dur;
+        time_ = dur;
+        if (loop_ && dur <= 0) return;  // a looping still pose never completes
+        // A loop with something queued behind it ends with this pass.
+        if (!loop_ || !queue_.empty())
+            complete_ = true;
+        else {
+            time_ = 0;
+            nextEvent_ = 0;
+        }
+        std::string animName = a.name;
+        OnComplete.Raise(animName);
+        if (!*alive || generation_ != gen) return;
+        if (complete_ && queue_.empty()) return;
+    }
+}
+
+void Figure::Pose() {
+    if (!data_) {
+        boneWorld_.clear();
+        return;
+    }
+    const auto& bones = data_->bones;
+    if (!poseDirty_ && boneWorld_.size() == bones.size()) return;
+    size_t n = bones.size();
+    std::vector<Vec2> pos(n), scl(n);
+    std::vector<float> rot(n);
+    for (size_t i = 0; i < n; ++i) {
+        pos[i] = bones[i].position;
+        rot[i] = bones[i].rotation;
+        scl[i] = bones[i].scale;
+    }
+    if (anim_) {
+        for (auto& t : anim_->bones) {
+            if (t.bone < 0 || static_cast<size_t>(t.bone) >= n) continue;
+            size_t b = static_cast<size_t>(t.bone);
+            rot[b] += Sample(t.rotation, time_, 0.0f);
+            pos[b] += Sample(t.translation, time_, Vec2{});
+            Vec2 s = Sample(t.scale, time_, Vec2{1, 1});
+            scl[b] = {scl[b].x * s.x, scl[b].y * s.y};
+        }
+    }
+    boneWorld_.assign(n, Affine{});
+    for (size_t i = 0; i < n; ++i) {
+        Affine local = Affine::TRS(pos[i], rot[i], scl[i]);
+        int p = bones[i].parent;
+        boneWorld_[i] = (p >= 0 && static_cast<size_t>(p) < i) ? boneWorld_[static_cast<size_t>(p)] * local : local;
+    }
+    poseDirty_ = false;
+}
+
+const std::vector<Affine>& Figure::BoneMatrices() {
+    Pose();
+    return boneWorld_;
+}
+
+Vec2 Figure::BonePosition(const std::string& boneName) {
+    Pose();
+    int b = data_ ? data_->FindBone(boneName) : -1;
+    if (b < 0 || static_cast<size_t>(b) >= boneWorld_.size()) return {};
+    Vec2 p = boneWorld_[static_cast<size_t>(b)].Apply({0, 0});
+    if (flipX_) p.x = -p.x;
+    return p;
+}
+
+float Figure::AnimationAlpha() { return anim_ ? Clamp01(Sample(anim_->alpha, time_, 1.0f)) : 1.0f; }
+Color Figure::AnimationColor() { return anim_ ? Sample(anim_->color, time_, colors::White) : colors::White; }
+
+Figure::PartState Figure::PartStateFor(const std::string& partName) const {
+    PartState s;
+    if (!anim_ || partName.empty()) return s;
+    for (auto& t : anim_->parts) {
+        if (t.part != partName) continue;
+        s.alpha *= Clamp01(Sample(t.alpha, time_, 1.0f));
+        s.color = s.color * Sample(t.color, time_, colors::White);
+    }
+    return s;
+}
+
+std::vector<const Part*> Figure::DrawnParts() const {
+    std::vector<const Part*> out;
+    if (!data_) return out;
+    for (auto& p : data_->parts)
+        if (p.slot.empty() || !skin_.count(p.slot)) out.push_back(&p);
+    for (auto& [slot, list] : skin_)
+        for (auto& p : list) out.push_back(&p);
+    std::stable_sort(out.begin(), out.end(), [](const Part* a, const Part* b) { return a->drawOrder < b->drawOrder; });
+    return out;
+}
+
+Rect Figure::Bounds() {
+    Pose();
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    std::vector<Vec2> local;
+    for (const Part* p : DrawnParts()) {
+        if (p->bone < 0 || static_cast<size_t>(p->bone) >= boneWorld_.size()) continue;
+        const Affine& m = boneWorld_[static_cast<size_t>(p->bone)];
+        float s = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+        Outline(*p, s, local);
+        float pad = p->outlineWidth * s + (p->kind == PartKind::Polyline ? p->width * s * 0.5f : 0);
+        for (Vec2 q : local) {
+            Vec2 w = m.Apply(q);
+            if (flipX_) w.x = -w.x;
+            x0 = std::min(x0, w.x - pad);
+            y0 = std::min(y0, w.y - pad);
+            x1 = std::max(x1, w.x + pad);
+            y1 = std::max(y1, w.y + pad);
+        }
+    }
+    if (x1 < x0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void Figure::Draw(DrawList& dl, const Affine& world) {
+    if (!data_) return;
+    Pose();
+    float figureAlpha = alpha_ * AnimationAlpha() * Clamp01(tint_.a);
+    if (figureAlpha <= 0.002f) return;
+    const Affine root = flipX_ ? world * Affine{-1, 0, 0, 1, 0, 0} : world;
+    const float flash = FlashStrength();
+    const Color tint = tint_ * AnimationColor();
+    const float feather = dl.PixelSize();
+    std::vector<Vec2> offs;
+    std::vector<Color> edgeCols;
+    scratchVerts_.clear();
+    scratchIdx_.clear();
+    std::vector<Vec2> local, pts;
+    for (const Part* pp : DrawnParts()) {
+        const Part& p = *pp;
+        if (p.bone < 0 || static_cast<size_t>(p.bone) >= boneWorld_.size()) continue;
+        const Affine m = root * boneWorld_[static_cast<size_t>(p.bone)];
+        const float s = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+        if (s < 1e-4f) continue;
+        const PartState ps = PartStateFor(p.name);
+        if (ps.alpha <= 0.002f) continue;
+        auto shade = [&](Color c, bool isFill) {
+            c = c * ps.color;
+            c.a *= ps.alpha;
+            if (p.tintable) {
+                c.r *= tint.r;
+                c.g *= tint.g;
+                c.b *= tint.b;
+                if (isFill && flash > 0) {
+                    Color f = flashColor_;
+                    c = {Lerp(c.r, f.r, flash), Lerp(c.g, f.g, flash), Lerp(c.b, f.b, flash), c.a};
+                }
+            }
+            return c;
+        };
+        Outline(p, s, local);
+        pts.clear();
+        for (Vec2 q : local) pts.push_back(m.Apply(q));
+        const bool hasOutline = p.outlineWidth > 0 && p.outlineColor.a > 0.002f;
+        if (p.kind == PartKind::Polyline) {
+            if (hasOutline)
+                AppendStroke(scratchVerts_, scratchIdx_, pts, (p.width + 2 * p.outlineWidth) * s,
+                             shade(p.outlineColor, false), p.closed, feather);
+            AppendStroke(scratchVerts_, scratchIdx_, pts, p.width * s, shade(p.fill, true), p.closed,
+                         hasOutline ? 0.0f : feather);
+            continue;
+        }
+        if (pts.size() < 3) continue;
+        if (hasOutline)
+            AppendStroke(scratchVerts_, scratchIdx_, pts, 2 * p.outlineWidth * s, shade(p.outlineColor, false), true,
+                         feather);
+        uint32_t base = static_cast<uint32_t>(scratchVerts_.size());
+        if (p.kind == PartKind::Polygon) {
+            const std::vector<uint32_t>* tris = &p.triangles;
+            std::vector<uint32_t> own;
+            if (tris->empty()) {
+                own = TriangulatePolygon(local);
+                tris = &own;
+            }
+            for (size_t i = 0; i < pts.size(); ++i) scratchVerts_.push_back({pts[i], shade(GradientAt(p, local[i]), true)});
+            for (uint32_t i : *tris)
+                if (i < pts.size()) scratchIdx_.push_back(base + i);
+        } else {
+            // Convex shapes: a fan from the middle, which also carries gradients well.
+            Vec2 c{};
+            for (Vec2 q : local) c += q;
+            c = c / static_cast<float>(local.size());
+            scratchVerts_.push_back({m.Apply(c), shade(GradientAt(p, c), true)});
+            for (size_t i = 0; i < pts.size(); ++i) scratchVerts_.push_back({pts[i], shade(GradientAt(p, local[i]), true)});
+            uint32_t n = static_cast<uint32_t>(pts.size());
+            for (uint32_t i = 0; i < n; ++i) scratchIdx_.insert(scratchIdx_.end(), {base, base + 1 + i, base + 1 + (i + 1) % n});
+        }
+        // Soften the fill's rim outward (over the outline, or over what lies behind).
+        if (feather > 0 && local.size() == pts.size()) {
+            float area = 0;
+            for (size_t i = 0; i < pts.size(); ++i) {
+                const Vec2 a = pts[i], b = pts[(i + 1) % pts.size()];
+                area += a.x * b.y - b.x * a.y;
+            }
+            CornerOffsets(pts, true, offs, nullptr);
+            // For a ring of positive area (y down) the left-hand normals point inward.
+            float outward = area > 0 ? -1.0f : 1.0f;
+            for (auto& o : offs) o = o * outward;
+            edgeCols.resize(pts.size());
+            for (size_t i = 0; i < pts.size(); ++i) edgeCols[i] = shade(GradientAt(p, local[i]), true);
+            AppendFringe(scratchVerts_, scratchIdx_, pts, offs, edgeCols, feather, true);
+        }
+    }
+    if (scratchIdx_.empty()) return;
+    dl.PushAlpha(figureAlpha);
+    dl.AddMesh(scratchVerts_, scratchIdx_);
+    dl.PopAlpha();
+}
+
+}  // namespace lk

@@ -1,0 +1,378 @@
+#include "engine/sdl/SdlBackend.h"
+
+#include "engine/sdl/SdlPainter.h"
+#include "engine/ui/InputSystem.h"
+#include "engine/ui/SceneDraw.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace lk {
+
+namespace {
+
+SDL_Rect CanvasViewport(const ScreenInfo& s) {
+    int x0 = static_cast<int>(std::floor(s.offsetX)), y0 = static_cast<int>(std::floor(s.offsetY));
+    int x1 = static_cast<int>(std::ceil(s.offsetX + ScreenInfo::kCanvasWidth * s.scale));
+    int y1 = static_cast<int>(std::ceil(s.offsetY + ScreenInfo::kCanvasHeight * s.scale));
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void SetHints() {
+    // Touches arrive as finger events only; the mouse is the one finger on desktop.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // The back button on phones comes to us as AC_BACK instead of closing the app.
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait PortraitUpsideDown");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    // Leave the desktop compositor alone; we are a windowed game.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_APP_NAME, "Lairkeep");
+}
+
+}  // namespace
+
+SdlBackend::SdlBackend() = default;
+
+SdlBackend::~SdlBackend() {
+    painter_.reset();
+    if (softTarget_)
+        FreeSoftwareTarget();
+    else if (renderer_)
+        SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (ownsTtf_) TTF_Quit();
+    if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+ScreenInfo SdlBackend::Letterbox(int w, int h) {
+    ScreenInfo s;
+    s.windowWidth = std::max(1, w);
+    s.windowHeight = std::max(1, h);
+    s.scale = std::min(s.windowWidth / ScreenInfo::kCanvasWidth, s.windowHeight / ScreenInfo::kCanvasHeight);
+    s.offsetX = (s.windowWidth - ScreenInfo::kCanvasWidth * s.scale) * 0.5f;
+    s.offsetY = (s.windowHeight - ScreenInfo::kCanvasHeight * s.scale) * 0.5f;
+    return s;
+}
+
+bool SdlBackend::Init(GameContext& ctx, int windowWidth, int windowHeight, bool fullscreen) {
+    SetHints();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        ctx.log.Error(std::string("Cannot start SDL video: ") + SDL_GetError());
+        return false;
+    }
+    ownsVideo_ = true;
+    // SDL_ttf counts its starts; each TTF_Init here is matched by a TTF_Quit.
+    if (TTF_Init() != 0) {
+        ctx.log.Error(std::string("Cannot start SDL_ttf: ") + TTF_GetError());
+        return false;
+    }
+    ownsTtf_ = true;
+    int w = std::max(90, windowWidth), h = std::max(160, windowHeight);
+    // A window taller than the screen would hide the bottom bar: shrink it, keeping its shape.
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && h > usable.h - 40) {
+        float k = static_cast<float>(usable.h - 40) / h;
+        w = std::max(90, static_cast<int>(w * k));
+        h = std::max(160, static_cast<int>(h * k));
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow("Lairkeep", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!window_) {
+        ctx.log.Error(std::string("Cannot open the window: ") + SDL_GetError());
+        return false;
+    }
+    fullscreen_ = fullscreen;
+    SDL_SetWindowMinimumSize(window_, 180, 320);
+    log_ = &ctx.log;
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    SDL_RendererInfo info;
+    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
+        SDL_DestroyRenderer(renderer_);  // ours is faster without a graphics card
+        renderer_ = nullptr;
+    }
+    if (renderer_) {
+        SDL_GetRendererInfo(renderer_, &info);
+        vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        ctx.log.Info(std::string("Renderer: ") + info.name + (vsync_ ? " with vsync" : ", 60 fps limiter"));
+        painter_ = std::make_unique<SdlPainter>(renderer_, &ctx.log);
+    } else {
+        int pw = 0, ph = 0;
+        SDL_GetWindowSizeInPixels(window_, &pw, &ph);
+        if (!MakeSoftwareTarget(pw, ph)) {
+            ctx.log.Error(std::string("Cannot draw to the window: ") + SDL_GetError());
+            return false;
+        }
+        vsync_ = false;
+        ctx.log.Info("Renderer: software, 60 fps limiter");
+    }
+    ctx.headless = false;
+    UpdateScreen(ctx);
+    lastPresent_ = SDL_GetPerformanceCounter();
+    return true;
+}
+
+bool SdlBackend::MakeSoftwareTarget(int w, int h) {
+    FreeSoftwareTarget();
+    softTarget_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, w), std::max(1, h), 32, SDL_PIXELFORMAT_ARGB8888);
+    renderer_ = softTarget_ ? SDL_CreateSoftwareRenderer(softTarget_) : nullptr;
+    if (!renderer_) {
+        FreeSoftwareTarget();
+        return false;
+    }
+    painter_ = std::make_unique<SdlPainter>(renderer_, log_, softTarget_);
+    return true;
+}
+
+void SdlBackend::FreeSoftwareTarget() {
+    painter_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    if (softTarget_) SDL_FreeSurface(softTarget_);
+    softTarget_ = nullptr;
+}
+
+void SdlBackend::UpdateScreen(GameContext& ctx) {
+    if (!renderer_) return;
+    int ow = 0, oh = 0;
+    if (softTarget_) {
+        SDL_GetWindowSizeInPixels(window_, &ow, &oh);
+        if ((ow != softTarget_->w || oh != softTarget_->h) && !MakeSoftwareTarget(ow, oh)) {
+            ctx.log.Error(std::string("Cannot draw to the resized window: ") + SDL_GetError());
+            return;
+        }
+    }
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    SDL_GetWindowSize(window_, &windowW_, &windowH_);
+    screen_ = Letterbox(ow, oh);
+    ctx.screen = screen_;
+}
+
+Vec2 SdlBackend::WindowToCanvas(float x, float y) const {
+    // Mouse events are in window coordinates; on high-density screens the drawing has more pixels.
+    float kx = windowW_ > 0 ? screen_.windowWidth / static_cast<float>(windowW_) : 1;
+    float ky = windowH_ > 0 ? screen_.windowHeight / static_cast<float>(windowH_) : 1;
+    float s = screen_.scale > 0 ? screen_.scale : 1;
+    return {(x * kx - screen_.offsetX) / s, (y * ky - screen_.offsetY) / s};
+}
+
+void SdlBackend::Draw(GameContext& ctx) {
+    if (!renderer_) return;
+    ctx.screen = screen_;
+    BuildDrawList(ctx, drawList_);
+    painter_->Clear(Color::RGB(kBackground));
+    painter_->Render(drawList_, screen_.scale, {screen_.offsetX, screen_.offsetY}, CanvasViewport(screen_));
+}
+
+void SdlBackend::Present() {
+    if (!renderer_) return;
+    if (softTarget_) {
+        SDL_RenderFlush(renderer_);
+        if (SDL_Surface* ws = SDL_GetWindowSurface(window_)) {
+            SDL_BlitSurface(softTarget_, nullptr, ws, nullptr);
+            SDL_UpdateWindowSurface(window_);
+        }
+    } else {
+        SDL_RenderPresent(renderer_);
+    }
+    painter_->Collect();
+    // Without vsync, or to run slower than the screen, wait out the rest of the frame.
+    const uint64_t freq = SDL_GetPerformanceFrequency();
+    if (targetFps_ > 0 && (!vsync_ || targetFps_ < 55)) {
+        const uint64_t frame = freq / static_cast<uint64_t>(targetFps_);
+        uint64_t now = SDL_GetPerformanceCounter();
+        uint64_t due = lastPresent_ + frame;
+        if (now < due) {
+            uint64_t ms = (due - now) * 1000 / freq;
+            if (ms > 1) SDL_Delay(static_cast<Uint32>(ms - 1));
+            while (SDL_GetPerformanceCounter() < due) SDL_Delay(0);
+            lastPresent_ = due;
+        } else {
+            lastPresent_ = now;  // late: start the next frame from now rather than rush to catch up
+        }
+    } else {
+        lastPresent_ = SDL_GetPerformanceCounter();
+    }
+}
+
+void SdlBackend::ToggleFullscreen() {
+    if (!window_) return;
+    fullscreen_ = !fullscreen_;
+    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void SdlBackend::SetTargetFrameRate(int fps) { targetFps_ = std::clamp(fps, 0, 240); }
+
+void SdlBackend::SetPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    if (onPause) onPause(paused);
+}
+
+void SdlBackend::PollEvents(GameContext& ctx) {
+    InputSystem& in = ctx.Input();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+            case SDL_APP_TERMINATING:
+                ctx.quitRequested = true;
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                SetPaused(true);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                SetPaused(false);
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_RESIZED:
+                        UpdateScreen(ctx);
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        SetPaused(true);
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                        SetPaused(false);
+                        UpdateScreen(ctx);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        // A press that never sees its release would leave a drag hanging.
+                        if (mouseHeld_) {
+                            mouseHeld_ = false;
+                            in.PointerUp(lastPointer_);
+                        }
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                if (painter_) painter_->Text().DropTextures();
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || finger_ >= 0) break;
+                lastPointer_ = WindowToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                mouseHeld_ = true;
+                in.PointerDown(lastPointer_);
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID || finger_ >= 0) break;
+                lastPointer_ = WindowToCanvas(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                in.PointerMove(lastPointer_);
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseHeld_) break;
+                lastPointer_ = WindowToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                mouseHeld_ = false;
+                in.PointerUp(lastPointer_);
+                break;
+            case SDL_MOUSEWHEEL: {
+                float amount = e.wheel.preciseY;
+                if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) amount = -amount;
+                if (amount != 0) in.Scroll(lastPointer_, amount);
+                break;
+            }
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                // The first finger down is the pointer until it lifts; others are ignored.
+                Vec2 p = WindowToCanvas(e.tfinger.x * windowW_, e.tfinger.y * windowH_);
+                int64_t id = static_cast<int64_t>(e.tfinger.fingerId);
+                if (e.type == SDL_FINGERDOWN) {
+                    if (finger_ >= 0 || mouseHeld_) break;
+                    finger_ = id;
+                    lastPointer_ = p;
+                    in.PointerDown(p);
+                } else if (id == finger_) {
+                    lastPointer_ = p;
+                    if (e.type == SDL_FINGERMOTION) {
+                        in.PointerMove(p);
+                    } else {
+                        finger_ = -1;
+                        in.PointerUp(p);
+                    }
+                }
+                break;
+            }
+            case SDL_KEYDOWN:
+                if (e.key.repeat) break;
+                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
+                    in.BackKey();
+                else if (e.key.keysym.sym == SDLK_F11)
+                    ToggleFullscreen();
+                else
+                    in.KeyDown(static_cast<int>(e.key.keysym.sym));
+                break;
+            case SDL_TEXTINPUT:
+                if (onTextInput) onTextInput(e.text.text);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+bool SdlBackend::RenderToPng(GameContext& ctx, const std::string& path, int width, int height) {
+    if (width <= 0 || height <= 0 || width > 8192 || height > 8192) {
+        ctx.log.Error("Screenshot size out of range: " + std::to_string(width) + "x" + std::to_string(height));
+        return false;
+    }
+    bool startedVideo = false, startedTtf = false;
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            ctx.log.Error(std::string("Cannot start SDL video for a screenshot: ") + SDL_GetError());
+            return false;
+        }
+        startedVideo = true;
+    }
+    if (TTF_Init() != 0) {
+        ctx.log.Error(std::string("Cannot start SDL_ttf: ") + TTF_GetError());
+        if (startedVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    startedTtf = true;
+    // Drawn at twice the size and filtered down: smooth edges for every shape, not just ours.
+    const int ss = (static_cast<int64_t>(width) * height <= 4096 * 4096 / 4) ? 2 : 1;
+    bool ok = false;
+    SDL_Surface* big = SDL_CreateRGBSurfaceWithFormat(0, width * ss, height * ss, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* out = ss == 1 ? big : SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = big ? SDL_CreateSoftwareRenderer(big) : nullptr;
+    if (r && out) {
+        ScreenInfo saved = ctx.screen;
+        ctx.screen = Letterbox(width * ss, height * ss);
+        {
+            DrawList dl;
+            BuildDrawList(ctx, dl);
+            SdlPainter painter(r, &ctx.log, big);
+            painter.Clear(Color::RGB(kBackground));
+            painter.Render(dl, ctx.screen.scale, {ctx.screen.offsetX, ctx.screen.offsetY}, CanvasViewport(ctx.screen));
+            SDL_RenderFlush(r);
+        }
+        ctx.screen = saved;
+        ok = ss == 1 || SDL_SoftStretchLinear(big, nullptr, out, nullptr) == 0;
+        if (ok && IMG_SavePNG(out, path.c_str()) != 0) {
+            ctx.log.Error("Cannot write the screenshot " + path + ": " + IMG_GetError());
+            ok = false;
+        }
+    } else {
+        ctx.log.Error(std::string("Cannot draw offscreen: ") + SDL_GetError());
+    }
+    if (r) SDL_DestroyRenderer(r);
+    if (out && out != big) SDL_FreeSurface(out);
+    if (big) SDL_FreeSurface(big);
+    if (startedTtf) TTF_Quit();
+    if (startedVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return ok;
+}
+
+}  // namespace lk

@@ -1,0 +1,83 @@
+#pragma once
+#include "engine/run/Frame.h"
+#include "engine/scene/GameContext.h"
+#include "engine/ui/DrawList.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace lk {
+
+class SdlPainter;
+
+// The desktop window: draws the scene on the letterboxed 1080 x 1920 canvas and turns mouse,
+// touch, keys and window events into the game's input. Also renders offscreen screenshots.
+class SdlBackend : public Renderer {
+public:
+    static constexpr uint32_t kBackground = 0x141a14;  // outside the canvas
+
+    SdlBackend();
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    // Opens the window (a portrait window that fits the screen) and its renderer; false with
+    // an error logged when no window can be had. Marks the context as having a screen.
+    bool Init(GameContext& ctx, int windowWidth = 540, int windowHeight = 960, bool fullscreen = false);
+    void Draw(GameContext& ctx) override;
+    // Routes every pending SDL event; sets ctx.quitRequested when the window is closed.
+    void PollEvents(GameContext& ctx);
+    // Shows the drawn frame; without vsync it waits out the rest of the frame's time.
+    void Present();
+
+    void ToggleFullscreen();
+    void SetTargetFrameRate(int framesPerSecond);
+    int TargetFrameRate() const { return targetFps_; }
+    SDL_Window* Window() const { return window_; }
+    bool VSync() const { return vsync_; }
+
+    // Called with true when the game goes to the background (minimised, or the app is
+    // suspended on a phone) and with false when it comes back.
+    std::function<void(bool paused)> onPause;
+    // Typed text (UTF-8), for input fields.
+    std::function<void(const std::string& text)> onTextInput;
+
+    // Draws the scene offscreen into a PNG of the given size, through the same drawing code as
+    // the window. Needs no window; starts SDL's video part only if nothing else has.
+    static bool RenderToPng(GameContext& ctx, const std::string& path, int width = 1080, int height = 1920);
+    // Where the canvas goes on a target of this size: as large as fits, centred.
+    static ScreenInfo Letterbox(int targetWidth, int targetHeight);
+
+private:
+    void UpdateScreen(GameContext& ctx);
+    // Without a graphics card: draw into a surface of our own and copy it to the window.
+    bool MakeSoftwareTarget(int w, int h);
+    void FreeSoftwareTarget();
+    Vec2 WindowToCanvas(float x, float y) const;
+    void SetPaused(bool paused);
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* softTarget_ = nullptr;  // set when drawing without a graphics card
+    Log* log_ = nullptr;
+    std::unique_ptr<SdlPainter> painter_;
+    DrawList drawList_;
+    ScreenInfo screen_;
+    int windowW_ = 0, windowH_ = 0;  // window coordinates, which mouse events use
+    bool vsync_ = false;
+    bool paused_ = false;
+    bool fullscreen_ = false;
+    bool ownsVideo_ = false;
+    bool ownsTtf_ = false;
+    int targetFps_ = 60;
+    uint64_t lastPresent_ = 0;
+    int64_t finger_ = -1;  // the touch that acts as the pointer
+    bool mouseHeld_ = false;
+    Vec2 lastPointer_;
+};
+
+}  // namespace lk

@@ -1,0 +1,172 @@
+#include "engine/sdl/SdlPainter.h"
+
+#include "engine/sdl/SoftRaster.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lk {
+
+namespace {
+Uint8 To8(float v) { return static_cast<Uint8>(Clamp01(v) * 255.0f + 0.5f); }
+
+bool SameColor(const SDL_Color& a, const SDL_Color& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+enum class PairKind { Triangles, Rect, Misread };
+
+// SDL's software renderer draws two triangles in a row as one filled rectangle when they look
+// like its halves. Its test takes the rectangle's corners from the second triangle alone and
+// never checks that they are the corners the two share, so fans with axis-aligned edges (a
+// diamond, a shape's centre) come out as solid boxes. This mirrors that test, to see it coming.
+PairKind ClassifyPair(const SDL_Vertex* v, const int prev[3], int k0, int k1, int k2) {
+    int shared = 0;
+    for (int j = 0; j < 3; ++j) shared += (prev[j] == k0 || prev[j] == k1 || prev[j] == k2);
+    if (shared != 2) return PairKind::Triangles;
+    const SDL_FPoint p0 = v[k0].position, p1 = v[k1].position, p2 = v[k2].position;
+    int a, b;
+    if (p0.x <= p1.x && p0.y <= p1.y)
+        a = (p0.x <= p2.x && p0.y <= p2.y) ? k0 : k2;
+    else
+        a = (p1.x <= p2.x && p1.y <= p2.y) ? k1 : k2;
+    if (p0.x >= p1.x && p0.y >= p1.y)
+        b = (p0.x >= p2.x && p0.y >= p2.y) ? k0 : k2;
+    else
+        b = (p1.x >= p2.x && p1.y >= p2.y) ? k1 : k2;
+    int c = (k0 != a && k0 != b) ? k0 : (k1 != a && k1 != b) ? k1 : k2;
+    int c2 = (prev[0] != a && prev[0] != b) ? prev[0] : (prev[1] != a && prev[1] != b) ? prev[1] : prev[2];
+    const SDL_FPoint pa = v[a].position, pb = v[b].position;
+    auto corner = [&](int k) {
+        SDL_FPoint q = v[k].position;
+        return (pa.x == q.x && pb.y == q.y) || (pa.y == q.y && pb.x == q.x);
+    };
+    if (!corner(c) || !corner(c2)) return PairKind::Triangles;
+    if (!SameColor(v[a].color, v[b].color) || !SameColor(v[a].color, v[c].color) ||
+        !SameColor(v[a].color, v[c2].color))
+        return PairKind::Triangles;
+    auto inPrev = [&](int k) { return prev[0] == k || prev[1] == k || prev[2] == k; };
+    bool halves = inPrev(a) && inPrev(b) && (v[c].position.x != v[c2].position.x || v[c].position.y != v[c2].position.y);
+    return halves ? PairKind::Rect : PairKind::Misread;
+}
+}  // namespace
+
+SdlPainter::SdlPainter(SDL_Renderer* renderer, Log* log, SDL_Surface* target)
+    : renderer_(renderer), target_(target), text_(renderer, log) {
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+void SdlPainter::Clear(Color c) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, To8(c.r), To8(c.g), To8(c.b), To8(c.a));
+    SDL_RenderClear(renderer_);
+}
+
+void SdlPainter::Convert(const DrawList& dl, float scale, Vec2 offset, std::vector<SDL_Vertex>& out) {
+    const auto& src = dl.Vertices();
+    out.resize(src.size());
+    for (size_t i = 0; i < src.size(); ++i) {
+        const DrawVertex& v = src[i];
+        SDL_Vertex& o = out[i];
+        o.position = {v.pos.x * scale + offset.x, v.pos.y * scale + offset.y};
+        o.color = {To8(v.color.r), To8(v.color.g), To8(v.color.b), To8(v.color.a)};
+        o.tex_coord = {0, 0};
+    }
+}
+
+void SdlPainter::Convert(const DrawList& dl, float scale, Vec2 offset, std::vector<DrawVertex>& out) {
+    const auto& src = dl.Vertices();
+    out.resize(src.size());
+    for (size_t i = 0; i < src.size(); ++i) out[i] = {src[i].pos * scale + offset, src[i].color};
+}
+
+void SdlPainter::DrawMeshes(const DrawList& dl, const std::vector<SDL_Vertex>& verts,
+                            const std::vector<DrawVertex>& soft, uint32_t firstIndex, uint32_t indexCount,
+                            const SDL_Rect& clip) {
+    if (indexCount == 0) return;
+    int count = static_cast<int>(indexCount);
+    if (target_) {
+        if (soft.empty()) return;
+        // Whatever the renderer still has queued (texts) goes down first, to keep the order.
+        SDL_RenderFlush(renderer_);
+        bool locked = SDL_MUSTLOCK(target_) && SDL_LockSurface(target_) == 0;
+        SoftRaster::DrawTriangles(target_, clip, soft.data(), dl.Indices().data() + firstIndex, count);
+        if (locked) SDL_UnlockSurface(target_);
+        return;
+    }
+    if (verts.empty()) return;
+    static_assert(sizeof(uint32_t) == sizeof(int), "indices are handed to SDL as ints");
+    const int* idx = reinterpret_cast<const int*>(dl.Indices().data() + firstIndex);
+    if (software_) {
+        // Where SDL would misread a pair, a zero-area triangle between them keeps them apart.
+        fixed_.clear();
+        int prev[3] = {-1, -1, -1};
+        for (int t = 0; t + 2 < count; t += 3) {
+            int k0 = idx[t], k1 = idx[t + 1], k2 = idx[t + 2];
+            PairKind kind = prev[0] < 0 ? PairKind::Triangles : ClassifyPair(verts.data(), prev, k0, k1, k2);
+            if (kind == PairKind::Misread) fixed_.insert(fixed_.end(), {k0, k0, k0});
+            fixed_.insert(fixed_.end(), {k0, k1, k2});
+            if (kind == PairKind::Rect) {
+                prev[0] = -1;  // SDL starts afresh after a rectangle
+            } else {
+                prev[0] = k0, prev[1] = k1, prev[2] = k2;
+            }
+        }
+        idx = fixed_.data();
+        count = static_cast<int>(fixed_.size());
+    }
+    SDL_RenderGeometry(renderer_, nullptr, verts.data(), static_cast<int>(verts.size()), idx, count);
+}
+
+void SdlPainter::ApplyClip(const SDL_Rect* r) { SDL_RenderSetClipRect(renderer_, r); }
+
+void SdlPainter::Render(const DrawList& dl, float scale, Vec2 offset, SDL_Rect viewport) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    if (target_)
+        Convert(dl, scale, offset, softVerts_);
+    else
+        Convert(dl, scale, offset, verts_);
+    const auto& clips = dl.Clips();
+    int current = -2;  // the clip rect set on the renderer: -1 the viewport, else an index
+    SDL_Rect active = viewport;
+    bool empty = false;
+    for (const auto& cmd : dl.Commands()) {
+        if (cmd.clipIndex != current) {
+            current = cmd.clipIndex;
+            active = viewport;
+            empty = false;
+            if (current >= 0 && current < static_cast<int>(clips.size())) {
+                const Rect& c = clips[current];
+                int x0 = static_cast<int>(std::floor(c.x * scale + offset.x));
+                int y0 = static_cast<int>(std::floor(c.y * scale + offset.y));
+                int x1 = static_cast<int>(std::ceil((c.x + c.w) * scale + offset.x));
+                int y1 = static_cast<int>(std::ceil((c.y + c.h) * scale + offset.y));
+                SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+                empty = !SDL_IntersectRect(&viewport, &r, &active);
+            }
+            if (!empty) ApplyClip(&active);
+        }
+        if (empty) continue;
+        if (cmd.kind == DrawList::Command::Mesh) {
+            DrawMeshes(dl, verts_, softVerts_, cmd.firstIndex, cmd.indexCount, active);
+        } else if (cmd.textIndex < dl.Texts().size()) {
+            icons_.Clear();
+            icons_.SetPixelSize(1);
+            text_.Draw(dl.Texts()[cmd.textIndex], scale, offset, &active, icons_);
+            if (!icons_.Indices().empty()) {
+                // Inline icons are already in target pixels.
+                if (target_)
+                    Convert(icons_, 1, {0, 0}, softIconVerts_);
+                else
+                    Convert(icons_, 1, {0, 0}, iconVerts_);
+                DrawMeshes(icons_, iconVerts_, softIconVerts_, 0, static_cast<uint32_t>(icons_.Indices().size()),
+                           active);
+            }
+        }
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (target_) SDL_RenderFlush(renderer_);
+}
+
+}  // namespace lk

@@ -1,0 +1,99 @@
+#pragma once
+#include "engine/core/Math.h"
+#include "engine/ui/DrawList.h"
+
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Rect;
+typedef struct _TTF_Font TTF_Font;
+
+namespace lk {
+
+class Log;
+
+// Lays out and draws the game's rich texts with SDL_ttf: word wrap, alignment, inline icons,
+// shrink-to-fit, an outline and the typewriter. Fonts are opened per pixel size and rendered
+// runs are kept as white textures, tinted at draw time, until unused for a few seconds.
+class SdlText {
+public:
+    // One laid-out piece of a line: a run of text in one style, or an icon.
+    struct Item {
+        std::string text;
+        std::string sprite;
+        int px = 0;
+        bool bold = false;
+        bool hasColor = false;
+        Color color;
+        float x = 0, y = 0, w = 0, h = 0;  // target pixels; x from the line's start, y from its top
+        int firstChar = 0, charCount = 0;  // visible characters, for the typewriter
+    };
+    struct Line {
+        float width = 0, height = 0;
+        std::vector<Item> items;
+    };
+    struct Layout {
+        float fontSize = 0;  // canvas pixels after shrinking
+        float width = 0, height = 0;
+        bool overflow = false;  // does not fit even at the smallest size: clipped
+        std::vector<Line> lines;
+        double lastUsed = 0;
+    };
+
+    SdlText(SDL_Renderer* renderer, Log* log);
+    ~SdlText();
+    SdlText(const SdlText&) = delete;
+    SdlText& operator=(const SdlText&) = delete;
+
+    bool HasFonts() const { return !regular_.empty(); }
+    // Draws a text whose box is in canvas pixels, mapped to the target by scale and offset.
+    // clip is the target's clip rect in force (or nullptr); inline icons go to `icons` in target
+    // pixels, for the caller to draw on top straight away.
+    void Draw(const TextCommand& cmd, float scale, Vec2 offset, const SDL_Rect* clip, DrawList& icons);
+    // The layout Draw would use (tests look at sizes and lines).
+    const Layout& LayoutFor(const TextCommand& cmd, float scale);
+    // Frees textures, layouts and fonts unused for a while.
+    void Collect();
+    // Forgets every texture (the renderer lost them).
+    void DropTextures();
+    size_t TextureCount() const { return textures_.size(); }
+
+    // The font file to use, or empty: the system's DejaVu Sans, else content/fonts next to the
+    // program or in the source tree.
+    static std::string FindFontFile(bool bold, std::vector<std::string>* looked = nullptr);
+
+private:
+    struct Texture {
+        SDL_Texture* tex = nullptr;
+        int w = 0, h = 0;
+        int pad = 0;  // outline pixels around the glyphs
+        double lastUsed = 0;
+    };
+    struct Font {
+        TTF_Font* font = nullptr;
+        double lastUsed = 0;
+    };
+    TTF_Font* GetFont(int px, bool bold);
+    // White glyphs to tint at draw time; with an outline, the fill and its rim baked together
+    // (rim alpha relative to the fill's), so one copy draws it.
+    Texture* GetTexture(const std::string& text, int px, bool bold, int outlinePx, Color fill, Color rim);
+    float Measure(const std::string& s, int px, bool bold);
+    void BuildLayout(const TextCommand& cmd, float scale, Layout& out);
+    bool LayoutAt(const TextCommand& cmd, float scale, float size, Layout& out);
+    double Now() const;
+
+    SDL_Renderer* renderer_;
+    Log* log_;
+    std::vector<unsigned char> regular_, bold_;
+    std::map<std::pair<int, bool>, Font> fonts_;
+    std::unordered_map<std::string, Texture> textures_;
+    std::unordered_map<std::string, Layout> layouts_;
+    std::unordered_map<std::string, float> measures_;
+    double lastCollect_ = 0;
+};
+
+}  // namespace lk

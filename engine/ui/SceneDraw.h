@@ -1,0 +1,25 @@
+#pragma once
+#include "engine/core/Math.h"
+
+namespace lk {
+
+class GameContext;
+class DrawList;
+class Image;
+class Node;
+
+// Fills the draw list with the scene as the player sees it: root objects in order, each depth
+// first with parents under their children and later siblings on top. Inactive or destroyed
+// objects, and subtrees a group fades to nothing, add nothing. Groups multiply opacity, masks
+// clip their children to their rectangle, and each node's components draw in their order:
+// images, texts, and anything implementing IDrawable.
+void BuildDrawList(GameContext& ctx, DrawList& out);
+
+// One image (a shape or a named icon) filling localRect under the world matrix m: its soft
+// shadow, gradient, rim and fill amount. The scene walk uses it; figures may too.
+void DrawImage(DrawList& dl, const Image& img, const Affine& m, Rect localRect);
+
+// The axis-aligned canvas rectangle around a node's rotated and scaled rectangle.
+Rect WorldRect(const Node& n, const Affine& world);
+
+}  // namespace lk

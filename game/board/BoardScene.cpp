@@ -1,0 +1,142 @@
+#include "game/board/BoardScene.h"
+
+#include "engine/anim/Particles.h"
+#include "engine/scene/GameContext.h"
+#include "engine/ui/Widgets.h"
+#include "game/board/GameManager.h"
+#include "game/board/MonsterLook.h"
+#include "presentation/DynamicValueManager.h"
+#include "presentation/Palette.h"
+#include "presentation/UiKit.h"
+#include "services/notifications/NotificationDisplay.h"
+
+#include <cmath>
+
+namespace lk {
+
+std::vector<World> MakeWorlds(GameContext& ctx, const CatalogueData& data) {
+    auto& cache = ctx.Statics<MonsterLookCache>();
+    std::vector<World> worlds;
+    for (auto& w : data.worlds) {
+        World world;
+        world.worldName = w.worldName;
+        for (size_t i = 0; i < w.monsters.size(); ++i) {
+            const auto& m = w.monsters[i];
+            world.monsters.push_back({cache.Get(static_cast<int>(i), m.look), m.name, m.description});
+        }
+        worlds.push_back(std::move(world));
+    }
+    return worlds;
+}
+
+namespace {
+
+// Gives a tile its slot behaviour and the pieces a slot shows.
+template <class SlotT>
+SlotT* MakeSlot(Node* tile) {
+    tile->tag = MergeSlot::kTag;
+    float size = tile->size.x;
+    Node* hl = tile->AddChild("Highlight");
+    hl->size = tile->size * 0.96f;
+    auto* hlImg = hl->AddComponent<Image>();
+    hlImg->shape = Shape::RoundedRect;
+    hlImg->cornerRadius = size * 0.16f;
+    hlImg->raycastTarget = false;
+    hl->SetActive(false);
+    Node* holder = tile->AddChild("Holder");
+    Node* prompt = tile->AddChild("RevivePrompt");
+    prompt->position = {size * 0.3f, -size * 0.3f};
+    prompt->size = {70, 70};
+    auto* heart = prompt->AddComponent<Image>();
+    heart->sprite = "heart";
+    heart->raycastTarget = false;
+    prompt->SetActive(false);
+    Node* gift = tile->AddChild("Gift");
+    gift->size = {size * 0.6f, size * 0.6f};
+    auto* giftImg = gift->AddComponent<Image>();
+    giftImg->sprite = "gift";
+    giftImg->raycastTarget = false;
+    gift->SetActive(false);
+    auto* slot = tile->AddComponent<SlotT>();
+    slot->avatarHolder = holder;
+    slot->avatarHome = {0, size * 0.3f};
+    holder->position = slot->avatarHome;
+    slot->revivePrompt = prompt;
+    slot->giftObject = gift;
+    slot->dragHighlight = hlImg;
+    return slot;
+}
+
+ParticleBurst* Burst(Node* parent, const std::string& name, std::vector<Color> cols, ParticleShape shape, int count) {
+    Node* n = parent->AddChild(name);
+    auto* p = n->AddComponent<ParticleBurst>();
+    p->colors = std::move(cols);
+    p->shape = shape;
+    p->burstCount = count;
+    return p;
+}
+
+}  // namespace
+
+GameManager* BuildBoard(GameContext& ctx, const BoardSceneRefs& refs, const CatalogueData& catalogue) {
+    // The drag layer sits above the board and bars, under the screens.
+    Node* drag = refs.canvas->AddChild("DragLayer");
+    if (refs.screens) refs.screens->SetAsLastSibling();
+
+    Node* gmNode = refs.managers->AddChild("GameManager");
+    gmNode->SetActive(false);  // wire everything before it wakes
+    auto* gm = gmNode->AddComponent<GameManager>();
+    gm->worlds = MakeWorlds(ctx, catalogue);
+    gm->dragHolder = drag;
+
+    for (auto& child : refs.attackRow->Children())
+        if (child->name.rfind("AttackSlot", 0) == 0) gm->attackSlots.push_back(MakeSlot<AttackSlot>(child.get()));
+    for (auto& child : refs.board->Children())
+        if (child->name.rfind("MergeSlot", 0) == 0) gm->mergeSlots.push_back(MakeSlot<MergeSlot>(child.get()));
+
+    // The ring that fills on the next free tile while the spawn timer runs.
+    Node* indicator = refs.board->AddChild("SpawnIndicator");
+    gm->spawnIndicator = indicator->AddComponent<DynamicTrackingTarget>();
+    Node* ring = indicator->AddChild("Fill");
+    ring->size = {120, 120};
+    auto* fill = ring->AddComponent<Image>();
+    fill->shape = Shape::Circle;
+    fill->color = palette::Cream.WithAlpha(0.28f);
+    fill->fillMethod = FillMethod::Radial360;
+    fill->fillAmount = 0;
+    fill->raycastTarget = false;
+    gm->spawnFill = fill;
+
+    gm->mergeParticles = Burst(drag, "MergeParticles", {Color::RGB(0xfff1a8), palette::Gold, colors::White,
+                                                        Color::RGB(0xd08cff)}, ParticleShape::Star, 26);
+    gm->spawnParticles = Burst(drag, "SpawnParticles", {Color::RGB(0xb8f5ff), colors::White, Color::RGB(0x9dffb0)},
+                               ParticleShape::Circle, 14);
+    gm->spawnParticles->speedMax = 320;
+    gm->reviveParticles = Burst(drag, "ReviveParticles", {Color::RGB(0x7dff8a), colors::White}, ParticleShape::Star, 18);
+    gm->hitParticles = Burst(drag, "HitParticles", {Color::RGB(0xff6b4a), colors::White}, ParticleShape::Spark, 10);
+
+    Image* hand = ui::Icon(drag, "Hand", {0, 0}, {130, 130}, "hand");
+    gm->hand = &hand->GetNode();
+    gm->hand->SetActive(false);
+    gm->handCurve = [](float f) { return f < 0.8f ? 0.5f - 0.5f * std::cos(f / 0.8f * 3.14159265f) : 1.0f; };
+
+    gm->incomeMultLabel = ui::Label(refs.battle, "IncomeMultiplier", {0, -refs.battle->size.y / 2 + 130}, {700, 48},
+                                    "Current Income Multiplier: 1x", 36, palette::Cream.WithAlpha(0.85f), false);
+
+    // The toast: a dark pill with a line of text, hidden until something is said.
+    Node* toast = refs.canvas->AddChild("Toast");
+    toast->position = {540, 330};
+    auto* group = toast->AddComponent<Group>();
+    group->blocksRaycasts = false;
+    ui::Panel(toast, "Pill", {0, 0}, {960, 110}, palette::Night.WithAlpha(0.9f), palette::Night.WithAlpha(0.9f), 55, 6);
+    Text* toastText = ui::Label(toast, "Text", {0, 0}, {900, 96}, "", 40, palette::Cream);
+    auto* nd = toast->AddComponent<NotificationDisplay>();
+    nd->displayText = toastText;
+    nd->group = group;
+    group->alpha = 0;
+
+    gmNode->SetActive(true);
+    return gm;
+}
+
+}  // namespace lk

@@ -1,0 +1,592 @@
+#include "game/board/GameManager.h"
+
+#include "engine/anim/Particles.h"
+#include "engine/core/Format.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/Device.h"
+#include "engine/scene/GameContext.h"
+#include "engine/ui/Widgets.h"
+#include "game/board/BoardHooks.h"
+#include "game/board/MonsterAvatar.h"
+#include "game/economy/CurrencyController.h"
+#include "game/economy/StatTracker.h"
+#include "game/infection/InfectionCounter.h"
+#include "game/rewards/CurrencyBlast.h"
+#include "game/rewards/VaultLedger.h"
+#include "presentation/DynamicValueManager.h"
+#include "presentation/TutorialHooks.h"
+#include "presentation/UIManager.h"
+#include "services/analytics/AnalyticsManager.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <typeindex>
+
+namespace lk {
+
+namespace {
+bool ScreenClear(GameContext& ctx) {
+    auto* ui = UIManager::Instance(ctx);
+    return !ui || ui->IsScreenClear();
+}
+DateTime Now(GameContext& ctx) { return ctx.clock ? ctx.clock->Now() : DateTime{}; }
+}  // namespace
+
+GameManager* GameManager::Instance(GameContext& ctx) { return ctx.Instance<GameManager>(); }
+GameManagerShared& GameManager::Shared(GameContext& ctx) { return ctx.Statics<GameManagerShared>(); }
+
+std::vector<MergeSlot*> GameManager::AllSlots() const {
+    std::vector<MergeSlot*> all;
+    all.reserve(attackSlots.size() + mergeSlots.size());
+    for (auto* s : attackSlots) all.push_back(s);
+    for (auto* s : mergeSlots) all.push_back(s);
+    return all;
+}
+
+int GameManager::CurrentStartIndex() const { return std::min(currentStartIndex + spawnLevelBoost, MaxIndex()); }
+
+double GameManager::IncomeMult() {
+    return incomeMult * globalMult * bonusMult * spiritMult * BoardHooks::ZoneIncome(Ctx());
+}
+
+void GameManager::SetCurrentState(GameState s) {
+    currentState_ = s;
+    if (s == GameState::Infection) StartRoutine(CollectGoldAFK());
+    Shared(Ctx()).OnGameStateChange.Raise(s);
+}
+
+void GameManager::Awake() {
+    Ctx().RegisterInstance(std::type_index(typeid(GameManager)), this);
+    Setup();
+}
+
+void GameManager::Setup() {
+    if (setupDone_) return;
+    setupDone_ = true;
+    activeMonsters.assign(std::max(0, TotalSlots()), MonsterObject{});
+}
+
+void GameManager::OnEnable() {
+    subs.Add(MergeSlot::Shared(Ctx()).OnSlotStateChange, [this] { SelectSpawnRate(); });
+}
+
+void GameManager::OnDestroy() {
+    for (size_t i = 0; i < activeMonsters.size(); ++i) activeMonsters[i].avatar = nullptr;
+}
+
+void GameManager::Start() {
+    if (Ctx().device) {
+        Ctx().device->KeepScreenAwake(true);
+        Ctx().device->SetTargetFrameRate(60);
+    }
+    StartRoutine(FirstFrame());
+}
+
+Routine GameManager::FirstFrame() {
+    co_await NextFrame();
+    SetSpawningDisplay();
+}
+
+MonsterObject* GameManager::GetMonster(int index) {
+    if (index < 0 || index >= static_cast<int>(activeMonsters.size())) return nullptr;
+    return &activeMonsters[index];
+}
+
+MonsterAvatar* GameManager::GetAvatar(int index) {
+    MonsterObject* m = GetMonster(index);
+    return m && m->inUse ? m->avatar : nullptr;
+}
+
+bool GameManager::TryInstantiate(int level, int& entry) {
+    Setup();
+    entry = 0;
+    if (worlds.empty() || CurrentWorld().Count() == 0) return false;
+    for (size_t i = 0; i < activeMonsters.size(); ++i) {
+        if (activeMonsters[i].inUse) continue;
+        const Monster& m = GetWorldMonster(level);
+        MonsterAvatar* av = MonsterAvatar::Create(Ctx(), dragHolder ? dragHolder : &GetNode(), m.avatar, monsterScale);
+        activeMonsters[i] = MonsterObject(level, av, 10 * GetDamageAtLevel(level));
+        activeMonsters[i].inUse = true;
+        entry = static_cast<int>(i);
+        return true;
+    }
+    return false;
+}
+
+void GameManager::ClearIndex(int entry) {
+    MonsterObject* m = GetMonster(entry);
+    if (!m || !m->inUse) return;
+    if (m->avatar) m->avatar->GetNode().Destroy();
+    *m = MonsterObject{};
+}
+
+bool GameManager::AddMonsterToSlot(MergeSlot* slot, int level) {
+    if (!slot || slot->State() != TileState::Empty) return false;
+    int entry = 0;
+    if (!TryInstantiate(level, entry)) return false;
+    slot->Setup(entry, level, true, true);
+    return true;
+}
+
+bool GameManager::TryAddMonster(int level, MergeSlot** slot) {
+    for (auto* s : mergeSlots)
+        if (AddMonsterToSlot(s, level)) {
+            if (slot) *slot = s;
+            return true;
+        }
+    if (slot) *slot = nullptr;
+    return false;
+}
+
+std::vector<int> GameManager::GetAllEmptyMergeSlots() {
+    std::vector<int> out;
+    for (size_t i = 0; i < mergeSlots.size(); ++i)
+        if (mergeSlots[i]->State() == TileState::Empty) out.push_back(static_cast<int>(i));
+    Ctx().log.Info("Empty merge slots: " + std::to_string(out.size()));
+    return out;
+}
+
+double GameManager::GetTotalDamagePotential() const {
+    double sum = 0;
+    for (auto* s : AllSlots())
+        if (s->State() == TileState::Active) sum += GetDamageAtLevel(s->ItemIndex());
+    return sum;
+}
+
+MergeSlot* GameManager::GetActiveSlot() const {
+    for (auto* s : mergeSlots)
+        if (s->State() == TileState::Active) return s;
+    return mergeSlots.empty() ? nullptr : mergeSlots.front();
+}
+
+double GameManager::GetDamageAtLevel(int level) {
+    double d = 2.0;
+    for (int i = 0; i < level; ++i) d = (d + 1) * 2;
+    return d;
+}
+
+double GameManager::GetTotalGPS() {
+    double sum = 0;
+    for (auto* s : attackSlots)
+        if (s->State() == TileState::Active) sum += 3 * GetDamageAtLevel(s->ItemIndex());
+    GameContext& c = Ctx();
+    sum *= GlobalMultiplier() * (BoardHooks::Reap(c) + BoardHooks::Damage(c)) * BoardHooks::AttackSpeed(c) *
+           BoardHooks::ZoneIncome(c);
+    return std::max(1.0, sum);
+}
+
+void GameManager::AddHoursOfIncome(float hours) {
+    CurrencyBlast::AddGold(Ctx(), GetTotalGPS() * hours * 3600.0);
+}
+
+std::string GameManager::GetHoursOfGoldText(float hours) {
+    return CurrencyController::FormatToString(GetTotalGPS() * 3600.0 * hours);
+}
+
+std::string GameManager::GetSecondsOfGoldText(float seconds) {
+    return CurrencyController::FormatToString(GetTotalGPS() * seconds);
+}
+
+void GameManager::Upgrade(UpgradeType type, double effect, int level) {
+    switch (type) {
+        case UpgradeType::SpawnLevel:
+            currentStartIndex = level;
+            ResolveMerge();
+            break;
+        case UpgradeType::SpawnSpeed: maxSpawnTime = static_cast<float>(effect); break;
+        case UpgradeType::GemChance: gemMergeChance = static_cast<float>(effect / 100); break;
+        case UpgradeType::DoubleSpawn: doubleSpawnChance = static_cast<float>(effect / 100); break;
+        case UpgradeType::SpawnHigher: spawnHigherChance = static_cast<float>(effect / 100); break;
+    }
+}
+
+void GameManager::SetGlobalMult(double mult) {
+    globalMult = mult;
+    if (incomeMultLabel)
+        incomeMultLabel->text = Format("Current Income Multiplier: {0}x", CurrencyController::FormatToString(mult));
+}
+
+void GameManager::IncrementIncomeMult(double by) {
+    SetGlobalMult(globalMult <= 1 ? by : globalMult + by);
+    Ctx().PlaySound("Positive", 0.75f);
+}
+
+void GameManager::SetSpawnPaused(bool paused) {
+    spawnPaused = paused;
+    if (paused)
+        allowAttackAssignment = false;
+    else
+        SetSpawningDisplay();
+}
+
+void GameManager::ShowAssign() { StartRoutine(DirectToAssign()); }
+
+void GameManager::Update(float dt) {
+    if (spawnPaused) return;
+    if (spawnTime < maxSpawnTime) {
+        spawnTime += dt * spawnMult * spiritSpawnMult;
+        if (spawnFill) spawnFill->fillAmount = std::min(1.0f, spawnTime / maxSpawnTime);
+    }
+    if (spawnTime >= maxSpawnTime) Spawn();
+}
+
+void GameManager::Spawn() {
+    GameContext& c = Ctx();
+    int level = CurrentStartIndex() + (c.random.Value01() < spawnHigherChance ? 1 : 0);
+    level = std::clamp(level, 0, std::max(0, TotalMonsters() - 1));
+    if (currentState_ != GameState::MainGame) {
+        toSpawn.push_back(level);
+        if (c.random.Value01() < doubleSpawnChance) toSpawn.push_back(level);
+    } else {
+        MergeSlot* slot = nullptr;
+        // A full board holds the timer at full; the spawn retries every frame until a slot frees.
+        if (!TryAddMonster(level, &slot)) return;
+        ++Shared(c).spawns;
+        c.PlaySound("Spawn", 0.25f);
+        PlaySpawnEffect(slot);
+        if (c.random.Value01() < doubleSpawnChance && TryAddMonster(level, &slot)) {
+            ++Shared(c).spawns;
+            PlaySpawnEffect(slot);
+        }
+    }
+    spawnTime -= maxSpawnTime;
+}
+
+void GameManager::PlaySpawnEffect(MergeSlot* slot) {
+    if (!spawnParticles || !slot || !ScreenClear(Ctx())) return;
+    spawnParticles->GetNode().SetWorldPosition(slot->AnchorWorldPos());
+    spawnParticles->Play();
+}
+
+void GameManager::SetSpawningDisplay() {
+    auto hideFill = [this] {
+        if (spawnFill) spawnFill->GetNode().SetActive(false);
+    };
+    if (spawnPaused || currentState_ != GameState::MainGame) {
+        hideFill();
+        return;
+    }
+    for (auto* s : mergeSlots) {
+        if (s->State() != TileState::Empty) continue;
+        if (spawnIndicator) {
+            Vec2 p = s->GetNode().WorldPosition();
+            spawnIndicator->SetPosition({p.x, p.y, 0});
+        }
+        if (spawnFill) spawnFill->GetNode().SetActive(true);
+        DynamicValueManager::Set(Ctx(), "showCooldown", true);
+        return;
+    }
+    hideFill();
+    DynamicValueManager::Set(Ctx(), "showCooldown", false);
+}
+
+void GameManager::Merge(MergeSlot* from, MergeSlot* to, bool silent, bool isAuto) {
+    GameContext& c = Ctx();
+    if (!from || !to || from == to) return;
+    const int level = from->ItemIndex();
+    if (from->ItemIndex() == to->ItemIndex() && from->IsMergeable() && to->IsMergeable() && level < MaxIndex()) {
+        const int newLevel = level + 1;
+        from->SetupEmpty(true);
+        int entry = 0;
+        if (TryInstantiate(newLevel, entry)) {
+            to->Setup(entry, newLevel, true, false);
+        } else {
+            // Every entry is taken (never on a sane board, since from just freed one): keep the slot honest.
+            to->SetupEmpty(true);
+        }
+        if (mergeParticles) {
+            mergeParticles->GetNode().SetWorldPosition(to->GetNode().WorldPosition() + Vec2{0, -15});
+            mergeParticles->Stop();
+            mergeParticles->Play();
+        }
+        ++Shared(c).merges;
+        double merges = 0;
+        if (auto* stats = StatTracker::Instance(c)) {
+            stats->IncrementStat("merges", 1);
+            merges = stats->GetStat("merges");
+        } else {
+            merges = Shared(c).merges;
+        }
+        if (!silent) InfectionCounter::CountMerge(c);
+        if (static_cast<long long>(merges) % 15 == 0) VaultLedger::AddGem(c, 1);
+        TutorialHooks::CompleteStage(c, 0);
+        if (newLevel > highestReached) {
+            highestReached = newLevel;
+            Shared(c).OnUnlockMonster.Raise(newLevel, GetWorldMonster(newLevel));
+            if (!ScreenClear(c)) c.PlaySound("Merge", 0.75f);
+            AnalyticsManager::NewEvent(c, Format("Monsters:Unlock_{0}", newLevel));
+            return;
+        }
+        bool gem = c.random.Value01() < gemMergeChance;
+        if (isAuto) gem = gem && c.random.Value01() < gemMergeChance;
+        if (gem) {
+            c.PlaySound("GemSpawn", 0.75f);
+            if (ScreenClear(c))
+                CurrencyBlast::AddGems(c, 1, to->GetNode().WorldPosition());
+            else if (auto* cc = CurrencyController::Instance(c))
+                cc->AddCurrency(1, CurrencyType::Diamonds);
+        }
+        c.PlaySound("Merge", 0.75f);
+        return;
+    }
+    switch (to->State()) {
+        case TileState::Empty: {
+            if (spawnPaused && !(allowAttackAssignment && to->IsAttackSlot())) return;
+            TutorialHooks::CompleteStage(c, 2);
+            to->Setup(from->AvatarIndex(), from->ItemIndex(), false, false);
+            from->SetupEmpty(false);
+            c.PlaySound("Swap", 0.25f);
+            break;
+        }
+        case TileState::Active: {
+            if (from->State() != TileState::Active || spawnPaused) return;
+            MonsterAvatar* toAv = to->CurrentAvatar();
+            if (toAv && toAv->IsDead() && BoardHooks::KnockoutsEnabled(c)) return;
+            int fe = from->AvatarIndex(), fl = from->ItemIndex();
+            int te = to->AvatarIndex(), tl = to->ItemIndex();
+            to->Setup(fe, fl, false, false);
+            from->Setup(te, tl, false, false);
+            c.PlaySound("Swap", 0.25f);
+            break;
+        }
+        default: break;
+    }
+}
+
+Routine GameManager::MergeItems(MergeSlot* from, MergeSlot* to) {
+    from->SetMerging(true);
+    to->SetMerging(false);
+    Vec2 target = to->AnchorWorldPos();
+    float t = 0;
+    while (t < 1) {
+        from->LerpTo(target, t);
+        co_await NextFrame();
+        t += Ctx().time.deltaTime * 4;
+    }
+    int before = Shared(Ctx()).merges;
+    Merge(from, to, false, true);
+    if (Shared(Ctx()).merges == before) {
+        from->SetState(TileState::Active);
+        to->SetState(TileState::Active);
+        from->Assign();
+    }
+}
+
+std::vector<int> GameManager::SortList(std::vector<int>& list) {
+    std::vector<int> out;
+    while (!list.empty()) {
+        auto it = std::max_element(list.begin(), list.end());  // the first maximum
+        out.push_back(*it);
+        list.erase(it);
+    }
+    return out;
+}
+
+std::vector<int> GameManager::InverseSortList(std::vector<int>& list) {
+    std::vector<int> out;
+    while (!list.empty()) {
+        auto it = std::min_element(list.begin(), list.end());  // the first minimum
+        out.push_back(*it);
+        list.erase(it);
+    }
+    return out;
+}
+
+void GameManager::ResolveMerge() {
+    auto all = AllSlots();
+    std::map<int, std::vector<int>> groups;  // level -> stack of slot indices
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i]->State() == TileState::Active && all[i]->ItemIndex() < currentStartIndex)
+            groups[all[i]->ItemIndex()].push_back(static_cast<int>(i));
+    for (auto& [level, stack] : groups) {
+        while (stack.size() >= 2) {
+            int toIdx = stack.back();
+            stack.pop_back();
+            int fromIdx = stack.back();
+            stack.pop_back();
+            Merge(all[fromIdx], all[toIdx], false, true);
+        }
+        if (stack.size() == 1) {
+            MergeSlot* left = all[stack.back()];
+            left->SetupEmpty(true);
+            AddMonsterToSlot(left, currentStartIndex);
+        }
+    }
+}
+
+void GameManager::Revive(MergeSlot* slot) {
+    if (!slot) return;
+    if (auto& hook = BoardHooks::Of(Ctx()).revive) {
+        hook(slot);
+        return;
+    }
+    // Without the knockout rules a tap simply brings a fallen monster back.
+    MonsterObject* m = GetMonster(slot->AvatarIndex());
+    if (m && m->inUse && m->Dead() && m->TryRevive(Ctx())) {
+        Ctx().PlaySound("Revive", 0.25f);
+        if (reviveParticles) {
+            reviveParticles->GetNode().SetWorldPosition(slot->AnchorWorldPos());
+            reviveParticles->Play();
+        }
+    }
+}
+
+void GameManager::HandleReturnToGame(double seconds, bool) {
+    if (spawnPaused) return;
+    int n = static_cast<int>(std::floor(static_cast<float>(seconds) / maxSpawnTime));
+    if (currentState_ != GameState::MainGame) {
+        toSpawn.push_back(CurrentStartIndex());
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+        if (!TryAddMonster(CurrentStartIndex())) break;
+}
+
+void GameManager::ResolveTimeAway() {
+    auto& am = BoardHooks::Of(Ctx()).autoMerge;
+    while (!toSpawn.empty() || afkAutoMerge > 0) {
+        bool placed = false;
+        while (!toSpawn.empty()) {
+            int level = toSpawn.front();
+            toSpawn.pop_front();
+            if (!TryAddMonster(level)) break;  // that level is dropped
+            placed = true;
+        }
+        if (afkAutoMerge > 0 && am && am(true)) {
+            --afkAutoMerge;
+            while (afkAutoMerge > 0 && am(true)) --afkAutoMerge;
+            continue;
+        }
+        if (!placed) break;
+    }
+    afkAutoMerge = 0;
+    toSpawn.clear();
+}
+
+Routine GameManager::CollectGoldAFK() {
+    double gps = GetTotalGPS();
+    while (currentState_ != GameState::MainGame) {
+        if (auto* cc = CurrencyController::Instance(Ctx())) cc->AddCurrency(gps, CurrencyType::Gold);
+        co_await WaitSeconds(1);
+    }
+}
+
+Routine GameManager::SetShowPrompt() {
+    while (highestReached < 9) {
+        bool knockouts = BoardHooks::KnockoutsEnabled(Ctx());
+        for (auto* s : AllSlots()) {
+            MonsterObject* m = GetMonster(s->AvatarIndex());
+            bool show = s->State() == TileState::Active && m && m->inUse && m->currentHealth <= 0 && !knockouts;
+            s->SetPrompt(show);
+        }
+        co_await WaitSeconds(0.5);
+    }
+    for (auto* s : AllSlots()) s->SetPrompt(false);
+}
+
+Routine GameManager::DirectToAssign() {
+    MergeSlot* fromSlot = GetActiveSlot();
+    if (!fromSlot || attackSlots.empty() || !hand) co_return;
+    Vec2 from = fromSlot->GetNode().WorldPosition();
+    Vec2 to = attackSlots.front()->GetNode().WorldPosition();
+    hand->SetActive(true);
+    if (!spawnPaused) {
+        hand->SetActive(false);
+        co_return;
+    }
+    for (;;) {
+        float f = 0;
+        while (f < 1) {
+            float c = Clamp01(handCurve ? handCurve(f) : f);
+            hand->SetWorldPosition(Vec2::Lerp(from, to, c));
+            co_await NextFrame();
+            f += Ctx().time.deltaTime * 0.5f;
+        }
+        if (!spawnPaused) break;
+    }
+    hand->SetActive(false);
+}
+
+std::string GameManager::TagForWorld(const std::string& key, int world) { return Format("w{0}_{1}", world, key); }
+
+std::string GameManager::SaveLevelData() const {
+    std::string out;
+    auto all = AllSlots();
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (i) out += ",";
+        out += std::to_string(all[i]->SaveSlot());
+    }
+    return out;
+}
+
+void GameManager::LoadLevel(const std::string& data) {
+    if (data.empty()) {
+        SetupDefaultLevel();
+        return;
+    }
+    auto all = AllSlots();
+    size_t start = 0, i = 0;
+    while (i < all.size() && start <= data.size()) {
+        size_t comma = data.find(',', start);
+        std::string part = data.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        int value = -1;
+        auto res = std::from_chars(part.data(), part.data() + part.size(), value);
+        bool ok = res.ec == std::errc() && res.ptr == part.data() + part.size() && !part.empty();
+        if (ok && value >= 0)
+            AddMonsterToSlot(all[i], value);
+        else
+            all[i]->SetupEmpty(true);
+        ++i;
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+}
+
+void GameManager::SetupDefaultLevel() {
+    for (auto* s : attackSlots) s->SetupEmpty(true);
+    for (size_t i = 0; i < mergeSlots.size(); ++i) {
+        if (i < 3) {
+            mergeSlots[i]->SetupEmpty(true);
+            AddMonsterToSlot(mergeSlots[i], currentStartIndex);
+        } else {
+            mergeSlots[i]->SetupEmpty(true);
+        }
+    }
+}
+
+void GameManager::Save(SaveDictionary& saveData) {
+    saveData[TagForWorld("levelData", currentWorld)] = SaveLevelData();
+    saveData[TagForWorld("highestReached", currentWorld)] = static_cast<int32_t>(highestReached);
+    saveData["globalMult"] = globalMult;
+    saveData["startTime"] = SaveDateTime(startTime);
+}
+
+void GameManager::Load(const SaveDataWrapper& data) {
+    LoadLevel(data.LoadData(TagForWorld("levelData", currentWorld), std::string()));
+    highestReached = data.LoadData(TagForWorld("highestReached", currentWorld), int32_t{0});
+    SetGlobalMult(data.LoadData("globalMult", 1.0));
+    DateTime now = Now(Ctx());
+    if (data.HasTag("startTime")) {
+        startTime = GetDateTime(data.LoadData("startTime", std::string()), now, &Ctx().log);
+    } else {
+        DateTime starterEnd = GetDateTime(data.LoadData("starterEnd", std::string()), now.AddHours(24), &Ctx().log);
+        startTime = starterEnd.AddHours(-24);
+    }
+    if (!spawnPaused)
+        if (auto& init = BoardHooks::Of(Ctx()).enemyInit) init();
+    if (highestReached <= 8) StartRoutine(SetShowPrompt());
+}
+
+void GameManager::LoadDefault() {
+    SetupDefaultLevel();
+    highestReached = 0;
+    SetGlobalMult(1);
+    startTime = Now(Ctx());
+    if (!spawnPaused)
+        if (auto& init = BoardHooks::Of(Ctx()).enemyInit) init();
+    StartRoutine(SetShowPrompt());
+}
+
+}  // namespace lk

@@ -1,0 +1,161 @@
+#pragma once
+#include "engine/core/Event.h"
+#include "engine/platform/DateTime.h"
+#include "engine/run/Routine.h"
+#include "engine/scene/Component.h"
+#include "game/board/MergeSlot.h"
+#include "game/board/Monster.h"
+#include "persistence/SaveData.h"
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace lk {
+
+class Image;
+class Text;
+class DynamicTrackingTarget;
+class ParticleBurst;
+
+enum class GameState { MainGame = 0, Transitioning = 1, Infection = 2 };
+enum class UpgradeType { SpawnLevel = 0, SpawnSpeed = 1, GemChance = 2, DoubleSpawn = 3, SpawnHigher = 4 };
+
+struct GameManagerShared {
+    Event<GameState> OnGameStateChange;
+    Event<int, const Monster&> OnUnlockMonster;
+    // Figures the board reports to the headless summary.
+    int spawns = 0;
+    int merges = 0;
+};
+
+// The one controller of the merge board: the slots and their monsters, the spawn timer, the
+// income figures, the game's mode and the saved form of the board.
+class GameManager : public Component, public ISaveLoad {
+public:
+    static GameManager* Instance(GameContext& ctx);
+    static GameManagerShared& Shared(GameContext& ctx);
+
+    std::vector<MergeSlot*> mergeSlots;
+    std::vector<AttackSlot*> attackSlots;
+    std::vector<World> worlds;
+    int currentWorld = 0;
+    int highestReached = 0;
+    DateTime startTime;
+    std::deque<int> toSpawn;
+    int afkAutoMerge = 0;
+    double globalMult = 1, spiritMult = 1, incomeMult = 1, bonusMult = 1;
+    float gemMergeChance = 0, doubleSpawnChance = 0, spawnHigherChance = 0;
+    int currentStartIndex = 0, spawnLevelBoost = 0;
+    float maxSpawnTime = 6, spawnMult = 1, spawnTime = 0, spiritSpawnMult = 1;
+    bool spawnPaused = false, allowAttackAssignment = true;
+    std::vector<MonsterObject> activeMonsters;
+
+    // Presentation, wired by the scene.
+    Text* incomeMultLabel = nullptr;
+    Node* dragHolder = nullptr;
+    Image* spawnFill = nullptr;
+    DynamicTrackingTarget* spawnIndicator = nullptr;
+    ParticleBurst* mergeParticles = nullptr;
+    ParticleBurst* hitParticles = nullptr;
+    ParticleBurst* reviveParticles = nullptr;
+    ParticleBurst* spawnParticles = nullptr;
+    Node* hand = nullptr;
+    std::function<float(float)> handCurve;
+    float monsterScale = 1.0f;  // figures on tiles
+
+    // Derived values.
+    int TotalSlots() const { return static_cast<int>(mergeSlots.size() + attackSlots.size()); }
+    std::vector<MergeSlot*> AllSlots() const;
+    const World& CurrentWorld() const { return worlds.at(currentWorld); }
+    int TotalMonsters() const { return worlds.empty() ? 0 : CurrentWorld().Count(); }
+    int MaxIndex() const { return TotalMonsters() - 1; }
+    int GetMaxIndex() const { return MaxIndex(); }
+    int CurrentStartIndex() const;
+    int HighestReached() const { return highestReached; }
+    float SpawnTime() const { return maxSpawnTime; }
+    double GlobalMultiplier() const { return globalMult * spiritMult; }
+    double IncomeMult();
+
+    GameState CurrentState() const { return currentState_; }
+    void SetCurrentState(GameState s);
+
+    // Board and monsters.
+    MonsterObject* GetMonster(int index);
+    MonsterAvatar* GetAvatar(int index);
+    const Monster& GetWorldMonster(int index) const { return CurrentWorld().GetMonster(index); }
+    bool TryInstantiate(int level, int& entry);
+    void ClearIndex(int entry);
+    bool AddMonsterToSlot(MergeSlot* slot, int level);
+    bool TryAddMonster(int level, MergeSlot** slot = nullptr);
+    std::vector<int> GetAllEmptyMergeSlots();
+    double GetTotalDamagePotential() const;
+    MergeSlot* GetActiveSlot() const;
+
+    // Formulas.
+    static double GetDamageAtLevel(int level);
+    double GetTotalGPS();
+    void AddHoursOfIncome(float hours);
+    std::string GetHoursOfGoldText(float hours);
+    std::string GetSecondsOfGoldText(float seconds);
+
+    // Setters bound to boosts, spirits, bonuses and rewards.
+    void Upgrade(UpgradeType type, double effect, int level);
+    void SetSpawnMult(float mult) { spawnMult = mult; }
+    void SetTempLevelBoost(float boost) { spawnLevelBoost = static_cast<int>(boost); }
+    void SetIncomeMult(float mult) { incomeMult = mult; }
+    void SetSpiritMult(float percent) { spiritMult = percent / 100.0 + 1; }
+    void SetSpiritSpeed(float percent) { spiritSpawnMult = percent / 100.0f + 1; }
+    void ActivateX2Boost() { bonusMult = 2; }
+    void DeactivateX2Boost() { bonusMult = 1; }
+    void SetGlobalMult(double mult);
+    void IncrementIncomeMult(double by);
+    void SetSpawnPaused(bool paused);
+    void AllowAttackAssign(bool allow) { allowAttackAssignment = allow; }
+    void ShowAssign();
+
+    // Merging.
+    void Merge(MergeSlot* from, MergeSlot* to, bool silent, bool isAuto);
+    Routine MergeItems(MergeSlot* from, MergeSlot* to);
+    void ResolveMerge();
+    static std::vector<int> SortList(std::vector<int>& list);
+    static std::vector<int> InverseSortList(std::vector<int>& list);
+    void Revive(MergeSlot* slot);
+
+    // Away and back.
+    void HandleReturnToGame(double seconds, bool freshOpen);
+    void ResolveTimeAway();
+    void SetSpawningDisplay();
+    void SelectSpawnRate() { SetSpawningDisplay(); }
+
+    // Saving.
+    static std::string TagForWorld(const std::string& key, int world = 0);
+    std::string SaveLevelData() const;
+    void LoadLevel(const std::string& data);
+    void SetupDefaultLevel();
+    void Save(SaveDictionary& saveData) override;
+    void Load(const SaveDataWrapper& loadedData) override;
+    void LoadDefault() override;
+    std::string TypeName() const override { return "GameManager"; }
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void Start() override;
+    void Update(float dt) override;
+    void OnDestroy() override;
+
+private:
+    void Setup();
+    void Spawn();
+    void PlaySpawnEffect(MergeSlot* slot);
+    Routine CollectGoldAFK();
+    Routine SetShowPrompt();
+    Routine DirectToAssign();
+    Routine FirstFrame();
+    GameState currentState_ = GameState::MainGame;
+    bool setupDone_ = false;
+};
+
+}  // namespace lk

@@ -1,0 +1,400 @@
+#include "game/economy/CurrencyController.h"
+
+#include "engine/anim/Tween.h"
+#include "engine/core/Format.h"
+#include "engine/scene/GameContext.h"
+#include "engine/scene/Node.h"
+#include "engine/ui/Widgets.h"
+#include "game/economy/StatTracker.h"
+#include "game/rewards/CurrencyBlast.h"
+
+#include <cmath>
+#include <cstdio>
+#include <typeindex>
+#include <vector>
+
+namespace lk {
+
+NumberCulture& NumberCulture::Current() {
+    static NumberCulture culture;
+    return culture;
+}
+
+std::string CustomFormat::Format(const std::string& text) const {
+    if (!format) return text;
+    if (formatWithCallback) return lk::Format(text, formatGetter ? formatGetter() : std::string());
+    return lk::Format(text, fallbackFormat);
+}
+
+namespace {
+
+// A non-negative decimal: 0.d1 d2 d3 ... times 10^point, no leading or trailing zeros in
+// digits (empty digits is zero). Kept as text so rounding follows decimal rules, not binary.
+struct Decimal {
+    std::string digits;
+    int point = 0;
+
+    // The exact expansion of a finite double's magnitude; every double has a finite one, and
+    // 1100 places after the point reach the smallest subnormal.
+    static Decimal Exact(double v) {
+        static thread_local std::vector<char> buf(1500);
+        std::snprintf(buf.data(), buf.size(), "%.1100f", std::fabs(v));
+        Decimal d;
+        const char* s = buf.data();
+        int intDigits = 0;
+        bool seenPoint = false;
+        for (; *s; ++s) {
+            if (*s == '.') {
+                seenPoint = true;
+                continue;
+            }
+            if (!seenPoint) ++intDigits;
+            d.digits.push_back(*s);
+        }
+        d.point = intDigits;
+        d.Trim();
+        return d;
+    }
+
+    void Trim() {
+        size_t lead = 0;
+        while (lead < digits.size() && digits[lead] == '0') ++lead;
+        digits.erase(0, lead);
+        point -= static_cast<int>(lead);
+        while (!digits.empty() && digits.back() == '0') digits.pop_back();
+        if (digits.empty()) point = 0;
+    }
+
+    // Keeps the first `keep` digits. halfEven settles an exact tie towards the even digit (how
+    // the value is first cut to its significant digits); otherwise a 5 rounds away from zero
+    // (how a pattern rounds its places).
+    void RoundAt(int keep, bool halfEven) {
+        if (keep >= static_cast<int>(digits.size())) return;
+        if (keep < 0) {
+            digits.clear();
+            point = 0;
+            return;
+        }
+        char next = digits[keep];
+        bool up;
+        if (halfEven) {
+            bool rest = false;
+            for (size_t i = keep + 1; i < digits.size(); ++i) rest = rest || digits[i] != '0';
+            bool odd = keep > 0 && ((digits[keep - 1] - '0') % 2 == 1);
+            up = next > '5' || (next == '5' && (rest || odd));
+        } else {
+            up = next >= '5';
+        }
+        digits.resize(keep);
+        if (up) {
+            int i = keep - 1;
+            while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+            if (i >= 0)
+                ++digits[i];
+            else {
+                digits.insert(digits.begin(), '1');
+                ++point;
+            }
+        }
+        Trim();
+    }
+
+    // Whole part, at least "0".
+    std::string Whole() const {
+        if (point <= 0) return "0";
+        std::string s = digits.substr(0, std::min<size_t>(point, digits.size()));
+        s.append(point - s.size(), '0');
+        return s;
+    }
+    // Places after the point, as many as there are (at most `places` after RoundPlaces).
+    std::string Fraction() const {
+        if (static_cast<int>(digits.size()) <= point) return {};
+        std::string s;
+        if (point < 0) s.append(-point, '0');
+        s += digits.substr(std::max(point, 0));
+        return s;
+    }
+};
+
+// The value read at 15 significant digits, then rounded to a number of places: the way the
+// game's patterns "0" and "0.###" have always shown numbers.
+std::string FixedPattern(double value, int places) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
+    Decimal d = Decimal::Exact(value);
+    d.RoundAt(15, true);
+    d.RoundAt(d.point + places, false);
+    std::string out;
+    // A value that rounds to nothing shows as 0, never as -0.
+    if (value < 0 && !d.digits.empty()) out.push_back('-');
+    out += d.Whole();
+    std::string frac = d.Fraction();
+    if (!frac.empty()) out += "." + frac;
+    return out;
+}
+
+// Standard exponential form with two decimals: 2.50e+250, at least three exponent digits.
+std::string Exponential(double value) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
+    Decimal d = Decimal::Exact(value);
+    d.RoundAt(3, true);
+    std::string mant = d.digits;
+    mant.resize(3, '0');
+    int exp = d.digits.empty() ? 0 : d.point - 1;
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "e%c%03d", exp < 0 ? '-' : '+', exp < 0 ? -exp : exp);
+    std::string out = value < 0 ? "-" : "";
+    out += mant.substr(0, 1) + "." + mant.substr(1) + buf;
+    return out;
+}
+
+std::array<std::string, CurrencyController::kSuffixCount> BuildSuffixes() {
+    std::array<std::string, CurrencyController::kSuffixCount> s;
+    s[0] = "";
+    s[1] = "k";
+    s[2] = "m";
+    s[3] = "b";
+    s[4] = "t";
+    for (int i = 0; i < 26; ++i) {
+        s[5 + i] = std::string(1, static_cast<char>('A' + i));
+        s[31 + i] = std::string("A") + static_cast<char>('A' + i);
+        s[57 + i] = std::string("B") + static_cast<char>('A' + i);
+    }
+    return s;
+}
+
+}  // namespace
+
+const std::array<std::string, CurrencyController::kSuffixCount>& CurrencyController::Suffix() {
+    static const auto table = BuildSuffixes();
+    return table;
+}
+
+std::string CurrencyController::FormatToString(double value) {
+    return CurrencyToString(value);
+}
+
+std::string CurrencyController::CurrencyToString(double value) {
+    return CurrencyToString(value, NumberCulture::Current());
+}
+
+std::string CurrencyController::CurrencyToString(double value, const NumberCulture& culture) {
+    int n = 0;
+    const double input = value;
+    while (value >= 1000) {
+        value /= 1000;
+        ++n;
+        if (n == kSuffixCount) return Exponential(input);
+    }
+    std::string text = FixedPattern(value, n == 0 ? 0 : 3);
+    if (text.find('.') != std::string::npos) {
+        if (text.size() > 4) text.resize(4);
+        if (text.back() == '.') text.pop_back();
+        if (culture.decimalSeparator != '.')
+            for (char& c : text)
+                if (c == '.') c = culture.decimalSeparator;
+    }
+    return text + Suffix()[n];
+}
+
+CurrencyController* CurrencyController::Instance(GameContext& ctx) {
+    return ctx.Instance<CurrencyController>();
+}
+
+Event<CurrencyType, double>& CurrencyController::OnCurrencyChange(GameContext& ctx) {
+    return ctx.Statics<CurrencyControllerShared>().OnCurrencyChange;
+}
+
+void CurrencyController::Awake() {
+    Ctx().RegisterInstance(std::type_index(typeid(CurrencyController)), this);
+    prestigeMult = 1;
+}
+
+void CurrencyController::OnEnable() {
+    // Once only: being enabled again must not credit every landing twice.
+    if (blastToken_) return;
+    blastToken_ = CurrencyBlast::OnReceiveCurrency(Ctx()).Subscribe(
+        [this](double amount, CurrencyType type) { ReceiveBlast(amount, type); });
+}
+
+void CurrencyController::OnDestroy() {
+    if (blastToken_) CurrencyBlast::OnReceiveCurrency(Ctx()).Unsubscribe(blastToken_);
+    if (repairTimer_) Ctx().Tweens().Kill(repairTimer_);
+    Ctx().ForgetInstance(this);
+}
+
+void CurrencyController::AddCurrency(double amount, CurrencyType type) {
+    if (amount == 0) return;
+    double value = 0;
+    switch (type) {
+        case CurrencyType::Diamonds: {
+            double next = totalDiamonds + amount;
+            if (!std::isfinite(next)) return;
+            totalDiamonds = next;
+            value = totalDiamonds;
+            break;
+        }
+        case CurrencyType::Gold: {
+            double next = totalGold + amount;
+            if (!std::isfinite(next)) return;
+            totalGold = next;
+            if (amount >= 0) {
+                // The totals only ever grow; one that would run past the largest number stays put.
+                if (std::isfinite(totalGoldEver + amount)) totalGoldEver += amount;
+                if (std::isfinite(totalGoldThisRound + amount)) totalGoldThisRound += amount;
+                if (auto* stats = StatTracker::Instance(Ctx())) stats->SetStat("goldEarned", totalGoldEver);
+            } else if (auto* stats = StatTracker::Instance(Ctx())) {
+                stats->IncrementStat("goldSpent", -amount);
+            }
+            value = totalGold;
+            break;
+        }
+        default:
+            break;
+    }
+    OnCurrencyChange(Ctx()).Raise(type, value);
+    RefreshCounters(type == CurrencyType::Gold, type == CurrencyType::Diamonds);
+}
+
+void CurrencyController::AddGoldWithEffect(double amount) {
+    AddCurrency(amount, CurrencyType::Gold);
+    // A bigger bounce than an ordinary change: this gain is meant to be noticed.
+    if (currencyIndicator && amount > 0) {
+        float saved = popAmount;
+        popAmount = saved * 2;
+        Pop(currencyIndicator, goldPop_);
+        popAmount = saved;
+    }
+}
+
+void CurrencyController::EnsureGold(double gold) {
+    if (totalGold < gold) AddCurrency(gold - totalGold, CurrencyType::Gold);
+}
+
+double CurrencyController::GetCurrency(CurrencyType type) const {
+    switch (type) {
+        case CurrencyType::Gold:
+            return totalGold;
+        case CurrencyType::Diamonds:
+            return totalDiamonds;
+        default:
+            return 0;
+    }
+}
+
+void CurrencyController::ReceiveBlast(double amount, CurrencyType currency) {
+    if (currency == CurrencyType::Gold) Ctx().PlaySound("CoinCollect", 0.125f);
+    AddCurrency(amount, currency);
+}
+
+double CurrencyController::GetPrestigeToAdd(double fromGold) {
+    if (!(fromGold > 0) || !std::isfinite(fromGold)) return 0;
+    double x = fromGold / 5000000.0;
+    double k = std::floor(std::pow(x, 0.2));
+    // pow may land a hair under an exact fifth power (32 -> 1.9999...); count those in.
+    if (std::pow(k + 1, 5) <= x) k += 1;
+    return k;
+}
+
+void CurrencyController::AddPrestige(double x) {
+    prestigeCurrency += x;
+    prestigeMult = prestigeCurrency / 100 + 1;
+}
+
+void CurrencyController::SpendPrestige(double x) {
+    prestigeCurrency -= x;
+    if (prestigeCurrency < 0) {
+        prestigeCurrency = 0;
+        prestigeMult = 1;
+    } else if (prestigeCurrency > 0) {
+        prestigeMult = prestigeCurrency / 100 + 1;
+    } else {
+        prestigeMult = 1;
+    }
+}
+
+void CurrencyController::RecalculatePrestigeMultiplier() {
+    prestigeMult = prestigeCurrency > 0 ? prestigeCurrency / 100 + 1 : 1;
+}
+
+void CurrencyController::ResetCurrency() {
+    totalGold = 50;
+    totalGoldThisRound = 50;
+    if (currencyIndicator) currencyIndicator->text = FormatToString(totalGold);
+    RecalculatePrestigeMultiplier();
+    ++timesReset;
+}
+
+void CurrencyController::ResetMoney() {
+    totalGold = 0;
+    totalGoldEver = 0;
+    totalGoldThisRound = 0;
+    if (currencyIndicator) currencyIndicator->text = "0";
+    OnCurrencyChange(Ctx()).Raise(CurrencyType::Gold, 0);
+}
+
+void CurrencyController::Save(SaveDictionary& saveData) {
+    saveData["gold"] = totalGold;
+    saveData["totalGold"] = totalGoldEver;
+    saveData["prestige"] = prestigeCurrency;
+    saveData["totalThisRound"] = totalGoldThisRound;
+    saveData["diamonds"] = totalDiamonds;
+    saveData["timesReset"] = static_cast<int32_t>(timesReset);
+}
+
+void CurrencyController::Load(const SaveDataWrapper& loadedData) {
+    totalGold = loadedData.LoadData("gold", 0.0);
+    totalGoldEver = loadedData.LoadData("totalGold", 0.0);
+    prestigeCurrency = loadedData.LoadData("prestige", 0.0);
+    totalGoldThisRound = loadedData.LoadData("totalThisRound", 0.0);
+    totalDiamonds = loadedData.LoadData("diamonds", 10.0);
+    timesReset = loadedData.LoadData("timesReset", int32_t{0});
+    wasLoaded = true;
+    RefreshCounters();
+    RecalculatePrestigeMultiplier();
+    if (!std::isfinite(totalGold)) {
+        Ctx().log.Warning("Saved gold is not a number; resetting it shortly");
+        if (repairTimer_) Ctx().Tweens().Kill(repairTimer_);
+        repairTimer_ = Ctx().Tweens().Delay(
+            kRepairDelaySeconds,
+            [this] {
+                repairTimer_ = 0;
+                SetupAfterReset();
+            },
+            true, &GetNode());
+    }
+}
+
+void CurrencyController::LoadDefault() {
+    totalGold = 100;
+    totalGoldEver = 100;
+    totalGoldThisRound = 100;
+    totalDiamonds = 10;
+    prestigeCurrency = 0;
+    timesReset = 0;
+    RefreshCounters();
+    RecalculatePrestigeMultiplier();
+    OnCurrencyChange(Ctx()).Raise(CurrencyType::Gold, totalGold);
+    OnCurrencyChange(Ctx()).Raise(CurrencyType::Diamonds, totalDiamonds);
+}
+
+void CurrencyController::RefreshCounters(bool popGold, bool popGems) {
+    if (currencyIndicator) {
+        currencyIndicator->text = FormatToString(totalGold);
+        if (popGold) Pop(currencyIndicator, goldPop_);
+    }
+    if (diamondIndicator) {
+        diamondIndicator->text = CurrencyToString(totalDiamonds);
+        if (popGems) Pop(diamondIndicator, gemPop_);
+    }
+}
+
+void CurrencyController::Pop(Text* counter, uint64_t& tween) {
+    TweenSystem& tw = Ctx().Tweens();
+    // Finish the last bounce first, so quick gains never leave the counter grown.
+    if (tween && tw.IsRunning(tween)) tw.Kill(tween, true);
+    tween = tw.PunchScale(&counter->GetNode(), popAmount, 0.18f);
+}
+
+}  // namespace lk

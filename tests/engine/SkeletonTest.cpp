@@ -1,0 +1,324 @@
+#include "engine/anim/Skeleton.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/scene/GameContext.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+
+namespace lk {
+namespace {
+
+// A two-bone arm with a tintable disc at x = -40 and a non-tintable one at x = +40, and three
+// animations: a loop with events at its start and inside, a one-shot with a hit, a swing.
+std::shared_ptr<const SkeletonData> MakeRig() {
+    auto d = std::make_shared<SkeletonData>();
+    d->bones.push_back({"root", -1, {0, 0}, 0, {1, 1}, 0});
+    d->bones.push_back({"arm", 0, {0, -20}, 0, {1, 1}, 30});
+    d->bones.push_back({"hand", 1, {30, 0}, 0, {1, 1}, 0});
+
+    Part tinted;
+    tinted.name = "tinted";
+    tinted.kind = PartKind::Ellipse;
+    tinted.bone = 0;
+    tinted.centre = {-40, 0};
+    tinted.radii = {10, 10};
+    tinted.fill = Color{0.5f, 1.0f, 1.0f, 1.0f};
+    tinted.drawOrder = 2;
+    d->parts.push_back(tinted);
+
+    Part plain = tinted;
+    plain.name = "plain";
+    plain.centre = {40, 0};
+    plain.fill = Color{0.2f, 0.8f, 0.2f, 1.0f};
+    plain.tintable = false;
+    plain.drawOrder = 1;
+    d->parts.push_back(plain);
+
+    Part hat;
+    hat.name = "hat";
+    hat.kind = PartKind::Polygon;
+    hat.bone = 2;
+    hat.points = {{-5, 0}, {5, 0}, {0, -12}};
+    hat.slot = "helmet";
+    d->parts.push_back(hat);
+
+    Animation loop;
+    loop.name = "loop";
+    loop.duration = 1.0f;
+    loop.loop = true;
+    loop.AddEvent(0.75f, "b");
+    loop.AddEvent(0.0f, "start");
+    loop.AddEvent(0.25f, "a");
+    d->animations.push_back(loop);
+
+    Animation once;
+    once.name = "once";
+    once.duration = 0.5f;
+    once.AddEvent(0.3f, "hit");
+    once.AddEvent(0.4f, "late");
+    d->animations.push_back(once);
+
+    Animation swing;
+    swing.name = "swing";
+    swing.duration = 1.0f;
+    swing.Track(1).rotation = {{0, 0}, {1, 90}};
+    swing.Track(1).scale = {{0, {1, 1}}, {1, {2, 2}}};
+    d->animations.push_back(swing);
+    d->Prepare();
+    return d;
+}
+
+class FigureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        log = std::make_shared<CapturingSink>();
+        ctx.log.AddSink(log);
+        node = ctx.GetScene().CreateNode("figure");
+        fig = node->AddComponent<Figure>(MakeRig());
+        fig->OnEvent.Subscribe([this](const std::string& e) { seen.push_back(e); });
+        fig->OnComplete.Subscribe([this](const std::string& a) { seen.push_back("done:" + a); });
+    }
+
+    std::vector<Color> ColorsAround(float x) {
+        DrawList dl;
+        fig->Draw(dl, Affine{});
+        std::vector<Color> out;
+        for (auto& v : dl.Vertices())
+            if (std::fabs(v.pos.x - x) < 9 && std::fabs(v.pos.y) < 12) out.push_back(v.color);
+        return out;
+    }
+
+    GameContext ctx{1};
+    std::shared_ptr<CapturingSink> log;
+    Node* node = nullptr;
+    Figure* fig = nullptr;
+    std::vector<std::string> seen;
+};
+
+// However playback is sliced into frames, the same events and loop ends come out, in order.
+class FigureStepTest : public FigureTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(FigureStepTest, EventsFireOncePerPassWhateverTheStep) {
+    ASSERT_TRUE(fig->Play("loop", true));
+    const float step = GetParam();
+    const int steps = static_cast<int>(std::lround(2.5f / step));
+    for (int i = 0; i < steps; ++i) fig->Advance(step);
+    std::vector<std::string> expected{"start", "a", "b", "done:loop", "start", "a", "b", "done:loop", "start", "a"};
+    EXPECT_EQ(seen, expected);
+    EXPECT_NEAR(fig->CurrentTime(), 0.5f, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, FigureStepTest, ::testing::Values(1 / 60.0f, 0.1f, 0.3125f, 0.5f, 1.25f, 2.5f));
+
+TEST_F(FigureTest, TimeScaleStretchesPlayback) {
+    fig->SetTimeScale(0.5f);
+    fig->Play("once", false);
+    fig->Advance(0.5f);  // 0.25 s of animation
+    EXPECT_TRUE(seen.empty());
+    fig->Advance(0.2f);
+    EXPECT_EQ(seen, std::vector<std::string>{"hit"});
+}
+
+TEST_F(FigureTest, OneShotCompletesOnceAndHoldsItsLastPose) {
+    fig->Play("once", false);
+    fig->Advance(5.0f);
+    fig->Advance(1.0f);
+    EXPECT_EQ(seen, (std::vector<std::string>{"hit", "late", "done:once"}));
+    EXPECT_TRUE(fig->IsComplete());
+    EXPECT_EQ(fig->CurrentAnimation(), "once");
+    EXPECT_FLOAT_EQ(fig->CurrentTime(), 0.5f);
+}
+
+TEST_F(FigureTest, QueuedAnimationWaitsForTheEndAndItsDelay) {
+    fig->Play("once", false);
+    ASSERT_TRUE(fig->AddToQueue("loop", true, 0.2f));
+    fig->Advance(0.6f);  // once ends at 0.5, then 0.1 of the 0.2 s wait
+    EXPECT_EQ(fig->CurrentAnimation(), "once");
+    fig->Advance(0.15f);  // the wait ends at 0.7; 0.05 s into the loop
+    EXPECT_EQ(fig->CurrentAnimation(), "loop");
+    EXPECT_NEAR(fig->CurrentTime(), 0.05f, 1e-4f);
+    EXPECT_EQ(seen, (std::vector<std::string>{"hit", "late", "done:once", "start"}));
+    EXPECT_EQ(fig->QueueLength(), 0u);
+}
+
+TEST_F(FigureTest, QueueBehindALoopStartsAtTheLoopsEnd) {
+    fig->Play("loop", true);
+    fig->AddToQueue("once", false);
+    fig->Advance(1.35f);
+    EXPECT_EQ(fig->CurrentAnimation(), "once");
+    EXPECT_EQ(seen, (std::vector<std::string>{"start", "a", "b", "done:loop", "hit"}));
+}
+
+TEST_F(FigureTest, QueueOnAnIdleFigurePlaysAtOnce) {
+    ASSERT_TRUE(fig->AddToQueue("once", false, 3.0f));
+    EXPECT_EQ(fig->CurrentAnimation(), "once");
+}
+
+TEST_F(FigureTest, ListenerThatReplacesTheAnimationStopsTheOldOne) {
+    // The combat wrapper plays the next state from inside a callback.
+    fig->OnEvent.Subscribe([this](const std::string& e) {
+        if (e == "hit") fig->Play("loop", true);
+    });
+    fig->Play("once", false);
+    fig->Advance(1.0f);  // "late" and the completion of "once" must not come
+    EXPECT_EQ(seen, std::vector<std::string>{"hit"});
+    EXPECT_EQ(fig->CurrentAnimation(), "loop");
+    fig->Advance(0.3f);
+    EXPECT_EQ(seen, (std::vector<std::string>{"hit", "start", "a"}));
+}
+
+TEST_F(FigureTest, ListenerMayDestroyTheFigure) {
+    fig->OnComplete.Subscribe([this](const std::string&) { ctx.GetScene().DestroyImmediate(node); });
+    fig->Play("loop", true);
+    fig->Advance(3.0f);  // the figure is gone after the first loop end; nothing more may run
+    EXPECT_EQ(seen, (std::vector<std::string>{"start", "a", "b", "done:loop"}));
+}
+
+TEST_F(FigureTest, UnknownAnimationChangesNothingAndIsLogged) {
+    fig->Play("loop", true);
+    EXPECT_FALSE(fig->Play("dance", false));
+    EXPECT_FALSE(fig->AddToQueue("dance", false));
+    EXPECT_EQ(fig->CurrentAnimation(), "loop");
+    EXPECT_TRUE(log->Contains("dance", LogLevel::Warning));
+}
+
+TEST_F(FigureTest, SceneUpdateAdvancesPlayback) {
+    fig->Play("once", false);
+    for (int i = 0; i < 40; ++i) ctx.GetScene().RunUpdate(1 / 60.0f);
+    EXPECT_EQ(seen, (std::vector<std::string>{"hit", "late", "done:once"}));
+}
+
+TEST_F(FigureTest, JumpToEndShowsTheEndSilently) {
+    fig->Play("once", false);
+    fig->JumpToEnd();
+    fig->Advance(1.0f);
+    EXPECT_TRUE(seen.empty());
+    EXPECT_TRUE(fig->IsComplete());
+}
+
+TEST_F(FigureTest, TracksPoseChildBonesThroughTheirParents) {
+    fig->Play("swing", false);
+    EXPECT_NEAR(fig->BonePosition("hand").x, 30, 1e-3f);
+    EXPECT_NEAR(fig->BonePosition("hand").y, -20, 1e-3f);
+    fig->Advance(1.0f);
+    // The arm turned 90 degrees clockwise (y down) and doubled: the hand hangs 60 below it.
+    Vec2 hand = fig->BonePosition("hand");
+    EXPECT_NEAR(hand.x, 0, 1e-3f);
+    EXPECT_NEAR(hand.y, 40, 1e-3f);
+    fig->SetFlipX(true);
+    fig->SetTime(0.5f);  // 45 degrees, scale 1.5: 45 * (cos 45, sin 45) from the arm, mirrored
+    hand = fig->BonePosition("hand");
+    EXPECT_NEAR(hand.x, -45 * std::sqrt(0.5f), 1e-2f);
+    EXPECT_NEAR(hand.y, -20 + 45 * std::sqrt(0.5f), 1e-2f);
+}
+
+TEST_F(FigureTest, TintMultipliesTintablePartsAndFadesAll) {
+    fig->SetTint(Color{1, 0, 0, 0.5f});
+    DrawList dl;
+    fig->Draw(dl, Affine{});
+    ASSERT_FALSE(dl.Vertices().empty());
+    for (auto& v : dl.Vertices()) {
+        if (v.color.a < 0.49f) continue;  // soft rims fade out to nothing
+        if (std::fabs(v.pos.y) > 12) continue;  // the hat
+        if (v.pos.x < -20) {
+            EXPECT_FLOAT_EQ(v.color.r, 0.5f);
+            EXPECT_FLOAT_EQ(v.color.g, 0.0f);
+        } else if (v.pos.x > 20) {
+            EXPECT_FLOAT_EQ(v.color.g, 0.8f);  // the shadow-like part keeps its colour
+        }
+        EXPECT_FLOAT_EQ(v.color.a, 0.5f);
+    }
+}
+
+TEST_F(FigureTest, FlashBlendsTowardItsColourAndFadesOut) {
+    fig->Flash(Color{1, 0, 0, 1}, 1.0f);
+    auto full = ColorsAround(-40);
+    ASSERT_FALSE(full.empty());
+    EXPECT_FLOAT_EQ(full.front().g, 0.0f);
+    fig->Advance(0.5f);
+    EXPECT_NEAR(ColorsAround(-40).front().g, 0.5f, 1e-4f);
+    EXPECT_NEAR(ColorsAround(40).front().g, 0.8f, 1e-4f);  // not tintable: never flashes
+    fig->Advance(0.6f);
+    EXPECT_FLOAT_EQ(ColorsAround(-40).front().g, 1.0f);
+}
+
+TEST_F(FigureTest, SkinSlotsReplaceHideAndRestoreParts) {
+    Rect base = fig->Bounds();
+    EXPECT_LT(base.y, -31);  // the hat reaches to y = -32
+    Part plume;
+    plume.kind = PartKind::Ellipse;
+    plume.bone = 2;
+    plume.centre = {0, -60};
+    plume.radii = {4, 4};
+    fig->SetSlotParts("helmet", {plume});
+    EXPECT_NEAR(fig->Bounds().y, -84, 0.5f);
+    fig->SetSlotParts("helmet", {});
+    EXPECT_GT(fig->Bounds().y, -31);
+    fig->ClearSlot("helmet");
+    EXPECT_NEAR(fig->Bounds().y, base.y, 1e-3f);
+}
+
+TEST_F(FigureTest, PartsDrawInDrawOrder) {
+    DrawList dl;
+    fig->Draw(dl, Affine{});
+    // "plain" (order 1, at +40) comes before "tinted" (order 2, at -40) although listed later.
+    size_t firstPlain = SIZE_MAX, firstTinted = SIZE_MAX;
+    const auto& idx = dl.Indices();
+    for (size_t i = 0; i < idx.size(); ++i) {
+        Vec2 p = dl.Vertices()[idx[i]].pos;
+        if (std::fabs(p.y) > 12) continue;  // the hat
+        float x = p.x;
+        if (x > 25 && firstPlain == SIZE_MAX) firstPlain = i;
+        if (x < -25 && firstTinted == SIZE_MAX) firstTinted = i;
+    }
+    EXPECT_LT(firstPlain, firstTinted);
+}
+
+struct PolygonCase {
+    const char* name;
+    std::vector<Vec2> pts;
+};
+
+class TriangulateTest : public ::testing::TestWithParam<PolygonCase> {};
+
+float Area(const std::vector<Vec2>& p) {
+    float a = 0;
+    for (size_t i = 0; i < p.size(); ++i) a += p[i].x * p[(i + 1) % p.size()].y - p[(i + 1) % p.size()].x * p[i].y;
+    return std::fabs(a) * 0.5f;
+}
+
+TEST_P(TriangulateTest, CoversThePolygonExactly) {
+    const auto& pts = GetParam().pts;
+    auto tris = TriangulatePolygon(pts);
+    ASSERT_EQ(tris.size(), 3 * (pts.size() - 2));
+    float sum = 0;
+    for (size_t i = 0; i < tris.size(); i += 3) sum += Area({pts[tris[i]], pts[tris[i + 1]], pts[tris[i + 2]]});
+    EXPECT_NEAR(sum, Area(pts), 1e-2f);
+}
+
+std::vector<Vec2> Star() {
+    std::vector<Vec2> s;
+    for (int k = 0; k < 10; ++k) {
+        float a = k * 3.14159265f / 5, r = k % 2 ? 4.0f : 10.0f;
+        s.push_back({std::cos(a) * r, std::sin(a) * r});
+    }
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, TriangulateTest,
+    ::testing::Values(PolygonCase{"square", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}},
+                      PolygonCase{"squareOtherWay", {{0, 0}, {0, 10}, {10, 10}, {10, 0}}},
+                      PolygonCase{"lShape", {{0, 0}, {20, 0}, {20, 5}, {5, 5}, {5, 20}, {0, 20}}},
+                      PolygonCase{"star", Star()},
+                      PolygonCase{"comb", {{0, 0}, {30, 0}, {30, 20}, {25, 5}, {20, 20}, {15, 5}, {10, 20}, {5, 5}, {0, 20}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace lk

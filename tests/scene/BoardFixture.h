@@ -1,0 +1,41 @@
+#pragma once
+#include "app/GameScene.h"
+#include "engine/headless/TestDriver.h"
+#include "game/board/GameManager.h"
+
+#include <gtest/gtest.h>
+
+namespace lk {
+
+// The real game scene from the shipped content, with a fixed seed and fake services.
+class BoardFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        d.Ctx().log.AddSink(sink);
+        std::string error;
+        ASSERT_TRUE(BootGame(d.Ctx(), LAIRKEEP_CONTENT_DIR, GameSceneOptions{}, error)) << error;
+        gm = GameManager::Instance(d.Ctx());
+        ASSERT_NE(gm, nullptr);
+        d.Step(2);
+    }
+    // Empties the board, then puts the given levels on merge slots 0, 1, ... (-1 leaves one empty).
+    void Board(std::initializer_list<int> levels) {
+        for (auto* s : gm->AllSlots()) s->SetupEmpty(true);
+        int i = 0;
+        for (int l : levels) {
+            if (l >= 0) gm->AddMonsterToSlot(gm->mergeSlots[i], l);
+            ++i;
+        }
+        d.Step(1);
+    }
+    int CountActive() const {
+        int n = 0;
+        for (auto* s : gm->mergeSlots) n += s->IsActive();
+        return n;
+    }
+    TestDriver d{21};
+    std::shared_ptr<CapturingSink> sink = std::make_shared<CapturingSink>();
+    GameManager* gm = nullptr;
+};
+
+}  // namespace lk
