@@ -3,6 +3,7 @@
 #include "app/SoundBank.h"
 #include "game/board/BoardScene.h"
 #include "game/board/GameManager.h"
+#include "game/board/MonsterLibrary.h"
 #include "game/board/NewMonsterScreen.h"
 #include "game/economy/EconomyScene.h"
 #include "engine/scene/GameContext.h"
@@ -200,6 +201,7 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
         BoardSceneRefs board{refs.canvas, refs.managers, refs.board, refs.attackRow, refs.screens, refs.battle};
         GameManager* gm = BuildBoard(c, board, catalogue);
         BuildNewMonsterScreen(c, refs.screens);
+        BuildMonsterLibrary(c, refs.screens, refs.bottomBar->FindChild("collection"));
         // Until the save file keeps progress, every start is a new game.
         gm->LoadDefault();
     });

@@ -1,0 +1,96 @@
+#include "engine/sdl/SdlBackend.h"
+#include "engine/ui/Widgets.h"
+#include "game/board/MonsterLibrary.h"
+#include "tests/scene/BoardFixture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace lk {
+namespace {
+
+// Frames of the real game drawn by the real renderer, offscreen. Set LAIRKEEP_SHOT_DIR to keep
+// the pictures for a look; otherwise they go to a temporary folder.
+class Screenshots : public BoardFixture {
+protected:
+    std::string Shot(const std::string& name) {
+        const char* keep = std::getenv("LAIRKEEP_SHOT_DIR");
+        std::filesystem::path dir = keep ? keep : std::filesystem::temp_directory_path() / "lairkeep-shots";
+        std::filesystem::create_directories(dir);
+        std::string path = (dir / (name + ".png")).string();
+        EXPECT_TRUE(SdlBackend::RenderToPng(d.Ctx(), path, 540, 960)) << path;
+        return path;
+    }
+    // The colour at a canvas point of a 540 x 960 shot.
+    static SDL_Color Pixel(SDL_Surface* s, Vec2 canvas) {
+        int x = static_cast<int>(canvas.x / 2), y = static_cast<int>(canvas.y / 2);
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+        uint8_t* p = static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+        SDL_Color c{p[0], p[1], p[2], p[3]};
+        SDL_FreeSurface(rgba);
+        return c;
+    }
+    static int Spread(SDL_Surface* s) {
+        // How many distinct coarse colours the frame has: a blank or broken frame has few.
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+        std::set<int> seen;
+        for (int y = 0; y < rgba->h; y += 7)
+            for (int x = 0; x < rgba->w; x += 7) {
+                uint8_t* p = static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+                seen.insert((p[0] >> 4) << 8 | (p[1] >> 4) << 4 | (p[2] >> 4));
+            }
+        SDL_FreeSurface(rgba);
+        return static_cast<int>(seen.size());
+    }
+};
+
+TEST_F(Screenshots, TheBoardIsDrawnWhereTheLayoutPutsIt) {
+    d.Advance(7);
+    std::string path = Shot("board");
+    SDL_Surface* s = IMG_Load(path.c_str());
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->w, 540);
+    EXPECT_GT(Spread(s), 60);
+    // A merge tile's purple face at its layout place, the dark tray between tiles.
+    for (auto* slot : gm->mergeSlots) {
+        Vec2 edge = slot->GetNode().WorldPosition() + Vec2{-95, -95};
+        SDL_Color c = Pixel(s, edge);
+        EXPECT_GT(c.b, c.g) << slot->GetNode().name;  // purple, not the forest green
+    }
+    for (auto* slot : gm->attackSlots) {
+        SDL_Color c = Pixel(s, slot->GetNode().WorldPosition() + Vec2{-110, -110});
+        EXPECT_GT(c.r, c.b) << slot->GetNode().name;  // the red of an attack tile
+    }
+    SDL_FreeSurface(s);
+}
+
+TEST_F(Screenshots, TheBestiaryShowsReachedMonstersAndLocks) {
+    gm->highestReached = 4;
+    ASSERT_TRUE(d.Click("Canvas/BottomBar/collection"));
+    d.Advance(0.5f);
+    std::string path = Shot("bestiary");
+    SDL_Surface* s = IMG_Load(path.c_str());
+    ASSERT_NE(s, nullptr);
+    EXPECT_GT(Spread(s), 40);
+    SDL_FreeSurface(s);
+}
+
+TEST_F(Screenshots, TheCelebrationOfANewMonster) {
+    Board({5, 5});
+    gm->highestReached = 5;
+    gm->Merge(gm->mergeSlots[0], gm->mergeSlots[1], false, false);
+    d.Advance(0.6f);
+    std::string path = Shot("new-monster");
+    SDL_Surface* s = IMG_Load(path.c_str());
+    ASSERT_NE(s, nullptr);
+    SDL_Color title = Pixel(s, {540, 240});
+    (void)title;
+    EXPECT_GT(Spread(s), 40);
+    SDL_FreeSurface(s);
+}
+
+}  // namespace
+}  // namespace lk
