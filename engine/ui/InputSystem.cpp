@@ -11,6 +11,8 @@ namespace {
 void CollectHits(Node& n, Vec2 p, std::vector<RaycastHit>& out) {
     if (!n.ActiveSelf() || n.IsDestroyed()) return;
     if (auto g = n.GetComponent<Group>(); g && g->Enabled() && (!g->blocksRaycasts || g->alpha <= 0)) return;
+    // What a mask clips away cannot be pressed either.
+    if (auto m = n.GetComponent<Mask>(); m && m->Enabled() && !n.LocalRect().Contains(n.WorldToLocal(p))) return;
     for (auto& c : n.Components()) {
         auto* gr = dynamic_cast<Graphic*>(c.get());
         if (gr && gr->Enabled() && gr->raycastTarget && n.ContainsWorldPoint(p)) {
