@@ -26,9 +26,15 @@ bool Sorted(const std::vector<K>& keys) {
     return true;
 }
 
-float LerpValue(float a, float b, float t) { return a + (b - a) * t; }
-Vec2 LerpValue(Vec2 a, Vec2 b, float t) { return Vec2::Lerp(a, b, t); }
-Color LerpValue(Color a, Color b, float t) { return Color::Lerp(a, b, t); }
+float LerpValue(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+Vec2 LerpValue(Vec2 a, Vec2 b, float t) {
+    return Vec2::Lerp(a, b, t);
+}
+Color LerpValue(Color a, Color b, float t) {
+    return Color::Lerp(a, b, t);
+}
 
 // The value of a key track at time t: held before the first key and after the last.
 template <class K, class V>
@@ -57,9 +63,13 @@ bool NeedsPrepare(const SkeletonData& d) {
     return false;
 }
 
-float Cross(Vec2 o, Vec2 a, Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+float Cross(Vec2 o, Vec2 a, Vec2 b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
 
-int EllipseSegments(float worldRadius) { return std::clamp(static_cast<int>(worldRadius * 0.35f) + 12, 14, 44); }
+int EllipseSegments(float worldRadius) {
+    return std::clamp(static_cast<int>(worldRadius * 0.35f) + 12, 14, 44);
+}
 
 // The closed outline of a part in its bone's space.
 void Outline(const Part& p, float worldScale, std::vector<Vec2>& out) {
@@ -109,12 +119,15 @@ void Outline(const Part& p, float worldScale, std::vector<Vec2>& out) {
             break;
         }
         case PartKind::Polygon:
-        case PartKind::Polyline: out = p.points; break;
+        case PartKind::Polyline:
+            out = p.points;
+            break;
     }
 }
 
 // Mitred offset directions of a path's corners (unit normals scaled for the mitre, limited).
-void CornerOffsets(const std::vector<Vec2>& pts, bool closed, std::vector<Vec2>& offs, std::vector<bool>* sharp) {
+void CornerOffsets(const std::vector<Vec2>& pts, bool closed, std::vector<Vec2>& offs,
+                   std::vector<bool>* sharp) {
     size_t n = pts.size();
     offs.assign(n, Vec2{});
     if (sharp) sharp->assign(n, false);
@@ -227,7 +240,8 @@ void AppendStroke(std::vector<DrawVertex>& verts, std::vector<uint32_t>& idx, co
 
 Color GradientAt(const Part& p, Vec2 local) {
     switch (p.gradient) {
-        case GradientKind::None: return p.fill;
+        case GradientKind::None:
+            return p.fill;
         case GradientKind::Linear: {
             Vec2 d = p.gradientEnd - p.gradientStart;
             float len2 = d.x * d.x + d.y * d.y;
@@ -293,7 +307,8 @@ void SkeletonData::Prepare() {
 }
 
 void PreparePart(Part& part) {
-    if (part.kind == PartKind::Polygon && part.triangles.empty()) part.triangles = TriangulatePolygon(part.points);
+    if (part.kind == PartKind::Polygon && part.triangles.empty())
+        part.triangles = TriangulatePolygon(part.points);
 }
 
 std::vector<uint32_t> TriangulatePolygon(const std::vector<Vec2>& pts) {
@@ -343,7 +358,8 @@ std::vector<uint32_t> TriangulatePolygon(const std::vector<Vec2>& pts) {
             ring.erase(ring.begin() + static_cast<long>(best));
         }
     }
-    if (Cross(pts[ring[0]], pts[ring[1]], pts[ring[2]]) > 0) tris.insert(tris.end(), {ring[0], ring[1], ring[2]});
+    if (Cross(pts[ring[0]], pts[ring[1]], pts[ring[2]]) > 0)
+        tris.insert(tris.end(), {ring[0], ring[1], ring[2]});
     return tris;
 }
 
@@ -351,9 +367,13 @@ std::vector<uint32_t> TriangulatePolygon(const std::vector<Vec2>& pts) {
 
 Figure::Figure() : alive_(std::make_shared<bool>(true)) {}
 
-Figure::Figure(std::shared_ptr<const SkeletonData> data) : Figure() { SetData(std::move(data)); }
+Figure::Figure(std::shared_ptr<const SkeletonData> data) : Figure() {
+    SetData(std::move(data));
+}
 
-Figure::~Figure() { *alive_ = false; }
+Figure::~Figure() {
+    *alive_ = false;
+}
 
 void Figure::SetData(std::shared_ptr<const SkeletonData> data) {
     if (data && NeedsPrepare(*data)) {
@@ -465,7 +485,9 @@ void Figure::SetSlotParts(const std::string& slot, std::vector<Part> slotParts) 
     skin_[slot] = std::move(slotParts);
 }
 
-void Figure::ClearSlot(const std::string& slot) { skin_.erase(slot); }
+void Figure::ClearSlot(const std::string& slot) {
+    skin_.erase(slot);
+}
 
 void Figure::Advance(float dt) {
     if (flashLeft_ > 0) flashLeft_ = std::max(0.0f, flashLeft_ - dt);
@@ -551,7 +573,8 @@ void Figure::Pose() {
     for (size_t i = 0; i < n; ++i) {
         Affine local = Affine::TRS(pos[i], rot[i], scl[i]);
         int p = bones[i].parent;
-        boneWorld_[i] = (p >= 0 && static_cast<size_t>(p) < i) ? boneWorld_[static_cast<size_t>(p)] * local : local;
+        boneWorld_[i] =
+            (p >= 0 && static_cast<size_t>(p) < i) ? boneWorld_[static_cast<size_t>(p)] * local : local;
     }
     poseDirty_ = false;
 }
@@ -570,8 +593,12 @@ Vec2 Figure::BonePosition(const std::string& boneName) {
     return p;
 }
 
-float Figure::AnimationAlpha() { return anim_ ? Clamp01(Sample(anim_->alpha, time_, 1.0f)) : 1.0f; }
-Color Figure::AnimationColor() { return anim_ ? Sample(anim_->color, time_, colors::White) : colors::White; }
+float Figure::AnimationAlpha() {
+    return anim_ ? Clamp01(Sample(anim_->alpha, time_, 1.0f)) : 1.0f;
+}
+Color Figure::AnimationColor() {
+    return anim_ ? Sample(anim_->color, time_, colors::White) : colors::White;
+}
 
 Figure::PartState Figure::PartStateFor(const std::string& partName) const {
     PartState s;
@@ -591,7 +618,8 @@ std::vector<const Part*> Figure::DrawnParts() const {
         if (p.slot.empty() || !skin_.count(p.slot)) out.push_back(&p);
     for (auto& [slot, list] : skin_)
         for (auto& p : list) out.push_back(&p);
-    std::stable_sort(out.begin(), out.end(), [](const Part* a, const Part* b) { return a->drawOrder < b->drawOrder; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Part* a, const Part* b) { return a->drawOrder < b->drawOrder; });
     return out;
 }
 
@@ -668,8 +696,8 @@ void Figure::Draw(DrawList& dl, const Affine& world) {
         }
         if (pts.size() < 3) continue;
         if (hasOutline)
-            AppendStroke(scratchVerts_, scratchIdx_, pts, 2 * p.outlineWidth * s, shade(p.outlineColor, false), true,
-                         feather);
+            AppendStroke(scratchVerts_, scratchIdx_, pts, 2 * p.outlineWidth * s,
+                         shade(p.outlineColor, false), true, feather);
         uint32_t base = static_cast<uint32_t>(scratchVerts_.size());
         if (p.kind == PartKind::Polygon) {
             const std::vector<uint32_t>* tris = &p.triangles;
@@ -678,7 +706,8 @@ void Figure::Draw(DrawList& dl, const Affine& world) {
                 own = TriangulatePolygon(local);
                 tris = &own;
             }
-            for (size_t i = 0; i < pts.size(); ++i) scratchVerts_.push_back({pts[i], shade(GradientAt(p, local[i]), true)});
+            for (size_t i = 0; i < pts.size(); ++i)
+                scratchVerts_.push_back({pts[i], shade(GradientAt(p, local[i]), true)});
             for (uint32_t i : *tris)
                 if (i < pts.size()) scratchIdx_.push_back(base + i);
         } else {
@@ -687,9 +716,11 @@ void Figure::Draw(DrawList& dl, const Affine& world) {
             for (Vec2 q : local) c += q;
             c = c / static_cast<float>(local.size());
             scratchVerts_.push_back({m.Apply(c), shade(GradientAt(p, c), true)});
-            for (size_t i = 0; i < pts.size(); ++i) scratchVerts_.push_back({pts[i], shade(GradientAt(p, local[i]), true)});
+            for (size_t i = 0; i < pts.size(); ++i)
+                scratchVerts_.push_back({pts[i], shade(GradientAt(p, local[i]), true)});
             uint32_t n = static_cast<uint32_t>(pts.size());
-            for (uint32_t i = 0; i < n; ++i) scratchIdx_.insert(scratchIdx_.end(), {base, base + 1 + i, base + 1 + (i + 1) % n});
+            for (uint32_t i = 0; i < n; ++i)
+                scratchIdx_.insert(scratchIdx_.end(), {base, base + 1 + i, base + 1 + (i + 1) % n});
         }
         // Soften the fill's rim outward (over the outline, or over what lies behind).
         if (feather > 0 && local.size() == pts.size()) {

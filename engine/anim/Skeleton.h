@@ -17,8 +17,8 @@ namespace lk {
 // One joint of a rig. Parents come before their children in SkeletonData::bones.
 struct Bone {
     std::string name;
-    int parent = -1;  // -1: hangs from the figure's origin
-    Vec2 position;    // rest pose, in the parent's space (canvas pixels, y down)
+    int parent = -1;     // -1: hangs from the figure's origin
+    Vec2 position;       // rest pose, in the parent's space (canvas pixels, y down)
     float rotation = 0;  // degrees clockwise
     Vec2 scale{1, 1};
     float length = 0;
@@ -53,9 +53,9 @@ struct Part {
     Color outlineColor = colors::Clear;
     float outlineWidth = 0;  // drawn outside the shape; 0 for none
 
-    float drawOrder = 0;  // lower first; ties keep the list order
-    std::string slot;     // skins replace every part of a slot at once
-    bool tintable = true; // takes the figure's tint and flash (shadows and glows opt out)
+    float drawOrder = 0;   // lower first; ties keep the list order
+    std::string slot;      // skins replace every part of a slot at once
+    bool tintable = true;  // takes the figure's tint and flash (shadows and glows opt out)
 
     // Fill triangles of a polygon, indices into points; SkeletonData::Prepare fills them.
     std::vector<uint32_t> triangles;
@@ -134,7 +134,7 @@ void PreparePart(Part& part);
 // A posed, playing skeletal figure. Playback is a single track with a queue behind it; events
 // and completions are raised from Advance, so they run the same with or without a screen.
 class Figure : public Component, public IDrawable {
-public:
+  public:
     Figure();
     explicit Figure(std::shared_ptr<const SkeletonData> data);
     ~Figure() override;
@@ -210,10 +210,10 @@ public:
 
     std::string TypeName() const override { return "Figure"; }
 
-protected:
+  protected:
     void Update(float dt) override { Advance(dt); }
 
-private:
+  private:
     struct QueueEntry {
         const Animation* anim;
         bool loop;

@@ -1,5 +1,7 @@
 #include "engine/ui/RichText.h"
 
+#include "engine/core/Parse.h"
+
 #include "engine/ui/Sprites.h"
 
 #include <algorithm>
@@ -75,9 +77,7 @@ std::optional<Color> ParseColor(std::string_view v) {
 bool ParseFloat(std::string_view v, float& out) {
     v = Trim(v);
     if (v.empty()) return false;
-    const char* end = v.data() + v.size();
-    auto [p, ec] = std::from_chars(v.data(), end, out);
-    return ec == std::errc() && p == end && std::isfinite(out);
+    return lk::ParseFloat(v, out);
 }
 
 bool ParseInt(std::string_view v, int& out) {

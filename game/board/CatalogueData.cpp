@@ -21,7 +21,7 @@ bool Fail(std::string& error, const std::string& where, const std::string& what)
 
 // Catches the parser's complaint with its place, without exceptions.
 class ErrorCatcher : public nlohmann::json_sax<json> {
-public:
+  public:
     std::size_t position = 0;
     std::string message;
     bool null() override { return true; }
@@ -36,7 +36,8 @@ public:
     bool end_object() override { return true; }
     bool start_array(std::size_t) override { return true; }
     bool end_array() override { return true; }
-    bool parse_error(std::size_t pos, const std::string& lastToken, const nlohmann::detail::exception&) override {
+    bool parse_error(std::size_t pos, const std::string& lastToken,
+                     const nlohmann::detail::exception&) override {
         position = pos;
         message = "unexpected \"" + lastToken.substr(0, 20) + "\"";
         return false;
@@ -57,7 +58,8 @@ std::string PlaceOf(const std::string& text, std::size_t pos) {
 }
 
 template <class E>
-bool ParseEnum(const json& j, const std::string& where, std::initializer_list<E> values, E& out, std::string& error) {
+bool ParseEnum(const json& j, const std::string& where, std::initializer_list<E> values, E& out,
+               std::string& error) {
     std::string names;
     for (E v : values) names += std::string(names.empty() ? "" : ", ") + ToString(v);
     if (!j.is_string()) return Fail(error, where, "expected one of " + names);
@@ -73,7 +75,8 @@ bool ParseEnum(const json& j, const std::string& where, std::initializer_list<E>
 bool ParseInt(const json& j, const std::string& where, int lo, int hi, int& out, std::string& error) {
     if (!j.is_number_integer()) return Fail(error, where, "expected a whole number");
     auto v = j.get<long long>();
-    if (v < lo || v > hi) return Fail(error, where, "must be " + std::to_string(lo) + " to " + std::to_string(hi));
+    if (v < lo || v > hi)
+        return Fail(error, where, "must be " + std::to_string(lo) + " to " + std::to_string(hi));
     out = static_cast<int>(v);
     return true;
 }
@@ -112,7 +115,8 @@ bool ParseText(const json& obj, const char* key, const std::string& where, bool 
     return true;
 }
 
-bool OnlyKnownKeys(const json& obj, const std::string& where, const std::set<std::string>& known, std::string& error) {
+bool OnlyKnownKeys(const json& obj, const std::string& where, const std::set<std::string>& known,
+                   std::string& error) {
     for (auto it = obj.begin(); it != obj.end(); ++it)
         if (!known.count(it.key())) return Fail(error, where, "unknown field \"" + it.key() + "\"");
     return true;
@@ -137,60 +141,61 @@ bool ParseHexColor(const std::string& text, Color& out) {
 
 bool ParseMonsterLook(const json& j, const std::string& where, MonsterLookParams& out, std::string& error) {
     if (!j.is_object()) return Fail(error, where, "expected an object");
-    static const std::set<std::string> known = {"body",  "primary", "secondary", "accent",    "eyes",   "eyeSize",
-                                                "eyeStyle", "mouth", "horns",    "ears",      "wings",  "tail",
-                                                "tentacles", "spikes", "pattern", "belly",    "crown",  "aura",
-                                                "size", "sprout"};
+    static const std::set<std::string> known = {"body",    "primary",  "secondary", "accent", "eyes",
+                                                "eyeSize", "eyeStyle", "mouth",     "horns",  "ears",
+                                                "wings",   "tail",     "tentacles", "spikes", "pattern",
+                                                "belly",   "crown",    "aura",      "size",   "sprout"};
     if (!OnlyKnownKeys(j, where, known, error)) return false;
     MonsterLookParams p;
     for (const char* key : {"body", "primary", "secondary", "accent"})
         if (!j.contains(key)) return Fail(error, where + "." + key, "missing");
     auto at = [&](const char* key) { return where + "." + key; };
     if (!ParseEnum(j["body"], at("body"),
-                   {BodyFamily::Blob, BodyFamily::Bean, BodyFamily::Beast, BodyFamily::Serpent, BodyFamily::Winged,
-                    BodyFamily::Drake},
+                   {BodyFamily::Blob, BodyFamily::Bean, BodyFamily::Beast, BodyFamily::Serpent,
+                    BodyFamily::Winged, BodyFamily::Drake},
                    p.body, error))
         return false;
     if (!ParseColorField(j["primary"], at("primary"), p.primary, error)) return false;
     if (!ParseColorField(j["secondary"], at("secondary"), p.secondary, error)) return false;
     if (!ParseColorField(j["accent"], at("accent"), p.accent, error)) return false;
     if (j.contains("eyes") && !ParseInt(j["eyes"], at("eyes"), 1, 7, p.eyes, error)) return false;
-    if (j.contains("eyeSize") && !ParseFloat(j["eyeSize"], at("eyeSize"), 0.5f, 1.6f, p.eyeSize, error)) return false;
+    if (j.contains("eyeSize") && !ParseFloat(j["eyeSize"], at("eyeSize"), 0.5f, 1.6f, p.eyeSize, error))
+        return false;
     if (j.contains("eyeStyle") &&
         !ParseEnum(j["eyeStyle"], at("eyeStyle"),
-                   {EyeStyle::Round, EyeStyle::Sleepy, EyeStyle::Angry, EyeStyle::Slit, EyeStyle::Glow}, p.eyeStyle,
-                   error))
+                   {EyeStyle::Round, EyeStyle::Sleepy, EyeStyle::Angry, EyeStyle::Slit, EyeStyle::Glow},
+                   p.eyeStyle, error))
         return false;
-    if (j.contains("mouth") &&
-        !ParseEnum(j["mouth"], at("mouth"),
-                   {MouthStyle::Smile, MouthStyle::Open, MouthStyle::Fangs, MouthStyle::Teeth, MouthStyle::Beak},
-                   p.mouth, error))
+    if (j.contains("mouth") && !ParseEnum(j["mouth"], at("mouth"),
+                                          {MouthStyle::Smile, MouthStyle::Open, MouthStyle::Fangs,
+                                           MouthStyle::Teeth, MouthStyle::Beak},
+                                          p.mouth, error))
         return false;
-    if (j.contains("horns") &&
-        !ParseEnum(j["horns"], at("horns"),
-                   {HornStyle::None, HornStyle::Nubs, HornStyle::Curved, HornStyle::Ram, HornStyle::Antlers,
-                    HornStyle::Crest},
-                   p.horns, error))
+    if (j.contains("horns") && !ParseEnum(j["horns"], at("horns"),
+                                          {HornStyle::None, HornStyle::Nubs, HornStyle::Curved,
+                                           HornStyle::Ram, HornStyle::Antlers, HornStyle::Crest},
+                                          p.horns, error))
         return false;
     if (j.contains("ears") &&
         !ParseEnum(j["ears"], at("ears"),
-                   {EarStyle::None, EarStyle::Round, EarStyle::Pointy, EarStyle::Floppy, EarStyle::Fins}, p.ears, error))
+                   {EarStyle::None, EarStyle::Round, EarStyle::Pointy, EarStyle::Floppy, EarStyle::Fins},
+                   p.ears, error))
         return false;
     if (j.contains("wings") &&
-        !ParseEnum(j["wings"], at("wings"), {WingStyle::None, WingStyle::Bat, WingStyle::Feather, WingStyle::Insect},
-                   p.wings, error))
+        !ParseEnum(j["wings"], at("wings"),
+                   {WingStyle::None, WingStyle::Bat, WingStyle::Feather, WingStyle::Insect}, p.wings, error))
         return false;
-    if (j.contains("tail") &&
-        !ParseEnum(j["tail"], at("tail"),
-                   {TailStyle::None, TailStyle::Stub, TailStyle::Long, TailStyle::Devil, TailStyle::Flame,
-                    TailStyle::Fluffy},
-                   p.tail, error))
+    if (j.contains("tail") && !ParseEnum(j["tail"], at("tail"),
+                                         {TailStyle::None, TailStyle::Stub, TailStyle::Long, TailStyle::Devil,
+                                          TailStyle::Flame, TailStyle::Fluffy},
+                                         p.tail, error))
         return false;
-    if (j.contains("tentacles") && !ParseInt(j["tentacles"], at("tentacles"), 0, 8, p.tentacles, error)) return false;
+    if (j.contains("tentacles") && !ParseInt(j["tentacles"], at("tentacles"), 0, 8, p.tentacles, error))
+        return false;
     if (j.contains("spikes") && !ParseInt(j["spikes"], at("spikes"), 0, 9, p.spikes, error)) return false;
     if (j.contains("pattern") &&
-        !ParseEnum(j["pattern"], at("pattern"), {PatternStyle::None, PatternStyle::Spots, PatternStyle::Stripes},
-                   p.pattern, error))
+        !ParseEnum(j["pattern"], at("pattern"),
+                   {PatternStyle::None, PatternStyle::Spots, PatternStyle::Stripes}, p.pattern, error))
         return false;
     if (j.contains("belly") && !ParseBool(j["belly"], at("belly"), p.belly, error)) return false;
     if (j.contains("crown") && !ParseBool(j["crown"], at("crown"), p.crown, error)) return false;
@@ -206,14 +211,16 @@ bool LoadCatalogue(const std::string& jsonText, CatalogueData& out, std::string&
     if (doc.is_discarded()) {
         ErrorCatcher catcher;
         json::sax_parse(jsonText, &catcher);
-        return Fail(error, "", "not valid JSON at " + PlaceOf(jsonText, catcher.position) +
-                                   (catcher.message.empty() ? "" : " (" + catcher.message + ")"));
+        return Fail(error, "",
+                    "not valid JSON at " + PlaceOf(jsonText, catcher.position) +
+                        (catcher.message.empty() ? "" : " (" + catcher.message + ")"));
     }
     if (!doc.is_object()) return Fail(error, "", "expected an object with \"worlds\"");
     if (!OnlyKnownKeys(doc, "", {"worlds"}, error)) return false;
     auto worlds = doc.find("worlds");
     if (worlds == doc.end()) return Fail(error, "worlds", "missing");
-    if (!worlds->is_array() || worlds->empty()) return Fail(error, "worlds", "expected a list of at least one world");
+    if (!worlds->is_array() || worlds->empty())
+        return Fail(error, "worlds", "expected a list of at least one world");
     CatalogueData data;
     for (std::size_t w = 0; w < worlds->size(); ++w) {
         const json& wj = (*worlds)[w];
@@ -236,7 +243,8 @@ bool LoadCatalogue(const std::string& jsonText, CatalogueData& out, std::string&
             CatalogueMonster m;
             if (!ParseText(mj, "name", mp, true, m.name, error)) return false;
             if (!ParseText(mj, "description", mp, false, m.description, error)) return false;
-            if (!names.insert(m.name).second) return Fail(error, mp + ".name", "\"" + m.name + "\" is used twice");
+            if (!names.insert(m.name).second)
+                return Fail(error, mp + ".name", "\"" + m.name + "\" is used twice");
             auto look = mj.find("look");
             if (look == mj.end()) return Fail(error, mp + ".look", "missing");
             if (!ParseMonsterLook(*look, mp + ".look", m.look, error)) return false;

@@ -31,7 +31,8 @@ struct CatalogueData {
 bool LoadCatalogue(const std::string& jsonText, CatalogueData& out, std::string& error);
 bool LoadCatalogueFile(const std::string& path, CatalogueData& out, std::string& error);
 // The "look" object alone; `where` is the field path used in messages.
-bool ParseMonsterLook(const nlohmann::json& j, const std::string& where, MonsterLookParams& out, std::string& error);
+bool ParseMonsterLook(const nlohmann::json& j, const std::string& where, MonsterLookParams& out,
+                      std::string& error);
 // "#rrggbb" (or "#rrggbbaa") to a colour.
 bool ParseHexColor(const std::string& text, Color& out);
 

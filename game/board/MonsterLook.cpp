@@ -9,81 +9,121 @@ namespace lk {
 
 const char* ToString(BodyFamily v) {
     switch (v) {
-        case BodyFamily::Blob: return "blob";
-        case BodyFamily::Bean: return "bean";
-        case BodyFamily::Beast: return "beast";
-        case BodyFamily::Serpent: return "serpent";
-        case BodyFamily::Winged: return "winged";
-        case BodyFamily::Drake: return "drake";
+        case BodyFamily::Blob:
+            return "blob";
+        case BodyFamily::Bean:
+            return "bean";
+        case BodyFamily::Beast:
+            return "beast";
+        case BodyFamily::Serpent:
+            return "serpent";
+        case BodyFamily::Winged:
+            return "winged";
+        case BodyFamily::Drake:
+            return "drake";
     }
     return "blob";
 }
 const char* ToString(EyeStyle v) {
     switch (v) {
-        case EyeStyle::Round: return "round";
-        case EyeStyle::Sleepy: return "sleepy";
-        case EyeStyle::Angry: return "angry";
-        case EyeStyle::Slit: return "slit";
-        case EyeStyle::Glow: return "glow";
+        case EyeStyle::Round:
+            return "round";
+        case EyeStyle::Sleepy:
+            return "sleepy";
+        case EyeStyle::Angry:
+            return "angry";
+        case EyeStyle::Slit:
+            return "slit";
+        case EyeStyle::Glow:
+            return "glow";
     }
     return "round";
 }
 const char* ToString(MouthStyle v) {
     switch (v) {
-        case MouthStyle::Smile: return "smile";
-        case MouthStyle::Open: return "open";
-        case MouthStyle::Fangs: return "fangs";
-        case MouthStyle::Teeth: return "teeth";
-        case MouthStyle::Beak: return "beak";
+        case MouthStyle::Smile:
+            return "smile";
+        case MouthStyle::Open:
+            return "open";
+        case MouthStyle::Fangs:
+            return "fangs";
+        case MouthStyle::Teeth:
+            return "teeth";
+        case MouthStyle::Beak:
+            return "beak";
     }
     return "smile";
 }
 const char* ToString(HornStyle v) {
     switch (v) {
-        case HornStyle::None: return "none";
-        case HornStyle::Nubs: return "nubs";
-        case HornStyle::Curved: return "curved";
-        case HornStyle::Ram: return "ram";
-        case HornStyle::Antlers: return "antlers";
-        case HornStyle::Crest: return "crest";
+        case HornStyle::None:
+            return "none";
+        case HornStyle::Nubs:
+            return "nubs";
+        case HornStyle::Curved:
+            return "curved";
+        case HornStyle::Ram:
+            return "ram";
+        case HornStyle::Antlers:
+            return "antlers";
+        case HornStyle::Crest:
+            return "crest";
     }
     return "none";
 }
 const char* ToString(EarStyle v) {
     switch (v) {
-        case EarStyle::None: return "none";
-        case EarStyle::Round: return "round";
-        case EarStyle::Pointy: return "pointy";
-        case EarStyle::Floppy: return "floppy";
-        case EarStyle::Fins: return "fins";
+        case EarStyle::None:
+            return "none";
+        case EarStyle::Round:
+            return "round";
+        case EarStyle::Pointy:
+            return "pointy";
+        case EarStyle::Floppy:
+            return "floppy";
+        case EarStyle::Fins:
+            return "fins";
     }
     return "none";
 }
 const char* ToString(WingStyle v) {
     switch (v) {
-        case WingStyle::None: return "none";
-        case WingStyle::Bat: return "bat";
-        case WingStyle::Feather: return "feather";
-        case WingStyle::Insect: return "insect";
+        case WingStyle::None:
+            return "none";
+        case WingStyle::Bat:
+            return "bat";
+        case WingStyle::Feather:
+            return "feather";
+        case WingStyle::Insect:
+            return "insect";
     }
     return "none";
 }
 const char* ToString(TailStyle v) {
     switch (v) {
-        case TailStyle::None: return "none";
-        case TailStyle::Stub: return "stub";
-        case TailStyle::Long: return "long";
-        case TailStyle::Devil: return "devil";
-        case TailStyle::Flame: return "flame";
-        case TailStyle::Fluffy: return "fluffy";
+        case TailStyle::None:
+            return "none";
+        case TailStyle::Stub:
+            return "stub";
+        case TailStyle::Long:
+            return "long";
+        case TailStyle::Devil:
+            return "devil";
+        case TailStyle::Flame:
+            return "flame";
+        case TailStyle::Fluffy:
+            return "fluffy";
     }
     return "none";
 }
 const char* ToString(PatternStyle v) {
     switch (v) {
-        case PatternStyle::None: return "none";
-        case PatternStyle::Spots: return "spots";
-        case PatternStyle::Stripes: return "stripes";
+        case PatternStyle::None:
+            return "none";
+        case PatternStyle::Spots:
+            return "spots";
+        case PatternStyle::Stripes:
+            return "stripes";
     }
     return "none";
 }
@@ -92,13 +132,19 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-float Rad(float deg) { return deg * kPi / 180.0f; }
-Vec2 Polar(float deg, float r) { return {std::cos(Rad(deg)) * r, std::sin(Rad(deg)) * r}; }
+float Rad(float deg) {
+    return deg * kPi / 180.0f;
+}
+Vec2 Polar(float deg, float r) {
+    return {std::cos(Rad(deg)) * r, std::sin(Rad(deg)) * r};
+}
 Vec2 Rotate(Vec2 v, float deg) {
     float c = std::cos(Rad(deg)), s = std::sin(Rad(deg));
     return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
-Vec2 MirrorX(Vec2 v) { return {-v.x, v.y}; }
+Vec2 MirrorX(Vec2 v) {
+    return {-v.x, v.y};
+}
 
 Vec2 Bezier2(Vec2 a, Vec2 b, Vec2 c, float t) {
     float u = 1 - t;
@@ -117,7 +163,8 @@ std::vector<Vec2> ClosedSpline(const std::vector<Vec2>& c, int perSegment) {
         Vec2 p0 = c[(i + n - 1) % n], p1 = c[i], p2 = c[(i + 1) % n], p3 = c[(i + 2) % n];
         for (int k = 0; k < perSegment; ++k) {
             float t = static_cast<float>(k) / perSegment, t2 = t * t, t3 = t2 * t;
-            out.push_back((p1 * 2 + (p2 - p0) * t + (p0 * 2 - p1 * 5 + p2 * 4 - p3) * t2 + (p1 * 3 - p0 - p2 * 3 + p3) * t3) *
+            out.push_back((p1 * 2 + (p2 - p0) * t + (p0 * 2 - p1 * 5 + p2 * 4 - p3) * t2 +
+                           (p1 * 3 - p0 - p2 * 3 + p3) * t3) *
                           0.5f);
         }
     }
@@ -180,7 +227,8 @@ bool InsideWithMargin(const std::vector<Vec2>& poly, Vec2 q, float margin) {
     size_t n = poly.size();
     for (size_t i = 0, j = n - 1; i < n; j = i++) {
         Vec2 a = poly[i], b = poly[j];
-        if ((a.y > q.y) != (b.y > q.y) && q.x < (b.x - a.x) * (q.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+        if ((a.y > q.y) != (b.y > q.y) && q.x < (b.x - a.x) * (q.y - a.y) / (b.y - a.y) + a.x)
+            inside = !inside;
         Vec2 ab = b - a;
         float len2 = ab.x * ab.x + ab.y * ab.y;
         float t = len2 > 0 ? Clamp01(((q - a).x * ab.x + (q - a).y * ab.y) / len2) : 0;
@@ -189,8 +237,12 @@ bool InsideWithMargin(const std::vector<Vec2>& poly, Vec2 q, float margin) {
     return inside;
 }
 
-Color Mix(Color a, Color b, float t) { return Color::Lerp(a, b, t); }
-float Luma(Color c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
+Color Mix(Color a, Color b, float t) {
+    return Color::Lerp(a, b, t);
+}
+float Luma(Color c) {
+    return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+}
 
 constexpr Color kInk = Color::RGB(0x24122e);
 constexpr Color kWhite = Color::RGB(0xfffdf7);
@@ -203,10 +255,11 @@ constexpr Color kGold = Color::RGB(0xf5c542);
 
 // Draw order bands, back to front.
 namespace order {
-constexpr float kAura = 0, kShadow = 1, kWingFar = 4, kTailBack = 6, kFarLimb = 8, kTentacle = 9, kWingNear = 10,
-                kSpikes = 12, kTail = 13, kEarFar = 14, kHornFar = 15, kNeck = 18, kBody = 20, kBelly = 21, kPattern = 22,
-                kBodyShine = 23, kNearLimb = 24, kEar = 27, kHorn = 28, kHead = 30, kHeadShine = 31,
-                kCheek = 33, kEye = 40, kMouth = 45, kHornFront = 50, kArmFront = 52, kCrown = 55, kSparkle = 60;
+constexpr float kAura = 0, kShadow = 1, kWingFar = 4, kTailBack = 6, kFarLimb = 8, kTentacle = 9,
+                kWingNear = 10, kSpikes = 12, kTail = 13, kEarFar = 14, kHornFar = 15, kNeck = 18, kBody = 20,
+                kBelly = 21, kPattern = 22, kBodyShine = 23, kNearLimb = 24, kEar = 27, kHorn = 28,
+                kHead = 30, kHeadShine = 31, kCheek = 33, kEye = 40, kMouth = 45, kHornFront = 50,
+                kArmFront = 52, kCrown = 55, kSparkle = 60;
 }
 
 // Everything a body family decides about where the rest goes (body bone space, unit size).
@@ -225,13 +278,13 @@ struct Frame {
     float tailAngle = 20;  // rest rotation of the tail root
     Vec2 bellyCentre, bellyRadii;
     Vec2 bodyShine, bodyShineRadii;
-    float lift = 0;  // a flyer hovers this high
-    std::vector<Vec2> spikeLine;   // where back spikes grow (body space), back to front
+    float lift = 0;                   // a flyer hovers this high
+    std::vector<Vec2> spikeLine;      // where back spikes grow (body space), back to front
     std::vector<Vec2> tentacleBases;  // body space; empty: from under the head
 };
 
 class LookBuilder {
-public:
+  public:
     LookBuilder(int level, const MonsterLookParams& p) : level_(std::max(0, level)), p_(p) {
         g_ = std::clamp(level_ / 31.0f, 0.0f, 1.0f);
         P_ = p.primary;
@@ -246,7 +299,7 @@ public:
 
     SkeletonData Build();
 
-private:
+  private:
     int AddBone(const std::string& name, int parent, Vec2 pos, float rot = 0, float len = 0) {
         Bone b;
         b.name = name;
@@ -278,7 +331,8 @@ private:
         }
         return AddPart(std::move(p));
     }
-    Part& Poly(const std::string& name, int bone, std::vector<Vec2> pts, Color fill, float ord, float outline = 0) {
+    Part& Poly(const std::string& name, int bone, std::vector<Vec2> pts, Color fill, float ord,
+               float outline = 0) {
         Part p;
         p.name = name;
         p.kind = PartKind::Polygon;
@@ -292,8 +346,8 @@ private:
         }
         return AddPart(std::move(p));
     }
-    Part& Capsule(const std::string& name, int bone, Vec2 a, Vec2 b, float ra, float rb, Color fill, float ord,
-                  float outline = 0) {
+    Part& Capsule(const std::string& name, int bone, Vec2 a, Vec2 b, float ra, float rb, Color fill,
+                  float ord, float outline = 0) {
         Part p;
         p.name = name;
         p.kind = PartKind::Capsule;
@@ -320,7 +374,8 @@ private:
         return AddPart(std::move(p));
     }
     // Lit from the top left: lighter there, darker toward the bottom right.
-    static void Lit(Part& p, Color base, Vec2 topLeft, Vec2 bottomRight, float light = 0.28f, float dark = -0.3f) {
+    static void Lit(Part& p, Color base, Vec2 topLeft, Vec2 bottomRight, float light = 0.28f,
+                    float dark = -0.3f) {
         p.fill = base.Shade(light);
         p.gradient = GradientKind::Linear;
         p.gradientColor = base.Shade(dark);
@@ -329,8 +384,8 @@ private:
     }
     void Shine(int bone, Vec2 at, Vec2 radii, float ord, float alpha = 0.45f) {
         Ellipse("shine", bone, at, radii, kWhite.WithAlpha(alpha), ord, 0, -35);
-        Ellipse("shine", bone, at + Vec2{radii.x * 1.25f, radii.y * 1.9f}, radii * 0.32f, kWhite.WithAlpha(alpha + 0.15f),
-                ord);
+        Ellipse("shine", bone, at + Vec2{radii.x * 1.25f, radii.y * 1.9f}, radii * 0.32f,
+                kWhite.WithAlpha(alpha + 0.15f), ord);
     }
 
     Frame MakeFrame();
@@ -356,7 +411,8 @@ private:
     float bodyOutline_, detailOutline_;
     SkeletonData d_;
 
-    int root_ = -1, shadow_ = -1, aura_ = -1, fx_ = -1, body_ = -1, neck_ = -1, head_ = -1, mouth_ = -1, crown_ = -1;
+    int root_ = -1, shadow_ = -1, aura_ = -1, fx_ = -1, body_ = -1, neck_ = -1, head_ = -1, mouth_ = -1,
+        crown_ = -1;
     std::vector<int> eyes_;
     int wingNear_ = -1, wingFar_ = -1, tail0_ = -1, tail1_ = -1, armNear_ = -1, armFar_ = -1;
     std::vector<std::pair<int, int>> tentacles_;
@@ -369,8 +425,16 @@ Frame LookBuilder::MakeFrame() {
     Frame f;
     switch (p_.body) {
         case BodyFamily::Blob: {
-            f.bodyOutline = ClosedSpline({{0, 0}, {58, -1}, {80, -22}, {78, -66}, {56, -108}, {10, -128}, {-38, -120},
-                                          {-70, -88}, {-82, -40}, {-70, -3}},
+            f.bodyOutline = ClosedSpline({{0, 0},
+                                          {58, -1},
+                                          {80, -22},
+                                          {78, -66},
+                                          {56, -108},
+                                          {10, -128},
+                                          {-38, -120},
+                                          {-70, -88},
+                                          {-82, -40},
+                                          {-70, -3}},
                                          7);
             f.bodyCentre = {0, -62};
             f.width = 164;
@@ -384,12 +448,22 @@ Frame LookBuilder::MakeFrame() {
             f.bellyRadii = {44, 27};
             f.bodyShine = {-40, -96};
             f.bodyShineRadii = {17, 9};
-            f.tentacleBases = {{-56, -18}, {-28, -12}, {4, -10}, {34, -12}, {60, -18}, {-44, -16}, {48, -15}, {-10, -10}};
+            f.tentacleBases = {{-56, -18}, {-28, -12}, {4, -10},  {34, -12},
+                               {60, -18},  {-44, -16}, {48, -15}, {-10, -10}};
             break;
         }
         case BodyFamily::Bean: {
-            f.bodyOutline = ClosedSpline({{0, -8}, {40, -10}, {56, -38}, {60, -86}, {50, -128}, {18, -156}, {-22, -152},
-                                          {-52, -124}, {-58, -76}, {-52, -32}, {-34, -10}},
+            f.bodyOutline = ClosedSpline({{0, -8},
+                                          {40, -10},
+                                          {56, -38},
+                                          {60, -86},
+                                          {50, -128},
+                                          {18, -156},
+                                          {-22, -152},
+                                          {-52, -124},
+                                          {-58, -76},
+                                          {-52, -32},
+                                          {-34, -10}},
                                          7);
             f.bodyCentre = {0, -82};
             f.width = 124;
@@ -408,8 +482,16 @@ Frame LookBuilder::MakeFrame() {
         }
         case BodyFamily::Winged: {
             f.lift = 36;
-            f.bodyOutline = ClosedSpline({{0, 0}, {42, -8}, {62, -38}, {60, -80}, {36, -112}, {0, -120}, {-38, -112},
-                                          {-60, -80}, {-62, -38}, {-42, -8}},
+            f.bodyOutline = ClosedSpline({{0, 0},
+                                          {42, -8},
+                                          {62, -38},
+                                          {60, -80},
+                                          {36, -112},
+                                          {0, -120},
+                                          {-38, -112},
+                                          {-60, -80},
+                                          {-62, -38},
+                                          {-42, -8}},
                                          7);
             f.bodyCentre = {0, -60};
             f.width = 130;
@@ -427,8 +509,16 @@ Frame LookBuilder::MakeFrame() {
             break;
         }
         case BodyFamily::Beast: {
-            f.bodyOutline = ClosedSpline({{-8, -14}, {40, -18}, {70, -40}, {76, -76}, {54, -110}, {0, -124}, {-52, -116},
-                                          {-84, -88}, {-90, -52}, {-64, -20}},
+            f.bodyOutline = ClosedSpline({{-8, -14},
+                                          {40, -18},
+                                          {70, -40},
+                                          {76, -76},
+                                          {54, -110},
+                                          {0, -124},
+                                          {-52, -116},
+                                          {-84, -88},
+                                          {-90, -52},
+                                          {-64, -20}},
                                          7);
             f.bodyCentre = {-10, -68};
             f.width = 200;
@@ -436,8 +526,16 @@ Frame LookBuilder::MakeFrame() {
             f.separateHead = true;
             f.headPos = {44, -122};
             f.R = 50;
-            f.headOutline = ClosedSpline(
-                {{0, 50}, {38, 40}, {58, 8}, {52, -30}, {24, -50}, {-14, -50}, {-44, -30}, {-52, 6}, {-36, 38}}, 6);
+            f.headOutline = ClosedSpline({{0, 50},
+                                          {38, 40},
+                                          {58, 8},
+                                          {52, -30},
+                                          {24, -50},
+                                          {-14, -50},
+                                          {-44, -30},
+                                          {-52, 6},
+                                          {-36, 38}},
+                                         6);
             f.mouthPos = {0.3f, 0.44f};
             f.mouthWidth = 0.52f;
             f.shoulder = {-40, -108};
@@ -459,8 +557,15 @@ Frame LookBuilder::MakeFrame() {
             f.separateHead = true;
             f.headPos = {0, 0};  // set on the neck bone
             f.R = 40;
-            f.headOutline = ClosedSpline({{-40, 18}, {-44, -12}, {-22, -36}, {12, -38}, {44, -24}, {66, -4}, {62, 18},
-                                          {30, 30}, {-10, 32}},
+            f.headOutline = ClosedSpline({{-40, 18},
+                                          {-44, -12},
+                                          {-22, -36},
+                                          {12, -38},
+                                          {44, -24},
+                                          {66, -4},
+                                          {62, 18},
+                                          {30, 30},
+                                          {-10, 32}},
                                          6);
             f.mouthPos = {0.9f, 0.36f};
             f.mouthWidth = 0.8f;
@@ -474,8 +579,16 @@ Frame LookBuilder::MakeFrame() {
             break;
         }
         case BodyFamily::Drake: {
-            f.bodyOutline = ClosedSpline({{-16, -18}, {30, -22}, {58, -44}, {62, -76}, {38, -104}, {-12, -114},
-                                          {-60, -104}, {-86, -76}, {-84, -44}, {-60, -22}},
+            f.bodyOutline = ClosedSpline({{-16, -18},
+                                          {30, -22},
+                                          {58, -44},
+                                          {62, -76},
+                                          {38, -104},
+                                          {-12, -114},
+                                          {-60, -104},
+                                          {-86, -76},
+                                          {-84, -44},
+                                          {-60, -22}},
                                          7);
             f.bodyCentre = {-14, -66};
             f.width = 210;
@@ -483,14 +596,21 @@ Frame LookBuilder::MakeFrame() {
             f.separateHead = true;
             f.headPos = {0, 0};
             f.R = 40;
-            f.headOutline = ClosedSpline({{-36, 24}, {-44, -8}, {-26, -34}, {8, -38}, {40, -26}, {72, -12}, {76, 8},
-                                          {50, 24}, {8, 32}},
+            f.headOutline = ClosedSpline({{-36, 24},
+                                          {-44, -8},
+                                          {-26, -34},
+                                          {8, -38},
+                                          {40, -26},
+                                          {72, -12},
+                                          {76, 8},
+                                          {50, 24},
+                                          {8, 32}},
                                          6);
             f.mouthPos = {1.05f, 0.34f};
             f.mouthWidth = 0.85f;
             f.shoulder = {-30, -98};
             f.tailRoot = {-80, -60};
-            f.tailAngle = 5;
+            f.tailAngle = 22;
             f.bellyCentre = {-8, -46};
             f.bellyRadii = {50, 22};
             f.bodyShine = {-52, -90};
@@ -504,7 +624,8 @@ Frame LookBuilder::MakeFrame() {
 void LookBuilder::BuildBody(const Frame& f) {
     // The figure's own shadow, soft at the rim; it stays on the ground under a flyer.
     float shadowW = f.width * (f.lift > 0 ? 0.34f : 0.42f);
-    Part& sh = Ellipse("shadow", shadow_, {0, 0}, {shadowW, 11}, Color{0.08f, 0.03f, 0.12f, 0.34f}, order::kShadow);
+    Part& sh =
+        Ellipse("shadow", shadow_, {0, 0}, {shadowW, 11}, Color{0.08f, 0.03f, 0.12f, 0.34f}, order::kShadow);
     sh.gradient = GradientKind::Radial;
     sh.gradientColor = Color{0.08f, 0.03f, 0.12f, 0.0f};
     sh.gradientStart = {0, 0};
@@ -530,14 +651,15 @@ void LookBuilder::BuildBody(const Frame& f) {
         Lit(b, P_, tl, br);
         if (p_.belly && f.bellyRadii.x > 0) {
             Part& belly = Ellipse("belly", body_, f.bellyCentre, f.bellyRadii, Sec_, order::kBelly);
-            Lit(belly, Sec_, f.bellyCentre - Vec2{0, f.bellyRadii.y}, f.bellyCentre + Vec2{0, f.bellyRadii.y}, 0.25f,
-                -0.12f);
+            Lit(belly, Sec_, f.bellyCentre - Vec2{0, f.bellyRadii.y}, f.bellyCentre + Vec2{0, f.bellyRadii.y},
+                0.25f, -0.12f);
             if (p_.body == BodyFamily::Drake || p_.body == BodyFamily::Beast) {
                 // Plated belly: a few curved seams.
                 for (int i = -1; i <= 1; ++i) {
                     float x = f.bellyCentre.x + i * f.bellyRadii.x * 0.45f;
                     Line("bellySeam", body_,
-                         SampleBezier2({x - 4, f.bellyCentre.y - f.bellyRadii.y * 0.75f}, {x + 6, f.bellyCentre.y},
+                         SampleBezier2({x - 4, f.bellyCentre.y - f.bellyRadii.y * 0.75f},
+                                       {x + 6, f.bellyCentre.y},
                                        {x - 2, f.bellyCentre.y + f.bellyRadii.y * 0.7f}, 6),
                          2.5f, Sec_.Shade(-0.3f), order::kBelly + 0.2f);
                 }
@@ -548,7 +670,8 @@ void LookBuilder::BuildBody(const Frame& f) {
 
     // Patterns sit inside the body, clear of the face and the belly.
     if (p_.pattern == PatternStyle::Spots) {
-        const Vec2 spots[] = {{-0.34f, -0.3f}, {-0.16f, -0.42f}, {-0.4f, 0.02f}, {-0.22f, 0.2f}, {0.02f, -0.5f}};
+        const Vec2 spots[] = {
+            {-0.34f, -0.3f}, {-0.16f, -0.42f}, {-0.4f, 0.02f}, {-0.22f, 0.2f}, {0.02f, -0.5f}};
         const float sizes[] = {1.0f, 0.7f, 0.8f, 0.55f, 0.6f};
         Color c = Luma(Sec_) > Luma(P_) ? Mix(P_, Sec_, 0.55f) : P_.Shade(-0.22f);
         float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
@@ -566,7 +689,8 @@ void LookBuilder::BuildBody(const Frame& f) {
                 at = onCoils[i];
             }
             float r = (7 + 5 * g_) * sizes[i];
-            if (p_.body != BodyFamily::Serpent && !InsideWithMargin(f.bodyOutline, at, r * 1.3f + 3)) continue;
+            if (p_.body != BodyFamily::Serpent && !InsideWithMargin(f.bodyOutline, at, r * 1.3f + 3))
+                continue;
             Ellipse("spot", body_, at, {r * 1.2f, r}, c, order::kPattern, 0, -20.0f + i * 17);
         }
     } else if (p_.pattern == PatternStyle::Stripes) {
@@ -584,7 +708,8 @@ void LookBuilder::BuildBody(const Frame& f) {
             Vec2 side{-in.y, in.x};
             Vec2 base = q + in * 3.0f;
             float len = 22 + 10 * g_;
-            Poly("stripe", body_, {base + side * 7.0f, base + in * len, base - side * 7.0f}, c, order::kPattern);
+            Poly("stripe", body_, {base + side * 7.0f, base + in * len, base - side * 7.0f}, c,
+                 order::kPattern);
             ++made;
         }
     }
@@ -600,14 +725,16 @@ void LookBuilder::BuildHead(const Frame& f) {
         Part& m = Ellipse("muzzle", head_, {f.R * 0.38f, f.R * 0.36f}, {f.R * 0.42f, f.R * 0.3f}, Sec_,
                           order::kHead + 0.5f);
         Lit(m, Sec_, {0, 0}, {0, f.R * 0.6f}, 0.2f, -0.1f);
-        Ellipse("nose", head_, {f.R * 0.62f, f.R * 0.2f}, {f.R * 0.13f, f.R * 0.09f}, ink_, order::kHead + 0.8f);
-        Ellipse("noseShine", head_, {f.R * 0.58f, f.R * 0.17f}, {f.R * 0.04f, f.R * 0.025f}, kWhite.WithAlpha(0.7f),
-                order::kHead + 0.9f);
+        Ellipse("nose", head_, {f.R * 0.62f, f.R * 0.2f}, {f.R * 0.13f, f.R * 0.09f}, ink_,
+                order::kHead + 0.8f);
+        Ellipse("noseShine", head_, {f.R * 0.58f, f.R * 0.17f}, {f.R * 0.04f, f.R * 0.025f},
+                kWhite.WithAlpha(0.7f), order::kHead + 0.9f);
     } else {
         // Snouted heads: a nostril and a brow ridge.
         float nx = p_.body == BodyFamily::Drake ? 64 : 54;
         Ellipse("nostril", head_, {nx, -4}, {4, 2.6f}, ink_, order::kHead + 0.8f, 0, -20);
-        Line("brow", head_, SampleBezier2({-8, -30}, {14, -40}, {36, -28}, 6), 3, P_.Shade(-0.4f), order::kHead + 0.7f);
+        Line("brow", head_, SampleBezier2({-8, -30}, {14, -40}, {36, -28}, 6), 3, P_.Shade(-0.4f),
+             order::kHead + 0.7f);
     }
 }
 
@@ -620,16 +747,30 @@ void LookBuilder::BuildEyes(const Frame& f) {
         {{-0.26f, -0.1f, 0.95f}, {0.34f, -0.12f, 1.0f}},
         {{-0.32f, -0.02f, 0.82f}, {0.36f, -0.04f, 0.88f}, {0.03f, -0.52f, 0.74f}},
         {{-0.34f, 0.0f, 0.78f}, {0.34f, 0.0f, 0.82f}, {-0.14f, -0.48f, 0.62f}, {0.3f, -0.52f, 0.58f}},
-        {{0.04f, -0.14f, 1.2f}, {-0.5f, -0.4f, 0.5f}, {0.56f, -0.5f, 0.5f}, {-0.48f, 0.2f, 0.44f}, {0.58f, 0.16f, 0.44f}},
-        {{0.04f, -0.12f, 1.1f}, {-0.5f, -0.4f, 0.5f}, {0.56f, -0.5f, 0.48f}, {-0.5f, 0.2f, 0.42f}, {0.6f, 0.16f, 0.42f},
+        {{0.04f, -0.14f, 1.2f},
+         {-0.5f, -0.4f, 0.5f},
+         {0.56f, -0.5f, 0.5f},
+         {-0.48f, 0.2f, 0.44f},
+         {0.58f, 0.16f, 0.44f}},
+        {{0.04f, -0.12f, 1.1f},
+         {-0.5f, -0.4f, 0.5f},
+         {0.56f, -0.5f, 0.48f},
+         {-0.5f, 0.2f, 0.42f},
+         {0.6f, 0.16f, 0.42f},
          {0.04f, -0.7f, 0.46f}},
-        {{0.04f, -0.12f, 1.05f}, {-0.5f, -0.4f, 0.48f}, {0.56f, -0.5f, 0.46f}, {-0.5f, 0.2f, 0.4f}, {0.6f, 0.16f, 0.4f},
-         {-0.18f, -0.72f, 0.42f}, {0.3f, -0.76f, 0.4f}},
+        {{0.04f, -0.12f, 1.05f},
+         {-0.5f, -0.4f, 0.48f},
+         {0.56f, -0.5f, 0.46f},
+         {-0.5f, 0.2f, 0.4f},
+         {0.6f, 0.16f, 0.4f},
+         {-0.18f, -0.72f, 0.42f},
+         {0.3f, -0.76f, 0.4f}},
     };
     int count = std::clamp(p_.eyes, 1, 7);
     const auto& layout = layouts[static_cast<size_t>(count - 1)];
     float R = f.R;
-    Vec2 shift = f.separateHead ? Vec2{R * (p_.body == BodyFamily::Beast ? 0.08f : 0.3f), -R * 0.12f} : Vec2{};
+    Vec2 shift =
+        f.separateHead ? Vec2{R * (p_.body == BodyFamily::Beast ? 0.08f : 0.3f), -R * 0.12f} : Vec2{};
     if (f.separateHead && p_.body != BodyFamily::Beast) R *= 0.82f;  // snouted heads have smaller eye areas
     Color skin = f.separateHead ? P_ : P_.Shade(0.12f);
     for (int i = 0; i < count; ++i) {
@@ -656,7 +797,8 @@ void LookBuilder::BuildEyes(const Frame& f) {
                 e.gradientColor = Acc_;
                 e.gradientStart = {-r * 0.1f, -r * 0.1f};
                 e.gradientEnd = {r, 0};
-                Ellipse("eyeCore", eb, {r * 0.05f, 0}, {r * 0.28f, r * 0.5f}, kWhite.WithAlpha(0.9f), ord + 0.002f);
+                Ellipse("eyeCore", eb, {r * 0.05f, 0}, {r * 0.28f, r * 0.5f}, kWhite.WithAlpha(0.9f),
+                        ord + 0.002f);
                 break;
             }
             case EyeStyle::Slit: {
@@ -672,9 +814,12 @@ void LookBuilder::BuildEyes(const Frame& f) {
                 Vec2 look{r * (inner ? 0.2f : 0.26f), r * 0.1f};
                 Part& ir = Ellipse("iris", eb, look, {r * 0.62f, r * 0.7f}, iris, ord + 0.001f);
                 Lit(ir, iris, look - Vec2{0, r * 0.7f}, look + Vec2{0, r * 0.7f}, -0.25f, 0.2f);
-                Ellipse("pupil", eb, look + Vec2{r * 0.04f, r * 0.04f}, {r * 0.34f, r * 0.4f}, kPupil, ord + 0.002f);
-                Ellipse("glint", eb, look + Vec2{-r * 0.2f, -r * 0.3f}, {r * 0.22f, r * 0.22f}, kWhite, ord + 0.003f);
-                Ellipse("glint", eb, look + Vec2{r * 0.26f, r * 0.24f}, {r * 0.1f, r * 0.1f}, kWhite, ord + 0.003f);
+                Ellipse("pupil", eb, look + Vec2{r * 0.04f, r * 0.04f}, {r * 0.34f, r * 0.4f}, kPupil,
+                        ord + 0.002f);
+                Ellipse("glint", eb, look + Vec2{-r * 0.2f, -r * 0.3f}, {r * 0.22f, r * 0.22f}, kWhite,
+                        ord + 0.003f);
+                Ellipse("glint", eb, look + Vec2{r * 0.26f, r * 0.24f}, {r * 0.1f, r * 0.1f}, kWhite,
+                        ord + 0.003f);
                 break;
             }
         }
@@ -711,7 +856,8 @@ void LookBuilder::BuildEyes(const Frame& f) {
     bool cute = (p_.eyeStyle == EyeStyle::Round || p_.eyeStyle == EyeStyle::Sleepy) &&
                 (p_.mouth == MouthStyle::Smile || p_.mouth == MouthStyle::Open) && !f.separateHead;
     if (cute) {
-        Ellipse("cheek", head_, {-0.5f * f.R, 0.22f * f.R}, {0.15f * f.R, 0.09f * f.R}, kBlush, order::kCheek);
+        Ellipse("cheek", head_, {-0.5f * f.R, 0.22f * f.R}, {0.15f * f.R, 0.09f * f.R}, kBlush,
+                order::kCheek);
         Ellipse("cheek", head_, {0.66f * f.R, 0.2f * f.R}, {0.14f * f.R, 0.09f * f.R}, kBlush, order::kCheek);
     }
 }
@@ -730,8 +876,10 @@ void LookBuilder::BuildMouth(const Frame& f) {
         }
         case MouthStyle::Open:
         case MouthStyle::Fangs: {
-            std::vector<Vec2> shape = SampleBezier2({-mw * 0.5f, 0}, {0, -mw * 0.12f}, {mw * 0.5f, -mw * 0.04f}, 8);
-            auto bottom = SampleBezier2({mw * 0.5f, -mw * 0.04f}, {mw * 0.05f, mw * 0.85f}, {-mw * 0.5f, 0}, 10);
+            std::vector<Vec2> shape =
+                SampleBezier2({-mw * 0.5f, 0}, {0, -mw * 0.12f}, {mw * 0.5f, -mw * 0.04f}, 8);
+            auto bottom =
+                SampleBezier2({mw * 0.5f, -mw * 0.04f}, {mw * 0.05f, mw * 0.85f}, {-mw * 0.5f, 0}, 10);
             shape.insert(shape.end(), bottom.begin() + 1, bottom.end() - 1);
             Part& m = Poly("mouth", mouth_, shape, kMouth, ord, detailOutline_);
             Lit(m, kMouth, {0, 0}, {0, mw * 0.4f}, 0.0f, -0.3f);
@@ -742,8 +890,8 @@ void LookBuilder::BuildMouth(const Frame& f) {
                 for (float sx : {-0.26f, 0.24f}) {
                     float x = sx * mw;
                     float y = -mw * 0.07f + (sx > 0 ? -0.01f : 0.02f) * mw;
-                    Part& fang = Poly("fang", mouth_, {{x - fw, y}, {x + fw, y}, {x + fw * 0.15f, y + fl}}, kTooth,
-                                      ord + 0.2f, 2.2f);
+                    Part& fang = Poly("fang", mouth_, {{x - fw, y}, {x + fw, y}, {x + fw * 0.15f, y + fl}},
+                                      kTooth, ord + 0.2f, 2.2f);
                     Lit(fang, kTooth, {x, y}, {x, y + fl}, 0.0f, -0.15f);
                 }
             }
@@ -761,28 +909,36 @@ void LookBuilder::BuildMouth(const Frame& f) {
             float th = w * (0.14f + 0.08f * g_);
             for (int i = 0; i < k; ++i) {
                 float t0 = (i + 0.08f) / k, t1 = (i + 0.92f) / k, tm = (i + 0.5f) / k;
-                Vec2 p0 = Bezier2(a, topCtl, b, t0), p1 = Bezier2(a, topCtl, b, t1), pm = Bezier2(a, topCtl, b, tm);
-                Poly("tooth", mouth_, {p0 - Vec2{0, 1}, p1 - Vec2{0, 1}, pm + Vec2{0, th}}, kTooth, ord + 0.2f);
+                Vec2 p0 = Bezier2(a, topCtl, b, t0), p1 = Bezier2(a, topCtl, b, t1),
+                     pm = Bezier2(a, topCtl, b, tm);
+                Poly("tooth", mouth_, {p0 - Vec2{0, 1}, p1 - Vec2{0, 1}, pm + Vec2{0, th}}, kTooth,
+                     ord + 0.2f);
             }
             for (int i = 0; i < k - 1; ++i) {
                 float t0 = (i + 0.6f) / k, t1 = (i + 1.4f) / k, tm = (i + 1.0f) / k;
-                Vec2 p0 = Bezier2(b, botCtl, a, t0), p1 = Bezier2(b, botCtl, a, t1), pm = Bezier2(b, botCtl, a, tm);
-                Poly("tooth", mouth_, {p0 + Vec2{0, 1}, p1 + Vec2{0, 1}, pm - Vec2{0, th * 0.8f}}, kTooth, ord + 0.2f);
+                Vec2 p0 = Bezier2(b, botCtl, a, t0), p1 = Bezier2(b, botCtl, a, t1),
+                     pm = Bezier2(b, botCtl, a, tm);
+                Poly("tooth", mouth_, {p0 + Vec2{0, 1}, p1 + Vec2{0, 1}, pm - Vec2{0, th * 0.8f}}, kTooth,
+                     ord + 0.2f);
             }
             break;
         }
         case MouthStyle::Beak: {
             Color beak = Mix(Acc_, Color::RGB(0xffb02e), 0.35f);
             Part& top = Poly("beak", mouth_,
-                             ClosedSpline({{-mw * 0.22f, -mw * 0.3f}, {mw * 0.35f, -mw * 0.22f}, {mw * 0.8f, mw * 0.08f},
-                                           {mw * 0.3f, mw * 0.12f}, {-mw * 0.2f, mw * 0.12f}},
+                             ClosedSpline({{-mw * 0.22f, -mw * 0.3f},
+                                           {mw * 0.35f, -mw * 0.22f},
+                                           {mw * 0.8f, mw * 0.08f},
+                                           {mw * 0.3f, mw * 0.12f},
+                                           {-mw * 0.2f, mw * 0.12f}},
                                           5),
                              beak, ord + 0.1f, detailOutline_);
             Lit(top, beak, {0, -mw * 0.3f}, {0, mw * 0.12f}, 0.3f, -0.15f);
-            Part& low = Poly("beakLow", mouth_,
-                             ClosedSpline({{-mw * 0.16f, mw * 0.1f}, {mw * 0.45f, mw * 0.12f}, {mw * 0.1f, mw * 0.34f}},
-                                          5),
-                             beak.Shade(-0.25f), ord, detailOutline_);
+            Part& low =
+                Poly("beakLow", mouth_,
+                     ClosedSpline(
+                         {{-mw * 0.16f, mw * 0.1f}, {mw * 0.45f, mw * 0.12f}, {mw * 0.1f, mw * 0.34f}}, 5),
+                     beak.Shade(-0.25f), ord, detailOutline_);
             (void)low;
             break;
         }
@@ -849,14 +1005,15 @@ void LookBuilder::BuildHorns(const Frame& f) {
             auto antler = [&](Vec2 base, float sign, bool far, float ord) {
                 Color c = far ? tan.Shade(-0.25f) : tan;
                 float s = R * 0.95f * grow;
-                Vec2 a = base, b = base + Vec2{sign * s * 0.3f, -s * 0.5f}, tip = base + Vec2{sign * s * 0.55f, -s * 0.95f};
+                Vec2 a = base, b = base + Vec2{sign * s * 0.3f, -s * 0.5f},
+                     tip = base + Vec2{sign * s * 0.55f, -s * 0.95f};
                 Capsule("antler", hb, a, b, R * 0.09f, R * 0.075f, c, ord, detailOutline_);
                 Capsule("antler", hb, b, tip, R * 0.075f, R * 0.04f, c, ord, detailOutline_);
-                Capsule("antler", hb, b, b + Vec2{-sign * s * 0.2f, -s * 0.38f}, R * 0.06f, R * 0.035f, c, ord - 0.01f,
-                        detailOutline_);
+                Capsule("antler", hb, b, b + Vec2{-sign * s * 0.2f, -s * 0.38f}, R * 0.06f, R * 0.035f, c,
+                        ord - 0.01f, detailOutline_);
                 Vec2 m = Vec2::Lerp(b, tip, 0.55f);
-                Capsule("antler", hb, m, m + Vec2{sign * s * 0.32f, -s * 0.1f}, R * 0.055f, R * 0.03f, c, ord - 0.01f,
-                        detailOutline_);
+                Capsule("antler", hb, m, m + Vec2{sign * s * 0.32f, -s * 0.1f}, R * 0.055f, R * 0.03f, c,
+                        ord - 0.01f, detailOutline_);
             };
             antler({backX, topY + R * 0.1f}, -1, true, order::kHornFar);
             antler({frontX, topY + R * 0.1f}, 1, false, order::kHorn);
@@ -866,11 +1023,13 @@ void LookBuilder::BuildHorns(const Frame& f) {
             for (int i = 0; i < 3; ++i) {
                 float x = Lerp(backX, frontX, i / 2.0f);
                 float len = R * (0.36f + 0.1f * (i == 1)) * grow;
-                addHorn(hornShape({x, topY + R * 0.05f}, -0.4f, len, R * 0.26f, -0.2f), false, order::kHorn + i * 0.01f);
+                addHorn(hornShape({x, topY + R * 0.05f}, -0.4f, len, R * 0.26f, -0.2f), false,
+                        order::kHorn + i * 0.01f);
             }
             break;
         }
-        case HornStyle::None: break;
+        case HornStyle::None:
+            break;
     }
 }
 
@@ -894,27 +1053,33 @@ void LookBuilder::BuildEars(const Frame& f) {
                 Vec2 at{x + sign * R * 0.05f, topY};
                 Part& e = Ellipse("ear", eb, at, {R * 0.3f, R * 0.28f}, c, ord, bodyOutline_ - 1);
                 Lit(e, c, at - Vec2{0, R * 0.3f}, at + Vec2{0, R * 0.3f});
-                Ellipse("earInner", eb, at + Vec2{sign * R * 0.02f, -R * 0.03f}, {R * 0.16f, R * 0.15f}, inner,
-                        ord + 0.01f);
+                Ellipse("earInner", eb, at + Vec2{sign * R * 0.02f, -R * 0.03f}, {R * 0.16f, R * 0.15f},
+                        inner, ord + 0.01f);
                 break;
             }
             case EarStyle::Pointy: {
                 Vec2 a{x - R * 0.26f, topY + R * 0.28f}, b{x + R * 0.26f, topY + R * 0.28f};
                 Vec2 tip{x + sign * R * 0.18f, topY - R * (0.5f + 0.2f * g_)};
-                Part& e = Poly("ear", eb, {a, Vec2::Lerp(a, tip, 0.5f) + Vec2{-R * 0.04f, 0}, tip, Vec2::Lerp(b, tip, 0.5f) + Vec2{R * 0.04f, 0}, b}, c, ord,
-                               bodyOutline_ - 1);
+                Part& e = Poly("ear", eb,
+                               {a, Vec2::Lerp(a, tip, 0.5f) + Vec2{-R * 0.04f, 0}, tip,
+                                Vec2::Lerp(b, tip, 0.5f) + Vec2{R * 0.04f, 0}, b},
+                               c, ord, bodyOutline_ - 1);
                 Lit(e, c, tip, a);
-                Vec2 ia = Vec2::Lerp(a, tip, 0.15f) + Vec2{R * 0.08f, 0}, ib = Vec2::Lerp(b, tip, 0.15f) - Vec2{R * 0.08f, 0};
-                Poly("earInner", eb, {ia, Vec2::Lerp(ia, tip, 0.7f) + Vec2{0, R * 0.04f}, ib}, inner, ord + 0.01f);
+                Vec2 ia = Vec2::Lerp(a, tip, 0.15f) + Vec2{R * 0.08f, 0},
+                     ib = Vec2::Lerp(b, tip, 0.15f) - Vec2{R * 0.08f, 0};
+                Poly("earInner", eb, {ia, Vec2::Lerp(ia, tip, 0.7f) + Vec2{0, R * 0.04f}, ib}, inner,
+                     ord + 0.01f);
                 break;
             }
             case EarStyle::Floppy: {
                 Vec2 at{x + sign * R * (far ? 0.45f : 0.32f), topY + R * 0.55f};
                 float rot = far ? 28.0f : -28.0f;
-                Part& e = Ellipse("ear", eb, at, {R * 0.2f, R * 0.52f}, c, far ? ord : order::kHead + 0.6f, bodyOutline_ - 1,
-                                  rot);
+                Part& e = Ellipse("ear", eb, at, {R * 0.2f, R * 0.52f}, c, far ? ord : order::kHead + 0.6f,
+                                  bodyOutline_ - 1, rot);
                 Lit(e, c, at - Vec2{0, R * 0.5f}, at + Vec2{0, R * 0.5f});
-                if (!far) Ellipse("earInner", eb, at + Vec2{0, R * 0.08f}, {R * 0.1f, R * 0.36f}, inner, order::kHead + 0.61f, 0, rot);
+                if (!far)
+                    Ellipse("earInner", eb, at + Vec2{0, R * 0.08f}, {R * 0.1f, R * 0.36f}, inner,
+                            order::kHead + 0.61f, 0, rot);
                 break;
             }
             case EarStyle::Fins: {
@@ -934,7 +1099,8 @@ void LookBuilder::BuildEars(const Frame& f) {
                 Lit(e, fc, at, at + Polar(far ? 210.0f : 330.0f, R * 0.6f), -0.1f, 0.25f);
                 break;
             }
-            case EarStyle::None: break;
+            case EarStyle::None:
+                break;
         }
     }
 }
@@ -947,8 +1113,9 @@ void LookBuilder::BuildWings(const Frame& f) {
     Vec2 nearRoot = spread ? f.shoulder + Vec2{-44, 0} : f.shoulder;
     Vec2 farRoot = spread ? f.shoulder + Vec2{44, 0} : f.shoulder + Vec2{28, -6};
     // The near wing points back (-x) and up; the far one is mirrored (spread) or tilted (folded).
-    wingNear_ = AddBone("wingNear", body_, nearRoot, spread ? 0.0f : 0.0f);
-    wingFar_ = AddBone("wingFar", body_, farRoot, spread ? 0.0f : 50.0f);
+    // Folded wings stand up off the back rather than out behind it, so big ones stay in the tile.
+    wingNear_ = AddBone("wingNear", body_, nearRoot, spread ? 0.0f : 14.0f);
+    wingFar_ = AddBone("wingFar", body_, farRoot, spread ? 0.0f : 52.0f);
     for (int w = 0; w < 2; ++w) {
         bool far = w == 1;
         bool mirror = far && spread;
@@ -977,20 +1144,26 @@ void LookBuilder::BuildWings(const Frame& f) {
                 pts.pop_back();
                 Part& m = Poly("wing", bone, MV(pts), membrane, ord, detailOutline_ + 0.5f);
                 Lit(m, membrane, M({-0.5f * L, -0.6f * L}), M({-0.4f * L, 0.15f * L}), 0.15f, -0.25f);
-                for (Vec2 fin : {f2, f3}) Line("wingBone", bone, {M(elbow), M(Vec2::Lerp(elbow, fin, 0.92f))}, 3.5f, arm, ord + 0.01f);
-                Line("wingArm", bone, MV(SampleBezier2(root, {-0.12f * L, -0.5f * L}, elbow, 5)), 6, arm, ord + 0.02f);
-                Line("wingArm", bone, MV(SampleBezier2(elbow, {-0.72f * L, -0.62f * L}, tip, 5)), 4.5f, arm, ord + 0.02f);
-                Part& claw = Poly("wingClaw", bone, {M(elbow + Vec2{-4, 2}), M(elbow + Vec2{-2, -12}), M(elbow + Vec2{5, 0})},
+                for (Vec2 fin : {f2, f3})
+                    Line("wingBone", bone, {M(elbow), M(Vec2::Lerp(elbow, fin, 0.92f))}, 3.5f, arm,
+                         ord + 0.01f);
+                Line("wingArm", bone, MV(SampleBezier2(root, {-0.12f * L, -0.5f * L}, elbow, 5)), 6, arm,
+                     ord + 0.02f);
+                Line("wingArm", bone, MV(SampleBezier2(elbow, {-0.72f * L, -0.62f * L}, tip, 5)), 4.5f, arm,
+                     ord + 0.02f);
+                Part& claw = Poly("wingClaw", bone,
+                                  {M(elbow + Vec2{-4, 2}), M(elbow + Vec2{-2, -12}), M(elbow + Vec2{5, 0})},
                                   kTooth, ord + 0.03f, 2);
                 (void)claw;
                 break;
             }
             case WingStyle::Feather: {
                 std::vector<Vec2> pts{{0, 0}};
-                auto top = SampleBezier3({0, 0}, {-0.2f * L, -0.7f * L}, {-0.7f * L, -0.8f * L}, {-1.0f * L, -0.55f * L}, 10);
+                auto top = SampleBezier3({0, 0}, {-0.2f * L, -0.7f * L}, {-0.7f * L, -0.8f * L},
+                                         {-1.0f * L, -0.55f * L}, 10);
                 pts.insert(pts.end(), top.begin() + 1, top.end());
                 Vec2 tips[] = {{-1.0f * L, -0.55f * L}, {-0.95f * L, -0.28f * L}, {-0.8f * L, -0.06f * L},
-                               {-0.58f * L, 0.08f * L}, {-0.32f * L, 0.14f * L}, {-0.06f * L, 0.1f * L}};
+                               {-0.58f * L, 0.08f * L}, {-0.32f * L, 0.14f * L},  {-0.06f * L, 0.1f * L}};
                 for (int k = 0; k + 1 < 6; ++k) {
                     Vec2 a = tips[k], b = tips[k + 1];
                     Vec2 mid = Vec2::Lerp(a, b, 0.5f);
@@ -1002,12 +1175,13 @@ void LookBuilder::BuildWings(const Frame& f) {
                 Part& m = Poly("wing", bone, MV(pts), fc, ord, detailOutline_ + 0.5f);
                 Lit(m, fc, M({-0.3f * L, -0.7f * L}), M({-0.7f * L, 0.1f * L}), 0.2f, -0.2f);
                 for (int k = 1; k < 5; ++k)
-                    Line("feather", bone, {M(tips[k] * 0.35f), M(Vec2::Lerp(tips[k] * 0.35f, tips[k], 0.82f))}, 2.5f,
+                    Line("feather", bone,
+                         {M(tips[k] * 0.35f), M(Vec2::Lerp(tips[k] * 0.35f, tips[k], 0.82f))}, 2.5f,
                          fc.Shade(-0.3f), ord + 0.01f);
                 // Tipped in the accent colour.
                 for (int k = 0; k < 5; ++k)
-                    Ellipse("featherTip", bone, M(Vec2::Lerp(tips[k], tips[k + 1], 0.5f) * 0.93f), {0.05f * L, 0.05f * L},
-                            Acc_.WithAlpha(0.85f), ord + 0.02f);
+                    Ellipse("featherTip", bone, M(Vec2::Lerp(tips[k], tips[k + 1], 0.5f) * 0.93f),
+                            {0.05f * L, 0.05f * L}, Acc_.WithAlpha(0.85f), ord + 0.02f);
                 break;
             }
             case WingStyle::Insect: {
@@ -1020,18 +1194,20 @@ void LookBuilder::BuildWings(const Frame& f) {
                         c = MirrorX(c);
                         rot = -rot;
                     }
-                    Part& e = Ellipse("wing", bone, c, r, film.WithAlpha(far ? 0.45f : 0.6f), ord - k * 0.01f, 3, rot);
+                    Part& e = Ellipse("wing", bone, c, r, film.WithAlpha(far ? 0.45f : 0.6f), ord - k * 0.01f,
+                                      3, rot);
                     e.outlineColor = Mix(ink_, Acc_, 0.3f).WithAlpha(0.9f);
                     e.gradient = GradientKind::Radial;
                     e.gradientColor = Acc_.WithAlpha(far ? 0.55f : 0.75f);
                     e.gradientStart = c;
                     e.gradientEnd = c + Vec2{r.x, 0};
-                    Line("vein", bone, {M({0, 0}), c + Rotate({mirror ? r.x * 0.7f : -r.x * 0.7f, 0}, rot)}, 2,
-                         Mix(ink_, Acc_, 0.4f).WithAlpha(0.6f), ord + 0.01f);
+                    Line("vein", bone, {M({0, 0}), c + Rotate({mirror ? r.x * 0.7f : -r.x * 0.7f, 0}, rot)},
+                         2, Mix(ink_, Acc_, 0.4f).WithAlpha(0.6f), ord + 0.01f);
                 }
                 break;
             }
-            case WingStyle::None: break;
+            case WingStyle::None:
+                break;
         }
     }
 }
@@ -1048,14 +1224,23 @@ void LookBuilder::BuildTail(const Frame& f) {
     }
     if (p_.tail == TailStyle::Fluffy) {
         float s = 1.0f * grow;
-        auto shape = ClosedSpline({{8, 8}, {-30 * s, 10 * s}, {-62 * s, -18 * s}, {-66 * s, -66 * s}, {-38 * s, -100 * s},
-                                   {-10 * s, -92 * s}, {-28 * s, -60 * s}, {-18 * s, -22 * s}, {6, -10}},
+        auto shape = ClosedSpline({{8, 8},
+                                   {-30 * s, 10 * s},
+                                   {-62 * s, -18 * s},
+                                   {-66 * s, -66 * s},
+                                   {-38 * s, -100 * s},
+                                   {-10 * s, -92 * s},
+                                   {-28 * s, -60 * s},
+                                   {-18 * s, -22 * s},
+                                   {6, -10}},
                                   6);
         Part& t = Poly("tail", tail0_, shape, c, order::kTailBack, bodyOutline_ - 0.5f);
         Lit(t, c, {-60 * s, -90 * s}, {0, 10});
-        Part& tip = Poly("tailTip", tail0_,
-                         ClosedSpline({{-50 * s, -80 * s}, {-38 * s, -100 * s}, {-14 * s, -94 * s}, {-26 * s, -70 * s}}, 5),
-                         Sec_, order::kTailBack + 0.01f);
+        Part& tip =
+            Poly("tailTip", tail0_,
+                 ClosedSpline(
+                     {{-50 * s, -80 * s}, {-38 * s, -100 * s}, {-14 * s, -94 * s}, {-26 * s, -70 * s}}, 5),
+                 Sec_, order::kTailBack + 0.01f);
         (void)tip;
         return;
     }
@@ -1069,21 +1254,28 @@ void LookBuilder::BuildTail(const Frame& f) {
     }
     Capsule("tail", tail0_, {0, 0}, {-L1, 0}, r0, r1, c, order::kTail, bodyOutline_ - 0.5f);
     tail1_ = AddBone("tail1", tail0_, {-L1, 0}, p_.body == BodyFamily::Drake ? 50.0f : 35.0f);
-    Part& t2 = Capsule("tail", tail1_, {0, 0}, {-L2, 0}, r1, r2, c, order::kTail - 0.05f, bodyOutline_ - 0.5f);
+    Part& t2 =
+        Capsule("tail", tail1_, {0, 0}, {-L2, 0}, r1, r2, c, order::kTail - 0.05f, bodyOutline_ - 0.5f);
     Lit(t2, c, {0, -r1}, {0, r1});
     Vec2 end{-L2, 0};
     if (p_.tail == TailStyle::Devil) {
         float s = 14 + 6 * g_;
-        auto spade = ClosedSpline({{end.x + 2, end.y}, {end.x - s * 0.5f, end.y - s * 0.9f}, {end.x - s * 1.7f, end.y},
+        auto spade = ClosedSpline({{end.x + 2, end.y},
+                                   {end.x - s * 0.5f, end.y - s * 0.9f},
+                                   {end.x - s * 1.7f, end.y},
                                    {end.x - s * 0.5f, end.y + s * 0.9f}},
                                   4);
         Part& sp = Poly("tailTip", tail1_, spade, Acc_, order::kTail + 0.1f, detailOutline_);
         Lit(sp, Acc_, {end.x - s, end.y - s}, {end.x, end.y + s});
     } else if (p_.tail == TailStyle::Flame) {
         float s = 20 + 8 * g_;
-        auto flame = ClosedSpline({{end.x + 4, end.y + 6}, {end.x - s * 0.3f, end.y + s * 0.6f}, {end.x - s * 1.1f, end.y + s * 0.3f},
-                                   {end.x - s * 1.9f, end.y - s * 0.5f}, {end.x - s * 0.9f, end.y - s * 0.35f},
-                                   {end.x - s * 1.2f, end.y - s * 1.1f}, {end.x - s * 0.2f, end.y - s * 0.6f}},
+        auto flame = ClosedSpline({{end.x + 4, end.y + 6},
+                                   {end.x - s * 0.3f, end.y + s * 0.6f},
+                                   {end.x - s * 1.1f, end.y + s * 0.3f},
+                                   {end.x - s * 1.9f, end.y - s * 0.5f},
+                                   {end.x - s * 0.9f, end.y - s * 0.35f},
+                                   {end.x - s * 1.2f, end.y - s * 1.1f},
+                                   {end.x - s * 0.2f, end.y - s * 0.6f}},
                                   5);
         Part& fl = Poly("flame", tail1_, flame, Color::RGB(0xffe27a), order::kTail + 0.1f, 3);
         fl.outlineColor = Color::RGB(0xe8501a);
@@ -1136,14 +1328,16 @@ void LookBuilder::BuildTentacles(const Frame& f) {
         int b = AddBone("tentacleTip" + std::to_string(i), a, {0, la}, curl);
         tentacles_.push_back({a, b});
         float ord = beard ? order::kMouth - 0.5f : order::kTentacle;
-        Part& s1 = Capsule("tentacle", a, {0, 0}, {0, la}, ra, rb, c, ord + i * 0.001f, detailOutline_ + 0.5f);
+        Part& s1 =
+            Capsule("tentacle", a, {0, 0}, {0, la}, ra, rb, c, ord + i * 0.001f, detailOutline_ + 0.5f);
         Lit(s1, c, {-ra, 0}, {ra, la});
-        Part& s2 = Capsule("tentacle", b, {0, 0}, {0, lb}, rb, rc, c, ord - 0.01f + i * 0.001f, detailOutline_ + 0.5f);
+        Part& s2 = Capsule("tentacle", b, {0, 0}, {0, lb}, rb, rc, c, ord - 0.01f + i * 0.001f,
+                           detailOutline_ + 0.5f);
         Lit(s2, c, {-rb, 0}, {rb, lb});
         if (!beard)
             for (int k = 0; k < 2; ++k)
-                Ellipse("sucker", a, {rot > 0 ? ra * 0.35f : -ra * 0.35f, la * (0.35f + 0.35f * k)}, {3.2f, 2.6f},
-                        Sec_.WithAlpha(0.9f), ord + 0.002f);
+                Ellipse("sucker", a, {rot > 0 ? ra * 0.35f : -ra * 0.35f, la * (0.35f + 0.35f * k)},
+                        {3.2f, 2.6f}, Sec_.WithAlpha(0.9f), ord + 0.002f);
     }
 }
 
@@ -1191,7 +1385,8 @@ void LookBuilder::BuildLimbs(const Frame&) {
             Ellipse("foot", body_, {-18, -7}, {19, 9}, farLimb, order::kFarLimb, bodyOutline_ - 1);
             armNear_ = AddBone("armNear", body_, {44, -62}, -14);
             armFar_ = AddBone("armFar", body_, {-46, -66}, 10);
-            Part& an = Capsule("arm", armNear_, {0, 0}, {12, 30}, 11, 10, limb, order::kArmFront, bodyOutline_ - 1);
+            Part& an =
+                Capsule("arm", armNear_, {0, 0}, {12, 30}, 11, 10, limb, order::kArmFront, bodyOutline_ - 1);
             Lit(an, limb, {0, 0}, {12, 30});
             Capsule("arm", armFar_, {0, 0}, {-12, 28}, 10, 9, farLimb, order::kFarLimb, bodyOutline_ - 1);
             break;
@@ -1199,7 +1394,8 @@ void LookBuilder::BuildLimbs(const Frame&) {
         case BodyFamily::Blob: {
             armNear_ = AddBone("armNear", body_, {70, -40}, -20);
             armFar_ = AddBone("armFar", body_, {-72, -44}, 20);
-            Part& an = Capsule("arm", armNear_, {0, 0}, {14, 14}, 10, 9, limb, order::kArmFront, bodyOutline_ - 1);
+            Part& an =
+                Capsule("arm", armNear_, {0, 0}, {14, 14}, 10, 9, limb, order::kArmFront, bodyOutline_ - 1);
             Lit(an, limb, {0, 0}, {14, 14});
             Capsule("arm", armFar_, {0, 0}, {-14, 14}, 9, 8, farLimb, order::kFarLimb, bodyOutline_ - 1);
             break;
@@ -1212,8 +1408,8 @@ void LookBuilder::BuildLimbs(const Frame&) {
                 Color tc = k == 0 ? talon.Shade(-0.25f) : talon;
                 Capsule("leg", body_, {x, -6}, {x + 2, 22}, 5, 4, tc, ord, detailOutline_);
                 for (int t = -1; t <= 1; ++t)
-                    Capsule("toe", body_, {x + 2, 22}, {x + 2 + t * 8.0f + 4, 30}, 3.5f, 2.5f, tc, ord + 0.01f,
-                            detailOutline_ - 1);
+                    Capsule("toe", body_, {x + 2, 22}, {x + 2 + t * 8.0f + 4, 30}, 3.5f, 2.5f, tc,
+                            ord + 0.01f, detailOutline_ - 1);
             }
             break;
         }
@@ -1226,19 +1422,22 @@ void LookBuilder::BuildLimbs(const Frame&) {
                     float x = xs[k] + (far ? 14.0f : 0.0f);
                     Color lc = far ? farLimb : limb;
                     float ord = far ? order::kFarLimb : order::kNearLimb;
-                    Part& leg = Capsule("leg", body_, {x, -40}, {x + 2, -15}, 16, 15, lc, ord, bodyOutline_ - 1);
+                    Part& leg =
+                        Capsule("leg", body_, {x, -40}, {x + 2, -15}, 16, 15, lc, ord, bodyOutline_ - 1);
                     Lit(leg, lc, {x, -40}, {x, 0});
                     Ellipse("paw", body_, {x + 6, -9}, {19, 10}, lc, ord + 0.01f, bodyOutline_ - 1);
                     if (!far && (drake || level_ >= 8))
                         for (int t = 0; t < 3; ++t) {
                             float cx = x + 12 + t * 6.0f;
-                            Poly("claw", body_, {{cx - 3, -4}, {cx + 3, -4}, {cx + 4, 3}}, kTooth, ord + 0.02f, 1.8f);
+                            Poly("claw", body_, {{cx - 3, -4}, {cx + 3, -4}, {cx + 4, 3}}, kTooth,
+                                 ord + 0.02f, 1.8f);
                         }
                 }
             }
             break;
         }
-        case BodyFamily::Serpent: break;
+        case BodyFamily::Serpent:
+            break;
     }
 }
 
@@ -1260,7 +1459,8 @@ void LookBuilder::BuildExtras(const Frame& f) {
             float s = 7 + 3 * (i % 2);
             std::vector<Vec2> star;
             for (int k = 0; k < 8; ++k) star.push_back(at + Polar(-90 + 45.0f * k, (k % 2) ? s * 0.3f : s));
-            Part& sp = Poly("sparkle" + std::to_string(i), fx_, star, Mix(Acc_, kWhite, 0.7f), order::kSparkle);
+            Part& sp =
+                Poly("sparkle" + std::to_string(i), fx_, star, Mix(Acc_, kWhite, 0.7f), order::kSparkle);
             sp.outlineColor = Acc_.WithAlpha(0.6f);
             sp.outlineWidth = 1.5f;
         }
@@ -1277,12 +1477,12 @@ void LookBuilder::BuildExtras(const Frame& f) {
         for (int k = 0; k < 2; ++k) {
             float sign = k == 0 ? -1.0f : 1.0f;
             Vec2 at{5 + sign * 12, -22 - 2.0f * k};
-            Part& l = Ellipse("leaf", sprout_, at, {13, 6.5f}, leaf, order::kHorn + 0.01f, detailOutline_ - 0.5f,
-                              sign * -25);
+            Part& l = Ellipse("leaf", sprout_, at, {13, 6.5f}, leaf, order::kHorn + 0.01f,
+                              detailOutline_ - 0.5f, sign * -25);
             l.outlineColor = Mix(ink_, stem, 0.5f);
             Lit(l, leaf, at - Vec2{0, 6}, at + Vec2{0, 6}, 0.2f, -0.2f);
-            Line("leafVein", sprout_, {at - Rotate({9, 0}, sign * -25), at + Rotate({9, 0}, sign * -25)}, 1.6f,
-                 stem.WithAlpha(0.8f), order::kHorn + 0.02f);
+            Line("leafVein", sprout_, {at - Rotate({9, 0}, sign * -25), at + Rotate({9, 0}, sign * -25)},
+                 1.6f, stem.WithAlpha(0.8f), order::kHorn + 0.02f);
         }
     }
     bool crown = p_.crown;
@@ -1304,20 +1504,23 @@ void LookBuilder::BuildExtras(const Frame& f) {
         Part& c = Poly("crown", crown_, shape, kGold, order::kCrown, detailOutline_);
         c.outlineColor = Color::RGB(0x5a2e0c);
         Lit(c, kGold, {0, -h}, {0, 0}, 0.35f, -0.25f);
-        Part& band = Poly("crownBand", crown_, {{-w * 0.5f, -h * 0.22f}, {w * 0.5f, -h * 0.22f}, {w * 0.5f, 0}, {-w * 0.5f, 0}},
+        Part& band = Poly("crownBand", crown_,
+                          {{-w * 0.5f, -h * 0.22f}, {w * 0.5f, -h * 0.22f}, {w * 0.5f, 0}, {-w * 0.5f, 0}},
                           Color::RGB(0xe0a020), order::kCrown + 0.01f);
         (void)band;
         for (int k = 0; k < points; ++k) {
             float x = -w * 0.5f + w * (k + 0.5f) / points;
-            Ellipse("crownGem", crown_, {x, -h}, {R * 0.07f, R * 0.07f}, k % 2 ? colors::Gem : Color::RGB(0xff4a6a),
-                    order::kCrown + 0.02f, 2);
+            Ellipse("crownGem", crown_, {x, -h}, {R * 0.07f, R * 0.07f},
+                    k % 2 ? colors::Gem : Color::RGB(0xff4a6a), order::kCrown + 0.02f, 2);
         }
-        Ellipse("crownGem", crown_, {0, -h * 0.11f}, {R * 0.1f, R * 0.07f}, Color::RGB(0xff4a6a), order::kCrown + 0.02f, 2);
+        Ellipse("crownGem", crown_, {0, -h * 0.11f}, {R * 0.1f, R * 0.07f}, Color::RGB(0xff4a6a),
+                order::kCrown + 0.02f, 2);
     }
 }
 
 // A looping sine on a bone's rotation, sampled finely enough to read as smooth.
-void SineRotation(Animation& a, int bone, float amp, int cycles, float phaseDeg, float dur, float offset = 0) {
+void SineRotation(Animation& a, int bone, float amp, int cycles, float phaseDeg, float dur,
+                  float offset = 0) {
     if (bone < 0) return;
     BoneTrack& t = a.Track(bone);
     int steps = 12 * std::max(1, cycles);
@@ -1356,17 +1559,20 @@ void LookBuilder::BuildAnimations(const Frame& f) {
         if (flyer) SineTranslation(a, body_, {0, -7}, 2, 0, D);
         if (flyer) {
             BoneTrack& s = a.Track(shadow_);
-            for (int k = 0; k <= 4; ++k) s.scale.push_back({D * k / 4, k % 2 ? Vec2{0.86f, 0.86f} : Vec2{1, 1}, Ease::InOutSine});
+            for (int k = 0; k <= 4; ++k)
+                s.scale.push_back({D * k / 4, k % 2 ? Vec2{0.86f, 0.86f} : Vec2{1, 1}, Ease::InOutSine});
         }
         if (head_ != body_) {
             BoneTrack& h = a.Track(head_);
-            for (int k = 0; k <= 4; ++k) h.translation.push_back({D * k / 4, k % 2 ? Vec2{0, 2.5f} : Vec2{0, 0}, Ease::InOutSine});
+            for (int k = 0; k <= 4; ++k)
+                h.translation.push_back({D * k / 4, k % 2 ? Vec2{0, 2.5f} : Vec2{0, 0}, Ease::InOutSine});
         }
         if (neck_ >= 0) SineRotation(a, neck_, 2.5f, 2, 0, D);
         for (int e : eyes_) {
             BoneTrack& t = a.Track(e);
             float bt = D * 0.72f;
-            t.scale = {{0, {1, 1}}, {bt, {1, 1}}, {bt + 0.07f, {1.05f, 0.08f}}, {bt + 0.14f, {1, 1}}, {D, {1, 1}}};
+            t.scale = {
+                {0, {1, 1}}, {bt, {1, 1}}, {bt + 0.07f, {1.05f, 0.08f}}, {bt + 0.14f, {1, 1}}, {D, {1, 1}}};
         }
         if (wingNear_ >= 0) {
             int cycles = flyer ? 6 : 2;
@@ -1384,7 +1590,8 @@ void LookBuilder::BuildAnimations(const Frame& f) {
         if (sprout_ >= 0) SineRotation(a, sprout_, 8, 2, 120, D);
         if (aura_ >= 0 && sparkles_ > 0) {
             BoneTrack& t = a.Track(aura_);
-            for (int k = 0; k <= 4; ++k) t.scale.push_back({D * k / 4, k % 2 ? Vec2{1.06f, 1.06f} : Vec2{1, 1}, Ease::InOutSine});
+            for (int k = 0; k <= 4; ++k)
+                t.scale.push_back({D * k / 4, k % 2 ? Vec2{1.06f, 1.06f} : Vec2{1, 1}, Ease::InOutSine});
             for (int i = 0; i < sparkles_; ++i) {
                 PartTrack& pt = a.PartTrackFor("sparkle" + std::to_string(i));
                 float o = D * (0.25f * i);
@@ -1411,7 +1618,11 @@ void LookBuilder::BuildAnimations(const Frame& f) {
                          {hitT, {44, -6}, Ease::OutQuad},
                          {0.46f, {38, -3}, Ease::InOutSine},
                          {0.8f, {0, 0}}};
-        b.rotation = {{0, 0, Ease::OutQuad}, {0.2f, -9, Ease::InQuad}, {hitT, 13, Ease::OutQuad}, {0.46f, 9, Ease::InOutSine}, {0.8f, 0}};
+        b.rotation = {{0, 0, Ease::OutQuad},
+                      {0.2f, -9, Ease::InQuad},
+                      {hitT, 13, Ease::OutQuad},
+                      {0.46f, 9, Ease::InOutSine},
+                      {0.8f, 0}};
         b.scale = {{0, {1, 1}, Ease::OutQuad},
                    {0.2f, {1.08f, 0.9f}, Ease::InQuad},
                    {hitT, {1.1f, 0.94f}, Ease::OutQuad},
@@ -1420,24 +1631,35 @@ void LookBuilder::BuildAnimations(const Frame& f) {
         if (flyer) b.translation[2].value = {48, -14};
         if (p_.body == BodyFamily::Serpent) {
             // Coils stay on the ground; the neck does the striking.
-            b.translation = {{0, {0, 0}}, {0.2f, {-6, 0}, Ease::InQuad}, {hitT, {16, 0}, Ease::OutQuad}, {0.8f, {0, 0}}};
+            b.translation = {
+                {0, {0, 0}}, {0.2f, {-6, 0}, Ease::InQuad}, {hitT, {16, 0}, Ease::OutQuad}, {0.8f, {0, 0}}};
             b.rotation = {{0, 0}, {0.2f, -2}, {hitT, 3}, {0.8f, 0}};
         }
         BoneTrack& m = a.Track(mouth_);
-        m.scale = {{0, {1, 1}}, {0.2f, {0.9f, 0.8f}, Ease::OutBack}, {hitT, {1.2f, 1.7f}}, {0.55f, {1.15f, 1.5f}, Ease::InOutSine}, {0.8f, {1, 1}}};
+        m.scale = {{0, {1, 1}},
+                   {0.2f, {0.9f, 0.8f}, Ease::OutBack},
+                   {hitT, {1.2f, 1.7f}},
+                   {0.55f, {1.15f, 1.5f}, Ease::InOutSine},
+                   {0.8f, {1, 1}}};
         for (int e : eyes_) {
             BoneTrack& t = a.Track(e);
             t.scale = {{0, {1, 1}}, {0.2f, {1.05f, 0.6f}}, {hitT, {1.1f, 1.12f}}, {0.6f, {1, 1}}};
         }
         if (wingNear_ >= 0) {
             a.Track(wingNear_).rotation = {{0, 0}, {0.2f, 28}, {hitT, -24}, {0.8f, 0}};
-            a.Track(wingFar_).rotation = {{0, 0}, {0.2f, flyer ? -28.0f : 22.0f}, {hitT, flyer ? 24.0f : -20.0f}, {0.8f, 0}};
+            a.Track(wingFar_).rotation = {
+                {0, 0}, {0.2f, flyer ? -28.0f : 22.0f}, {hitT, flyer ? 24.0f : -20.0f}, {0.8f, 0}};
         }
-        if (armNear_ >= 0) a.Track(armNear_).rotation = {{0, 0}, {0.2f, 50}, {hitT, -75, Ease::InOutSine}, {0.8f, 0}};
+        if (armNear_ >= 0)
+            a.Track(armNear_).rotation = {{0, 0}, {0.2f, 50}, {hitT, -75, Ease::InOutSine}, {0.8f, 0}};
         if (tail0_ >= 0) a.Track(tail0_).rotation = {{0, 0}, {0.2f, -14}, {hitT, 18}, {0.8f, 0}};
         if (neck_ >= 0) {
             float strike = p_.body == BodyFamily::Serpent ? 26.0f : 14.0f;
-            a.Track(neck_).rotation = {{0, 0}, {0.2f, -14}, {hitT, strike, Ease::OutQuad}, {0.5f, strike * 0.8f, Ease::InOutSine}, {0.8f, 0}};
+            a.Track(neck_).rotation = {{0, 0},
+                                       {0.2f, -14},
+                                       {hitT, strike, Ease::OutQuad},
+                                       {0.5f, strike * 0.8f, Ease::InOutSine},
+                                       {0.8f, 0}};
         }
         a.AddEvent(hitT, monster_anim::kDamagingEvent);
         d_.animations.push_back(std::move(a));
@@ -1448,10 +1670,18 @@ void LookBuilder::BuildAnimations(const Frame& f) {
         a.name = monster_anim::kHit;
         a.duration = 0.42f;
         BoneTrack& b = a.Track(body_);
-        b.translation = {{0, {0, 0}, Ease::OutQuad}, {0.08f, {-16, 0}, Ease::InOutSine}, {0.22f, {-5, 0}, Ease::InOutSine}, {0.42f, {0, 0}}};
-        b.rotation = {{0, 0, Ease::OutQuad}, {0.08f, -9, Ease::InOutSine}, {0.22f, 3, Ease::InOutSine}, {0.42f, 0}};
-        b.scale = {{0, {1, 1}, Ease::OutQuad}, {0.08f, {1.1f, 0.9f}, Ease::InOutSine}, {0.22f, {0.96f, 1.04f}, Ease::InOutSine}, {0.42f, {1, 1}}};
-        for (int e : eyes_) a.Track(e).scale = {{0, {1, 1}}, {0.05f, {1.1f, 0.22f}}, {0.26f, {1.1f, 0.22f}}, {0.38f, {1, 1}}};
+        b.translation = {{0, {0, 0}, Ease::OutQuad},
+                         {0.08f, {-16, 0}, Ease::InOutSine},
+                         {0.22f, {-5, 0}, Ease::InOutSine},
+                         {0.42f, {0, 0}}};
+        b.rotation = {
+            {0, 0, Ease::OutQuad}, {0.08f, -9, Ease::InOutSine}, {0.22f, 3, Ease::InOutSine}, {0.42f, 0}};
+        b.scale = {{0, {1, 1}, Ease::OutQuad},
+                   {0.08f, {1.1f, 0.9f}, Ease::InOutSine},
+                   {0.22f, {0.96f, 1.04f}, Ease::InOutSine},
+                   {0.42f, {1, 1}}};
+        for (int e : eyes_)
+            a.Track(e).scale = {{0, {1, 1}}, {0.05f, {1.1f, 0.22f}}, {0.26f, {1.1f, 0.22f}}, {0.38f, {1, 1}}};
         a.Track(mouth_).scale = {{0, {1, 1}}, {0.06f, {0.85f, 1.3f}}, {0.3f, {0.9f, 1.2f}}, {0.42f, {1, 1}}};
         if (wingNear_ >= 0) {
             a.Track(wingNear_).rotation = {{0, 0}, {0.08f, 20}, {0.42f, 0}};
@@ -1466,19 +1696,31 @@ void LookBuilder::BuildAnimations(const Frame& f) {
         a.duration = 0.9f;
         BoneTrack& b = a.Track(body_);
         Vec2 down = flyer ? Vec2{-6, f.lift - 4} : Vec2{-8, 2};
-        b.translation = {{0, {0, 0}, Ease::OutQuad}, {0.14f, {0, -16}, Ease::InQuad}, {0.5f, down * 0.9f, Ease::OutBounce}, {0.9f, down}};
-        b.rotation = {{0, 0, Ease::OutQuad}, {0.14f, 4, Ease::InQuad}, {0.5f, -18, Ease::OutQuad}, {0.9f, -22}};
-        b.scale = {{0, {1, 1}, Ease::OutQuad}, {0.14f, {0.95f, 1.08f}, Ease::InQuad}, {0.5f, {1.12f, 0.74f}, Ease::OutQuad}, {0.9f, {1.12f, 0.66f}}};
+        b.translation = {{0, {0, 0}, Ease::OutQuad},
+                         {0.14f, {0, -16}, Ease::InQuad},
+                         {0.5f, down * 0.9f, Ease::OutBounce},
+                         {0.9f, down}};
+        b.rotation = {
+            {0, 0, Ease::OutQuad}, {0.14f, 4, Ease::InQuad}, {0.5f, -18, Ease::OutQuad}, {0.9f, -22}};
+        b.scale = {{0, {1, 1}, Ease::OutQuad},
+                   {0.14f, {0.95f, 1.08f}, Ease::InQuad},
+                   {0.5f, {1.12f, 0.74f}, Ease::OutQuad},
+                   {0.9f, {1.12f, 0.66f}}};
         a.Track(root_).scale = {{0, {1, 1}}, {0.14f, {1, 1}, Ease::InOutSine}, {0.9f, {0.86f, 0.86f}}};
-        for (int e : eyes_) a.Track(e).scale = {{0, {1, 1}}, {0.12f, {1, 1}}, {0.2f, {1.1f, 0.08f}}, {0.9f, {1.1f, 0.08f}}};
+        for (int e : eyes_)
+            a.Track(e).scale = {{0, {1, 1}}, {0.12f, {1, 1}}, {0.2f, {1.1f, 0.08f}}, {0.9f, {1.1f, 0.08f}}};
         a.Track(mouth_).scale = {{0, {1, 1}}, {0.2f, {0.7f, 0.5f}}, {0.9f, {0.7f, 0.5f}}};
         if (wingNear_ >= 0) {
-            a.Track(wingNear_).rotation = {{0, 0}, {0.5f, flyer ? 35.0f : 25.0f}, {0.9f, flyer ? 40.0f : 28.0f}};
-            a.Track(wingFar_).rotation = {{0, 0}, {0.5f, flyer ? -35.0f : 20.0f}, {0.9f, flyer ? -40.0f : 22.0f}};
+            a.Track(wingNear_).rotation = {
+                {0, 0}, {0.5f, flyer ? 35.0f : 25.0f}, {0.9f, flyer ? 40.0f : 28.0f}};
+            a.Track(wingFar_).rotation = {
+                {0, 0}, {0.5f, flyer ? -35.0f : 20.0f}, {0.9f, flyer ? -40.0f : 22.0f}};
         }
         if (neck_ >= 0) a.Track(neck_).rotation = {{0, 0}, {0.5f, 22, Ease::OutBounce}, {0.9f, 26}};
         // Dimmed rather than faded: see-through parts would show the rig behind them.
-        a.color = {{0, colors::White}, {0.3f, colors::White, Ease::InOutSine}, {0.9f, Color{0.58f, 0.56f, 0.66f, 1}}};
+        a.color = {{0, colors::White},
+                   {0.3f, colors::White, Ease::InOutSine},
+                   {0.9f, Color{0.58f, 0.56f, 0.66f, 1}}};
         d_.animations.push_back(std::move(a));
     }
     // Spawn: pops in from nothing with an overshoot.
@@ -1486,7 +1728,10 @@ void LookBuilder::BuildAnimations(const Frame& f) {
         Animation a;
         a.name = monster_anim::kSpawn;
         a.duration = 0.45f;
-        a.Track(root_).scale = {{0, {0, 0}, Ease::OutQuad}, {0.2f, {1.16f, 1.12f}, Ease::InOutSine}, {0.32f, {0.93f, 1.05f}, Ease::InOutSine}, {0.45f, {1, 1}}};
+        a.Track(root_).scale = {{0, {0, 0}, Ease::OutQuad},
+                                {0.2f, {1.16f, 1.12f}, Ease::InOutSine},
+                                {0.32f, {0.93f, 1.05f}, Ease::InOutSine},
+                                {0.45f, {1, 1}}};
         a.alpha = {{0, 0}, {0.1f, 1}};
         for (int e : eyes_) a.Track(e).scale = {{0, {1, 0.1f}}, {0.25f, {1, 0.1f}}, {0.33f, {1, 1}}};
         d_.animations.push_back(std::move(a));
@@ -1499,7 +1744,8 @@ void LookBuilder::FitToSize() {
     SkeletonData probe;
     probe.bones = d_.bones;
     for (auto& part : d_.parts)
-        if (part.name != "aura" && part.name != "shadow" && part.name.rfind("sparkle", 0) != 0) probe.parts.push_back(part);
+        if (part.name != "aura" && part.name != "shadow" && part.name.rfind("sparkle", 0) != 0)
+            probe.parts.push_back(part);
     Figure fig(std::make_shared<const SkeletonData>(std::move(probe)));
     Rect r = fig.Bounds();
     if (r.w <= 1 || r.h <= 1) return;

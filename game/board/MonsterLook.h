@@ -71,12 +71,12 @@ SkeletonData BuildMonsterSkeleton(int level, const MonsterLookParams& params);
 // Built rigs by level, shared by every figure of that level. Kept per game run (in the
 // context's statics), so nothing is shared between runs.
 class MonsterLookCache {
-public:
+  public:
     std::shared_ptr<const SkeletonData> Get(int level, const MonsterLookParams& params);
     size_t Size() const { return cache_.size(); }
     void Clear() { cache_.clear(); }
 
-private:
+  private:
     struct Entry {
         MonsterLookParams params;
         std::shared_ptr<const SkeletonData> data;

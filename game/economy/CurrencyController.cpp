@@ -150,17 +150,15 @@ std::string Exponential(double value) {
 }
 
 std::array<std::string, CurrencyController::kSuffixCount> BuildSuffixes() {
+    // Built from one text rather than assigned one by one: g++ 12 at -O3 warns (wrongly) about
+    // the small-string copies of the other form.
+    static const char* const kFirst[] = {"", "k", "m", "b", "t"};
+    static const std::string kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     std::array<std::string, CurrencyController::kSuffixCount> s;
-    s[0] = "";
-    s[1] = "k";
-    s[2] = "m";
-    s[3] = "b";
-    s[4] = "t";
-    for (int i = 0; i < 26; ++i) {
-        s[5 + i] = std::string(1, static_cast<char>('A' + i));
-        s[31 + i] = std::string("A") + static_cast<char>('A' + i);
-        s[57 + i] = std::string("B") + static_cast<char>('A' + i);
-    }
+    size_t n = 0;
+    for (const char* f : kFirst) s[n++] = std::string(f);
+    for (const char* lead : {"", "A", "B"})
+        for (char c : kLetters) s[n++] = std::string(lead).append(1, c);
     return s;
 }
 

@@ -126,3 +126,35 @@ TEST(Format, CompositeAndMalformed) {
 
 }  // namespace
 }  // namespace lk
+
+#include "engine/core/Parse.h"
+
+namespace lk {
+namespace {
+
+TEST(Parse, NumbersAndEverythingElse) {
+    struct Case {
+        const char* text;
+        bool ok;
+        double value;
+    } cases[] = {{"12", true, 12},     {"-0.5", true, -0.5}, {"1e3", true, 1000}, {"3.", true, 3},
+                 {"", false, 0},       {" 1", false, 0},     {"1 ", false, 0},    {"1,5", false, 0},
+                 {"0x10", false, 0},   {"inf", false, 0},    {"nan", false, 0},   {"1e999", false, 0},
+                 {"--1", false, 0},    {"12abc", false, 0}};
+    for (auto& c : cases) {
+        double v = -7;
+        EXPECT_EQ(ParseDouble(c.text, v), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+        }
+    }
+    float f = 0;
+    EXPECT_FALSE(ParseFloat("1e39", f));
+    int i = 0;
+    EXPECT_TRUE(ParseInt("-42", i));
+    EXPECT_EQ(i, -42);
+    EXPECT_FALSE(ParseInt("4.2", i));
+}
+
+}  // namespace
+}  // namespace lk

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -75,7 +76,7 @@ std::shared_ptr<const SkeletonData> MakeRig() {
 }
 
 class FigureTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         log = std::make_shared<CapturingSink>();
         ctx.log.AddSink(log);
@@ -109,12 +110,14 @@ TEST_P(FigureStepTest, EventsFireOncePerPassWhateverTheStep) {
     const float step = GetParam();
     const int steps = static_cast<int>(std::lround(2.5f / step));
     for (int i = 0; i < steps; ++i) fig->Advance(step);
-    std::vector<std::string> expected{"start", "a", "b", "done:loop", "start", "a", "b", "done:loop", "start", "a"};
+    std::vector<std::string> expected{"start", "a", "b",         "done:loop", "start",
+                                      "a",     "b", "done:loop", "start",     "a"};
     EXPECT_EQ(seen, expected);
     EXPECT_NEAR(fig->CurrentTime(), 0.5f, 1e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, FigureStepTest, ::testing::Values(1 / 60.0f, 0.1f, 0.3125f, 0.5f, 1.25f, 2.5f));
+INSTANTIATE_TEST_SUITE_P(Steps, FigureStepTest,
+                         ::testing::Values(1 / 60.0f, 0.1f, 0.3125f, 0.5f, 1.25f, 2.5f));
 
 TEST_F(FigureTest, TimeScaleStretchesPlayback) {
     fig->SetTimeScale(0.5f);
@@ -224,7 +227,7 @@ TEST_F(FigureTest, TintMultipliesTintablePartsAndFadesAll) {
     fig->Draw(dl, Affine{});
     ASSERT_FALSE(dl.Vertices().empty());
     for (auto& v : dl.Vertices()) {
-        if (v.color.a < 0.49f) continue;  // soft rims fade out to nothing
+        if (v.color.a < 0.49f) continue;        // soft rims fade out to nothing
         if (std::fabs(v.pos.y) > 12) continue;  // the hat
         if (v.pos.x < -20) {
             EXPECT_FLOAT_EQ(v.color.r, 0.5f);
@@ -285,11 +288,16 @@ struct PolygonCase {
     std::vector<Vec2> pts;
 };
 
+void PrintTo(const PolygonCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class TriangulateTest : public ::testing::TestWithParam<PolygonCase> {};
 
 float Area(const std::vector<Vec2>& p) {
     float a = 0;
-    for (size_t i = 0; i < p.size(); ++i) a += p[i].x * p[(i + 1) % p.size()].y - p[(i + 1) % p.size()].x * p[i].y;
+    for (size_t i = 0; i < p.size(); ++i)
+        a += p[i].x * p[(i + 1) % p.size()].y - p[(i + 1) % p.size()].x * p[i].y;
     return std::fabs(a) * 0.5f;
 }
 
@@ -298,7 +306,8 @@ TEST_P(TriangulateTest, CoversThePolygonExactly) {
     auto tris = TriangulatePolygon(pts);
     ASSERT_EQ(tris.size(), 3 * (pts.size() - 2));
     float sum = 0;
-    for (size_t i = 0; i < tris.size(); i += 3) sum += Area({pts[tris[i]], pts[tris[i + 1]], pts[tris[i + 2]]});
+    for (size_t i = 0; i < tris.size(); i += 3)
+        sum += Area({pts[tris[i]], pts[tris[i + 1]], pts[tris[i + 2]]});
     EXPECT_NEAR(sum, Area(pts), 1e-2f);
 }
 
@@ -313,11 +322,13 @@ std::vector<Vec2> Star() {
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, TriangulateTest,
-    ::testing::Values(PolygonCase{"square", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}},
-                      PolygonCase{"squareOtherWay", {{0, 0}, {0, 10}, {10, 10}, {10, 0}}},
-                      PolygonCase{"lShape", {{0, 0}, {20, 0}, {20, 5}, {5, 5}, {5, 20}, {0, 20}}},
-                      PolygonCase{"star", Star()},
-                      PolygonCase{"comb", {{0, 0}, {30, 0}, {30, 20}, {25, 5}, {20, 20}, {15, 5}, {10, 20}, {5, 5}, {0, 20}}}),
+    ::testing::Values(
+        PolygonCase{"square", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}},
+        PolygonCase{"squareOtherWay", {{0, 0}, {0, 10}, {10, 10}, {10, 0}}},
+        PolygonCase{"lShape", {{0, 0}, {20, 0}, {20, 5}, {5, 5}, {5, 20}, {0, 20}}},
+        PolygonCase{"star", Star()},
+        PolygonCase{"comb",
+                    {{0, 0}, {30, 0}, {30, 20}, {25, 5}, {20, 20}, {15, 5}, {10, 20}, {5, 5}, {0, 20}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,8 @@ const CatalogueData& Shipped() {
     static CatalogueData data = [] {
         CatalogueData d;
         std::string error;
-        EXPECT_TRUE(LoadCatalogueFile(std::string(LAIRKEEP_CONTENT_DIR) + "/catalogue.json", d, error)) << error;
+        EXPECT_TRUE(LoadCatalogueFile(std::string(LAIRKEEP_CONTENT_DIR) + "/catalogue.json", d, error))
+            << error;
         return d;
     }();
     return data;
@@ -115,8 +117,8 @@ TEST(MonsterLookTest, EveryLevelBuildsAFigureThatFitsATile) {
         const auto& look = ms[std::min(level, ms.size() - 1)].look;
         auto data = std::make_shared<const SkeletonData>(BuildMonsterSkeleton(static_cast<int>(level), look));
         SCOPED_TRACE("level " + std::to_string(level));
-        for (const char* name : {monster_anim::kIdle, monster_anim::kAttack, monster_anim::kHit, monster_anim::kDeath,
-                                 monster_anim::kSpawn})
+        for (const char* name : {monster_anim::kIdle, monster_anim::kAttack, monster_anim::kHit,
+                                 monster_anim::kDeath, monster_anim::kSpawn})
             EXPECT_NE(data->FindAnimation(name), nullptr) << name;
         EXPECT_EQ(data->defaultAnimation, monster_anim::kIdle);
         Figure fig(data);
@@ -175,10 +177,12 @@ TEST(MonsterLookTest, NeighbouringLevelsAreTellableApart) {
     }
     for (size_t i = 0; i < looks.size(); ++i)
         for (size_t j = i + 1; j < looks.size(); ++j)
-            EXPECT_TRUE(SilhouetteDifference(looks[i], looks[j]) > 0.05f || PaletteDifference(looks[i], looks[j]) > 0.05f)
+            EXPECT_TRUE(SilhouetteDifference(looks[i], looks[j]) > 0.05f ||
+                        PaletteDifference(looks[i], looks[j]) > 0.05f)
                 << ms[i].name << " looks like " << ms[j].name;
     // The first critter and the elders share nothing of their outline.
-    for (size_t top = 29; top < looks.size(); ++top) EXPECT_GT(SilhouetteDifference(looks[0], looks[top]), 0.4f);
+    for (size_t top = 29; top < looks.size(); ++top)
+        EXPECT_GT(SilhouetteDifference(looks[0], looks[top]), 0.4f);
 }
 
 TEST(MonsterLookTest, TheSameRecipeGrowsWithTheLevel) {
@@ -226,6 +230,11 @@ struct BadCase {
     std::string message;
 };
 
+// Keeps the test list readable (and parsable by ctest's discovery).
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class BadCatalogueTest : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(BadCatalogueTest, NamesTheFieldAndKeepsTheOldData) {
@@ -248,18 +257,27 @@ INSTANTIATE_TEST_SUITE_P(
     Edits, BadCatalogueTest,
     ::testing::Values(
         BadCase{"notJson", "]}]}", "]}", "not valid JSON at line"},
-        BadCase{"colourName", "\"#7bd35a\"", "\"green\"", "worlds[0].monsters[0].look.primary: expected #rrggbb"},
-        BadCase{"shortColour", "\"#ffb347\"", "\"#ffb34\"", "worlds[0].monsters[1].look.accent: expected #rrggbb"},
+        BadCase{"colourName", "\"#7bd35a\"", "\"green\"",
+                "worlds[0].monsters[0].look.primary: expected #rrggbb"},
+        BadCase{"shortColour", "\"#ffb347\"", "\"#ffb34\"",
+                "worlds[0].monsters[1].look.accent: expected #rrggbb"},
         BadCase{"noName", "\"name\": \"Puddlepup\", ", "", "worlds[0].monsters[1].name: missing"},
-        BadCase{"noLook", ", \"look\": {\"body\": \"blob\", \"primary\": \"#7bd35a\", \"secondary\": \"#dcf7a8\", \"accent\": \"#ff9f43\"}", "",
-                "worlds[0].monsters[0].look: missing"},
+        BadCase{"noLook",
+                ", \"look\": {\"body\": \"blob\", \"primary\": \"#7bd35a\", \"secondary\": \"#dcf7a8\", "
+                "\"accent\": \"#ff9f43\"}",
+                "", "worlds[0].monsters[0].look: missing"},
         BadCase{"noAccent", ", \"accent\": \"#ff9f43\"", "", "worlds[0].monsters[0].look.accent: missing"},
-        BadCase{"unknownBody", "\"bean\"", "\"cube\"", "worlds[0].monsters[1].look.body: \"cube\" is not one of"},
-        BadCase{"tooManyEyes", "\"eyes\": 3", "\"eyes\": 9", "worlds[0].monsters[1].look.eyes: must be 1 to 7"},
+        BadCase{"unknownBody", "\"bean\"", "\"cube\"",
+                "worlds[0].monsters[1].look.body: \"cube\" is not one of"},
+        BadCase{"tooManyEyes", "\"eyes\": 3", "\"eyes\": 9",
+                "worlds[0].monsters[1].look.eyes: must be 1 to 7"},
         BadCase{"fractionalEyes", "\"eyes\": 3", "\"eyes\": 2.5", "look.eyes: expected a whole number"},
-        BadCase{"hugeSize", "\"size\": 1.1", "\"size\": 3", "worlds[0].monsters[1].look.size: must be 0.6 to 1.4"},
-        BadCase{"typoField", "\"horns\": \"curved\"", "\"horn\": \"curved\"", "worlds[0].monsters[1].look: unknown field \"horn\""},
-        BadCase{"sameName", "\"Puddlepup\"", "\"Mossling\"", "worlds[0].monsters[1].name: \"Mossling\" is used twice"},
+        BadCase{"hugeSize", "\"size\": 1.1", "\"size\": 3",
+                "worlds[0].monsters[1].look.size: must be 0.6 to 1.4"},
+        BadCase{"typoField", "\"horns\": \"curved\"", "\"horn\": \"curved\"",
+                "worlds[0].monsters[1].look: unknown field \"horn\""},
+        BadCase{"sameName", "\"Puddlepup\"", "\"Mossling\"",
+                "worlds[0].monsters[1].name: \"Mossling\" is used twice"},
         BadCase{"noWorldName", "\"worldName\": \"Gloomwood\", ", "", "worlds[0].worldName: missing"},
         BadCase{"worldTypo", "\"worldName\"", "\"name\"", "worlds[0]: unknown field \"name\""}),
     [](const auto& info) { return std::string(info.param.name); });
