@@ -8,7 +8,8 @@
 
 namespace lk {
 
-DesktopDevice::DesktopDevice(std::string dataFolder, SdlBackend* backend, std::function<void(const std::string&)> warn)
+DesktopDevice::DesktopDevice(std::string dataFolder, SdlBackend* backend,
+                             std::function<void(const std::string&)> warn)
     : dataFolder_(std::move(dataFolder)), backend_(backend), warn_(std::move(warn)) {}
 
 void DesktopDevice::SendToBackground() {
@@ -47,7 +48,8 @@ void DesktopDevice::OpenURL(const std::string& url) {
         if (warn_) warn_("Not opening a link that is not http or https: " + url);
         return;
     }
-    if (SDL_OpenURL(url.c_str()) != 0 && warn_) warn_(std::string("Cannot open the browser: ") + SDL_GetError());
+    if (SDL_OpenURL(url.c_str()) != 0 && warn_)
+        warn_(std::string("Cannot open the browser: ") + SDL_GetError());
 }
 
 }  // namespace lk

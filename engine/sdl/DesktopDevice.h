@@ -10,7 +10,7 @@ class SdlBackend;
 
 // Device calls on a desktop: the window stands in for the phone's app.
 class DesktopDevice : public Device {
-public:
+  public:
     // backend may be null (no window): the window calls then do nothing.
     DesktopDevice(std::string dataFolder, SdlBackend* backend = nullptr,
                   std::function<void(const std::string&)> warn = {});
@@ -25,7 +25,7 @@ public:
     // Whether a link is one we hand to the browser: http or https only.
     static bool IsWebLink(const std::string& url);
 
-private:
+  private:
     std::string dataFolder_;
     SdlBackend* backend_;
     std::function<void(const std::string&)> warn_;

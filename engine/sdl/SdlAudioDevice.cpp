@@ -11,7 +11,9 @@ namespace lk {
 
 namespace {
 constexpr int kEffectsGroup = 1;
-int MixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+int MixVolume(float v) {
+    return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
 }  // namespace
 
 SdlAudioDevice::SdlAudioDevice(std::function<void(const std::string&)> warn) : warn_(std::move(warn)) {}
@@ -76,8 +78,8 @@ Mix_Chunk* SdlAudioDevice::ChunkFor(const AudioClipPtr& clip) {
     if (clip->samples.empty()) return nullptr;
     // Mono 16-bit at 44.1 kHz into whatever the device took.
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, AudioClip::kSampleRate, format_, static_cast<Uint8>(channels_),
-                          freq_) < 0)
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, AudioClip::kSampleRate, format_,
+                          static_cast<Uint8>(channels_), freq_) < 0)
         return nullptr;
     const int srcLen = static_cast<int>(clip->samples.size() * sizeof(int16_t));
     Cached c;

@@ -14,7 +14,7 @@ namespace lk {
 // Sound through SDL_mixer: effects on a pool of channels, music looping on a channel of its own.
 // Without a working sound device the game stays silent (after one warning) and never fails.
 class SdlAudioDevice : public AudioDevice {
-public:
+  public:
     static constexpr int kChannels = 16;
     static constexpr int kMusicChannel = 0;
 
@@ -41,7 +41,7 @@ public:
     // The channel the last one-shot went to, or -1 (tests).
     int LastEffectChannel() const { return lastChannel_; }
 
-private:
+  private:
     struct Cached {
         std::weak_ptr<const AudioClip> clip;
         Mix_Chunk* chunk = nullptr;

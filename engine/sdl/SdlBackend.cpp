@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace lk {
 
@@ -33,6 +34,19 @@ void SetHints() {
     // Leave the desktop compositor alone; we are a windowed game.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_APP_NAME, "Lairkeep");
+}
+
+// Whether the renderer's OpenGL is itself drawn by the CPU (Mesa's llvmpipe under a virtual
+// display, say): our own rasterizer is then faster.
+bool OpenGlOnCpu(SDL_Renderer* r) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const char* name =
+        getString ? reinterpret_cast<const char*>(getString(0x1F01 /* GL_RENDERER */)) : nullptr;
+    return name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") ||
+                    std::strstr(name, "SwiftShader"));
 }
 
 }  // namespace
@@ -93,7 +107,8 @@ bool SdlBackend::Init(GameContext& ctx, int windowWidth, int windowHeight, bool 
     log_ = &ctx.log;
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     SDL_RendererInfo info;
-    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
+    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 &&
+        ((info.flags & SDL_RENDERER_SOFTWARE) || OpenGlOnCpu(renderer_))) {
         SDL_DestroyRenderer(renderer_);  // ours is faster without a graphics card
         renderer_ = nullptr;
     }
@@ -113,6 +128,7 @@ bool SdlBackend::Init(GameContext& ctx, int windowWidth, int windowHeight, bool 
         ctx.log.Info("Renderer: software, 60 fps limiter");
     }
     ctx.headless = false;
+    drawList_.SetDeferSprites(true);
     UpdateScreen(ctx);
     lastPresent_ = SDL_GetPerformanceCounter();
     return true;
@@ -120,7 +136,10 @@ bool SdlBackend::Init(GameContext& ctx, int windowWidth, int windowHeight, bool 
 
 bool SdlBackend::MakeSoftwareTarget(int w, int h) {
     FreeSoftwareTarget();
-    softTarget_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, w), std::max(1, h), 32, SDL_PIXELFORMAT_ARGB8888);
+    softTarget_ =
+        SDL_CreateRGBSurfaceWithFormat(0, std::max(1, w), std::max(1, h), 32, SDL_PIXELFORMAT_ARGB8888);
+    // The frame is opaque: copied to the window as it is, not blended.
+    if (softTarget_) SDL_SetSurfaceBlendMode(softTarget_, SDL_BLENDMODE_NONE);
     renderer_ = softTarget_ ? SDL_CreateSoftwareRenderer(softTarget_) : nullptr;
     if (!renderer_) {
         FreeSoftwareTarget();
@@ -207,7 +226,9 @@ void SdlBackend::ToggleFullscreen() {
     SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
-void SdlBackend::SetTargetFrameRate(int fps) { targetFps_ = std::clamp(fps, 0, 240); }
+void SdlBackend::SetTargetFrameRate(int fps) {
+    targetFps_ = std::clamp(fps, 0, 240);
+}
 
 void SdlBackend::SetPaused(bool paused) {
     if (paused == paused_) return;
@@ -260,7 +281,8 @@ void SdlBackend::PollEvents(GameContext& ctx) {
                 if (painter_) painter_->Text().DropTextures();
                 break;
             case SDL_MOUSEBUTTONDOWN:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || finger_ >= 0) break;
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || finger_ >= 0)
+                    break;
                 lastPointer_ = WindowToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
                 mouseHeld_ = true;
                 in.PointerDown(lastPointer_);
@@ -271,7 +293,8 @@ void SdlBackend::PollEvents(GameContext& ctx) {
                 in.PointerMove(lastPointer_);
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseHeld_) break;
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseHeld_)
+                    break;
                 lastPointer_ = WindowToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
                 mouseHeld_ = false;
                 in.PointerUp(lastPointer_);
@@ -324,7 +347,8 @@ void SdlBackend::PollEvents(GameContext& ctx) {
 
 bool SdlBackend::RenderToPng(GameContext& ctx, const std::string& path, int width, int height) {
     if (width <= 0 || height <= 0 || width > 8192 || height > 8192) {
-        ctx.log.Error("Screenshot size out of range: " + std::to_string(width) + "x" + std::to_string(height));
+        ctx.log.Error("Screenshot size out of range: " + std::to_string(width) + "x" +
+                      std::to_string(height));
         return false;
     }
     bool startedVideo = false, startedTtf = false;
@@ -344,18 +368,22 @@ bool SdlBackend::RenderToPng(GameContext& ctx, const std::string& path, int widt
     // Drawn at twice the size and filtered down: smooth edges for every shape, not just ours.
     const int ss = (static_cast<int64_t>(width) * height <= 4096 * 4096 / 4) ? 2 : 1;
     bool ok = false;
-    SDL_Surface* big = SDL_CreateRGBSurfaceWithFormat(0, width * ss, height * ss, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Surface* out = ss == 1 ? big : SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* big =
+        SDL_CreateRGBSurfaceWithFormat(0, width * ss, height * ss, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* out =
+        ss == 1 ? big : SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* r = big ? SDL_CreateSoftwareRenderer(big) : nullptr;
     if (r && out) {
         ScreenInfo saved = ctx.screen;
         ctx.screen = Letterbox(width * ss, height * ss);
         {
             DrawList dl;
+            dl.SetDeferSprites(true);
             BuildDrawList(ctx, dl);
             SdlPainter painter(r, &ctx.log, big);
             painter.Clear(Color::RGB(kBackground));
-            painter.Render(dl, ctx.screen.scale, {ctx.screen.offsetX, ctx.screen.offsetY}, CanvasViewport(ctx.screen));
+            painter.Render(dl, ctx.screen.scale, {ctx.screen.offsetX, ctx.screen.offsetY},
+                           CanvasViewport(ctx.screen));
             SDL_RenderFlush(r);
         }
         ctx.screen = saved;

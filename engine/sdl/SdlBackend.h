@@ -17,7 +17,7 @@ class SdlPainter;
 // The desktop window: draws the scene on the letterboxed 1080 x 1920 canvas and turns mouse,
 // touch, keys and window events into the game's input. Also renders offscreen screenshots.
 class SdlBackend : public Renderer {
-public:
+  public:
     static constexpr uint32_t kBackground = 0x141a14;  // outside the canvas
 
     SdlBackend();
@@ -52,7 +52,7 @@ public:
     // Where the canvas goes on a target of this size: as large as fits, centred.
     static ScreenInfo Letterbox(int targetWidth, int targetHeight);
 
-private:
+  private:
     void UpdateScreen(GameContext& ctx);
     // Without a graphics card: draw into a surface of our own and copy it to the window.
     bool MakeSoftwareTarget(int w, int h);

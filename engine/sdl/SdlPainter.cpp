@@ -1,6 +1,7 @@
 #include "engine/sdl/SdlPainter.h"
 
 #include "engine/sdl/SoftRaster.h"
+#include "engine/ui/Sprites.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +9,9 @@
 namespace lk {
 
 namespace {
-Uint8 To8(float v) { return static_cast<Uint8>(Clamp01(v) * 255.0f + 0.5f); }
+Uint8 To8(float v) {
+    return static_cast<Uint8>(Clamp01(v) * 255.0f + 0.5f);
+}
 
 bool SameColor(const SDL_Color& a, const SDL_Color& b) {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
@@ -46,15 +49,106 @@ PairKind ClassifyPair(const SDL_Vertex* v, const int prev[3], int k0, int k1, in
         !SameColor(v[a].color, v[c2].color))
         return PairKind::Triangles;
     auto inPrev = [&](int k) { return prev[0] == k || prev[1] == k || prev[2] == k; };
-    bool halves = inPrev(a) && inPrev(b) && (v[c].position.x != v[c2].position.x || v[c].position.y != v[c2].position.y);
+    bool halves = inPrev(a) && inPrev(b) &&
+                  (v[c].position.x != v[c2].position.x || v[c].position.y != v[c2].position.y);
     return halves ? PairKind::Rect : PairKind::Misread;
 }
 }  // namespace
 
 SdlPainter::SdlPainter(SDL_Renderer* renderer, Log* log, SDL_Surface* target)
-    : renderer_(renderer), target_(target), text_(renderer, log) {
+    : renderer_(renderer), target_(target), text_(renderer, log), raster_(target ? -1 : 0) {
     SDL_RendererInfo info;
     software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    icons_.SetDeferSprites(true);
+}
+
+SdlPainter::~SdlPainter() {
+    for (auto& [k, t] : iconCache_) SDL_DestroyTexture(t.tex);
+}
+
+namespace {
+constexpr int kMaxCachedIcon = 512;     // bigger icons are drawn as triangles
+constexpr double kKeepIconSeconds = 4;  // unused this long: freed
+double Now() {
+    return static_cast<double>(SDL_GetTicks64()) / 1000.0;
+}
+}  // namespace
+
+SdlPainter::IconTexture* SdlPainter::GetIcon(const SpriteCommand& s, int px) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "|%d|%d|%02x%02x%02x", px, s.silhouette ? 1 : 0, To8(s.tint.r),
+                  To8(s.tint.g), To8(s.tint.b));
+    std::string key = s.name + buf;
+    auto it = iconCache_.find(key);
+    if (it != iconCache_.end()) {
+        it->second.lastUsed = Now();
+        return &it->second;
+    }
+    const int size = px + 2;
+    SDL_Surface* layer = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!layer) return nullptr;
+    SDL_FillRect(layer, nullptr, 0);
+    iconScratch_.Clear();
+    iconScratch_.SetPixelSize(1);
+    Color opaque = s.tint.WithAlpha(1);
+    Rect r{1, 1, static_cast<float>(px), static_cast<float>(px)};
+    if (s.silhouette)
+        DrawSpriteSilhouette(iconScratch_, s.name, Affine{}, r, opaque);
+    else
+        DrawSprite(iconScratch_, s.name, Affine{}, r, opaque);
+    SDL_Rect all{0, 0, size, size};
+    raster_.DrawTriangles(layer, all, iconScratch_.Vertices().data(), iconScratch_.Indices().data(),
+                          static_cast<int>(iconScratch_.Indices().size()), true);
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, layer);
+    SDL_FreeSurface(layer);
+    if (!tex) return nullptr;
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    return &(iconCache_[key] = IconTexture{tex, size, Now()});
+}
+
+void SdlPainter::DrawIcon(const SpriteCommand& s, float scale, Vec2 offset, const SDL_Rect& clip) {
+    const float x = s.box.x * scale + offset.x, y = s.box.y * scale + offset.y, w = s.box.w * scale;
+    const int px = static_cast<int>(std::lround(w));
+    if (px <= 0) return;
+    if (px > kMaxCachedIcon) {
+        // Too big to keep: straight to triangles.
+        iconScratch_.Clear();
+        iconScratch_.SetPixelSize(1);
+        Rect r{x, y, w, w};
+        if (s.silhouette)
+            DrawSpriteSilhouette(iconScratch_, s.name, Affine{}, r, s.tint);
+        else
+            DrawSprite(iconScratch_, s.name, Affine{}, r, s.tint);
+        std::vector<SDL_Vertex> v;
+        std::vector<DrawVertex> soft;
+        if (target_)
+            Convert(iconScratch_, 1, {0, 0}, soft);
+        else
+            Convert(iconScratch_, 1, {0, 0}, v);
+        DrawMeshes(iconScratch_, v, soft, 0, static_cast<uint32_t>(iconScratch_.Indices().size()), clip);
+        return;
+    }
+    IconTexture* t = GetIcon(s, px);
+    if (!t) return;
+    SDL_SetTextureAlphaMod(t->tex, To8(s.tint.a));
+    SDL_Rect dst{static_cast<int>(std::lround(x)) - 1, static_cast<int>(std::lround(y)) - 1, t->size,
+                 t->size};
+    SDL_RenderCopy(renderer_, t->tex, nullptr, &dst);
+}
+
+void SdlPainter::Collect() {
+    text_.Collect();
+    double now = Now();
+    if (now - lastCollect_ < 1) return;
+    lastCollect_ = now;
+    for (auto it = iconCache_.begin(); it != iconCache_.end();) {
+        if (now - it->second.lastUsed > kKeepIconSeconds) {
+            SDL_DestroyTexture(it->second.tex);
+            it = iconCache_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void SdlPainter::Clear(Color c) {
@@ -91,7 +185,7 @@ void SdlPainter::DrawMeshes(const DrawList& dl, const std::vector<SDL_Vertex>& v
         // Whatever the renderer still has queued (texts) goes down first, to keep the order.
         SDL_RenderFlush(renderer_);
         bool locked = SDL_MUSTLOCK(target_) && SDL_LockSurface(target_) == 0;
-        SoftRaster::DrawTriangles(target_, clip, soft.data(), dl.Indices().data() + firstIndex, count);
+        raster_.DrawTriangles(target_, clip, soft.data(), dl.Indices().data() + firstIndex, count);
         if (locked) SDL_UnlockSurface(target_);
         return;
     }
@@ -119,7 +213,9 @@ void SdlPainter::DrawMeshes(const DrawList& dl, const std::vector<SDL_Vertex>& v
     SDL_RenderGeometry(renderer_, nullptr, verts.data(), static_cast<int>(verts.size()), idx, count);
 }
 
-void SdlPainter::ApplyClip(const SDL_Rect* r) { SDL_RenderSetClipRect(renderer_, r); }
+void SdlPainter::ApplyClip(const SDL_Rect* r) {
+    SDL_RenderSetClipRect(renderer_, r);
+}
 
 void SdlPainter::Render(const DrawList& dl, float scale, Vec2 offset, SDL_Rect viewport) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -148,20 +244,24 @@ void SdlPainter::Render(const DrawList& dl, float scale, Vec2 offset, SDL_Rect v
             if (!empty) ApplyClip(&active);
         }
         if (empty) continue;
-        if (cmd.kind == DrawList::Command::Mesh) {
+        if (cmd.kind == DrawList::Command::Sprite) {
+            if (cmd.textIndex < dl.Sprites().size())
+                DrawIcon(dl.Sprites()[cmd.textIndex], scale, offset, active);
+        } else if (cmd.kind == DrawList::Command::Mesh) {
             DrawMeshes(dl, verts_, softVerts_, cmd.firstIndex, cmd.indexCount, active);
         } else if (cmd.textIndex < dl.Texts().size()) {
             icons_.Clear();
             icons_.SetPixelSize(1);
             text_.Draw(dl.Texts()[cmd.textIndex], scale, offset, &active, icons_);
+            for (const SpriteCommand& sc : icons_.Sprites()) DrawIcon(sc, 1, {0, 0}, active);
             if (!icons_.Indices().empty()) {
                 // Inline icons are already in target pixels.
                 if (target_)
                     Convert(icons_, 1, {0, 0}, softIconVerts_);
                 else
                     Convert(icons_, 1, {0, 0}, iconVerts_);
-                DrawMeshes(icons_, iconVerts_, softIconVerts_, 0, static_cast<uint32_t>(icons_.Indices().size()),
-                           active);
+                DrawMeshes(icons_, iconVerts_, softIconVerts_, 0,
+                           static_cast<uint32_t>(icons_.Indices().size()), active);
             }
         }
     }

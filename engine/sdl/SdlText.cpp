@@ -27,9 +27,13 @@ bool ReadFile(const std::string& path, std::vector<unsigned char>& out) {
     return !out.empty();
 }
 
-int ClampPx(float px) { return std::clamp(static_cast<int>(std::lround(px)), kMinPx, kMaxPx); }
+int ClampPx(float px) {
+    return std::clamp(static_cast<int>(std::lround(px)), kMinPx, kMaxPx);
+}
 
-Uint8 To8(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255)); }
+Uint8 To8(float v) {
+    return static_cast<Uint8>(std::lround(Clamp01(v) * 255));
+}
 
 // A word with the spaces after it, an icon, or a line break: the units that wrapping moves.
 struct Atom {
@@ -87,7 +91,9 @@ std::string SdlText::FindFontFile(bool bold, std::vector<std::string>* looked) {
     return "";
 }
 
-double SdlText::Now() const { return static_cast<double>(SDL_GetTicks64()) / 1000.0; }
+double SdlText::Now() const {
+    return static_cast<double>(SDL_GetTicks64()) / 1000.0;
+}
 
 TTF_Font* SdlText::GetFont(int px, bool bold) {
     if (!HasFonts()) return nullptr;
@@ -129,8 +135,9 @@ SdlText::Texture* SdlText::GetTexture(const std::string& text, int px, bool bold
     std::string key = text;
     char buf[96];
     if (outlinePx > 0)
-        std::snprintf(buf, sizeof buf, "\x1f%d%c|%d|%02x%02x%02x|%02x%02x%02x%02x", px, bold ? 'b' : 'r', outlinePx,
-                      To8(fill.r), To8(fill.g), To8(fill.b), To8(rim.r), To8(rim.g), To8(rim.b), To8(rim.a));
+        std::snprintf(buf, sizeof buf, "\x1f%d%c|%d|%02x%02x%02x|%02x%02x%02x%02x", px, bold ? 'b' : 'r',
+                      outlinePx, To8(fill.r), To8(fill.g), To8(fill.b), To8(rim.r), To8(rim.g), To8(rim.b),
+                      To8(rim.a));
     else
         std::snprintf(buf, sizeof buf, "\x1f%d%c", px, bold ? 'b' : 'r');
     key += buf;
@@ -156,8 +163,8 @@ SdlText::Texture* SdlText::GetTexture(const std::string& text, int px, bool bold
         if (out) {
             std::vector<uint8_t> cov(static_cast<size_t>(W) * Hh, 0), spread(cov.size(), 0);
             for (int y = 0; y < gh; ++y) {
-                const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(glyphs->pixels) +
-                                                                    static_cast<ptrdiff_t>(y) * glyphs->pitch);
+                const auto* row = reinterpret_cast<const uint32_t*>(
+                    static_cast<const uint8_t*>(glyphs->pixels) + static_cast<ptrdiff_t>(y) * glyphs->pitch);
                 for (int x = 0; x < gw; ++x) cov[static_cast<size_t>(y + pad) * W + x + pad] = row[x] >> 24;
             }
             for (int dy = -pad; dy <= pad; ++dy) {
@@ -184,9 +191,11 @@ SdlText::Texture* SdlText::GetTexture(const std::string& text, int px, bool bold
                         row[x] = 0;
                         continue;
                     }
-                    float kr = (fill.r * af + rim.r * ao * (1 - af)) / a, kg = (fill.g * af + rim.g * ao * (1 - af)) / a,
+                    float kr = (fill.r * af + rim.r * ao * (1 - af)) / a,
+                          kg = (fill.g * af + rim.g * ao * (1 - af)) / a,
                           kb = (fill.b * af + rim.b * ao * (1 - af)) / a;
-                    row[x] = (uint32_t(To8(a)) << 24) | (uint32_t(To8(kr)) << 16) | (uint32_t(To8(kg)) << 8) | To8(kb);
+                    row[x] = (uint32_t(To8(a)) << 24) | (uint32_t(To8(kr)) << 16) | (uint32_t(To8(kg)) << 8) |
+                             To8(kb);
                 }
             }
             SDL_FreeSurface(glyphs);
@@ -317,9 +326,9 @@ bool SdlText::LayoutAt(const TextCommand& cmd, float scale, float size, Layout& 
                 ascent = std::max(ascent, static_cast<float>(TTF_FontAscent(f)));
                 descent = std::max(descent, static_cast<float>(TTF_FontLineSkip(f) - TTF_FontAscent(f)));
             }
-            bool merge = !line.items.empty() && line.items.back().sprite.empty() && line.items.back().px == a.px &&
-                         line.items.back().bold == a.bold && line.items.back().hasColor == a.hasColor &&
-                         line.items.back().color == a.color;
+            bool merge = !line.items.empty() && line.items.back().sprite.empty() &&
+                         line.items.back().px == a.px && line.items.back().bold == a.bold &&
+                         line.items.back().hasColor == a.hasColor && line.items.back().color == a.color;
             if (!merge) {
                 Item it;
                 it.px = a.px;
@@ -419,7 +428,8 @@ void SdlText::Draw(const TextCommand& cmd, float scale, Vec2 offset, const SDL_R
         for (const Item& it : line.items) {
             if (it.firstChar >= visible) break;
             if (!it.sprite.empty()) {
-                DrawSprite(icons, it.sprite, Affine{}, {x + it.x, y + it.y, it.w, it.h}, Color{1, 1, 1, cmd.color.a});
+                DrawSprite(icons, it.sprite, Affine{}, {x + it.x, y + it.y, it.w, it.h},
+                           Color{1, 1, 1, cmd.color.a});
                 continue;
             }
             std::string shown = it.text;
@@ -427,7 +437,8 @@ void SdlText::Draw(const TextCommand& cmd, float scale, Vec2 offset, const SDL_R
                 shown = it.text.substr(0, RichText::CodePointPrefix(it.text, visible - it.firstChar));
             while (!shown.empty() && shown.back() == ' ') shown.pop_back();
             if (shown.empty()) continue;
-            Color c = it.hasColor ? Color{it.color.r, it.color.g, it.color.b, it.color.a * cmd.color.a} : cmd.color;
+            Color c =
+                it.hasColor ? Color{it.color.r, it.color.g, it.color.b, it.color.a * cmd.color.a} : cmd.color;
             if (c.a <= 0.002f) continue;
             Texture* t;
             if (ow > 0) {
@@ -442,8 +453,8 @@ void SdlText::Draw(const TextCommand& cmd, float scale, Vec2 offset, const SDL_R
             }
             if (!t) continue;
             SDL_SetTextureAlphaMod(t->tex, To8(c.a));
-            SDL_FRect dst{std::round(x + it.x) - t->pad, std::round(y + it.y) - t->pad, static_cast<float>(t->w),
-                          static_cast<float>(t->h)};
+            SDL_FRect dst{std::round(x + it.x) - t->pad, std::round(y + it.y) - t->pad,
+                          static_cast<float>(t->w), static_cast<float>(t->h)};
             SDL_RenderCopyF(renderer_, t->tex, nullptr, &dst);
         }
         y += line.height;

@@ -20,7 +20,7 @@ class Log;
 // shrink-to-fit, an outline and the typewriter. Fonts are opened per pixel size and rendered
 // runs are kept as white textures, tinted at draw time, until unused for a few seconds.
 class SdlText {
-public:
+  public:
     // One laid-out piece of a line: a run of text in one style, or an icon.
     struct Item {
         std::string text;
@@ -66,7 +66,7 @@ public:
     // program or in the source tree.
     static std::string FindFontFile(bool bold, std::vector<std::string>* looked = nullptr);
 
-private:
+  private:
     struct Texture {
         SDL_Texture* tex = nullptr;
         int w = 0, h = 0;

@@ -19,6 +19,7 @@ void DrawList::Clear() {
     idx_.clear();
     cmds_.clear();
     texts_.clear();
+    sprites_.clear();
     clips_.clear();
     clipStack_.clear();
     alpha_.clear();
@@ -121,6 +122,17 @@ void DrawList::AddText(const TextCommand& t) {
     texts_.push_back(std::move(copy));
     Command c{Command::Text};
     c.textIndex = static_cast<uint32_t>(texts_.size() - 1);
+    c.clipIndex = clipStack_.empty() ? -1 : clipStack_.back();
+    cmds_.push_back(c);
+}
+
+void DrawList::AddSprite(const SpriteCommand& s) {
+    if (s.name.empty() || s.tint.a * Alpha() <= 0.002f || s.box.w <= 0) return;
+    SpriteCommand copy = s;
+    copy.tint.a *= Alpha();
+    sprites_.push_back(std::move(copy));
+    Command c{Command::Sprite};
+    c.textIndex = static_cast<uint32_t>(sprites_.size() - 1);
     c.clipIndex = clipStack_.empty() ? -1 : clipStack_.back();
     cmds_.push_back(c);
 }

@@ -29,14 +29,23 @@ struct TextCommand {
     int maxVisibleCharacters = -1;
 };
 
-// What one frame draws, in order: triangle batches and texts. Built from the scene without
+// A named icon to draw from a cache of rendered icons, instead of as triangles (see
+// DrawList::SetDeferSprites). box is the icon's square in canvas pixels, unrotated.
+struct SpriteCommand {
+    std::string name;
+    Rect box;
+    Color tint;
+    bool silhouette = false;  // one flat colour: the icon's outline only
+};
+
+// What one frame draws, in order: triangle batches, texts and icons. Built from the scene without
 // any backend, so tests can look at it; the SDL backend only turns it into pixels.
 class DrawList {
 public:
     struct Command {
-        enum Kind { Mesh, Text } kind;
+        enum Kind { Mesh, Text, Sprite } kind;
         uint32_t firstIndex = 0, indexCount = 0;  // Mesh: range in indices
-        uint32_t textIndex = 0;                    // Text: index in texts
+        uint32_t textIndex = 0;                    // Text: index in texts; Sprite: index in sprites
         int clipIndex = -1;                        // index in clips, -1 none
     };
 
@@ -52,6 +61,8 @@ public:
     void AddPolyline(const std::vector<Vec2>& pts, float width, Color col, bool closed = false);
     void AddMesh(const std::vector<DrawVertex>& verts, const std::vector<uint32_t>& idx);
     void AddText(const TextCommand& t);
+    // An icon by name, for backends that keep rendered icons (tint's alpha times the current one).
+    void AddSprite(const SpriteCommand& s);
 
     // Shapes in a local frame mapped by m (rotation and scale respected).
     void AddRect(const Affine& m, Rect r, Color top, Color bottom);
@@ -74,11 +85,16 @@ public:
     // The scene walk sets it from the screen; Clear keeps it.
     void SetPixelSize(float s) { pixelSize_ = s > 0 ? s : 1.0f; }
     float PixelSize() const { return pixelSize_; }
+    // Whether upright icons go in as sprite commands rather than triangles; a backend that
+    // caches rendered icons turns it on. Off by default, so lists hold geometry only; Clear keeps it.
+    void SetDeferSprites(bool on) { deferSprites_ = on; }
+    bool DeferSprites() const { return deferSprites_; }
 
     const std::vector<DrawVertex>& Vertices() const { return verts_; }
     const std::vector<uint32_t>& Indices() const { return idx_; }
     const std::vector<Command>& Commands() const { return cmds_; }
     const std::vector<TextCommand>& Texts() const { return texts_; }
+    const std::vector<SpriteCommand>& Sprites() const { return sprites_; }
     const std::vector<Rect>& Clips() const { return clips_; }
     size_t TriangleCount() const { return idx_.size() / 3; }
 
@@ -92,10 +108,12 @@ private:
     std::vector<uint32_t> idx_;
     std::vector<Command> cmds_;
     std::vector<TextCommand> texts_;
+    std::vector<SpriteCommand> sprites_;
     std::vector<Rect> clips_;
     std::vector<int> clipStack_;
     std::vector<float> alpha_;
     float pixelSize_ = 1;
+    bool deferSprites_ = false;
 };
 
 // Components that draw themselves (figures, effects, particles) implement this; the scene walk

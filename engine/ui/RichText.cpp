@@ -64,8 +64,8 @@ std::optional<Color> ParseColor(std::string_view v) {
         const char* name;
         uint32_t hex;
     };
-    static const Named kNamed[] = {{"white", 0xffffff}, {"black", 0x000000},  {"red", 0xff3b3b},
-                                   {"green", 0x4cd964}, {"blue", 0x3b7bff},   {"yellow", 0xffe14d},
+    static const Named kNamed[] = {{"white", 0xffffff},  {"black", 0x000000},  {"red", 0xff3b3b},
+                                   {"green", 0x4cd964},  {"blue", 0x3b7bff},   {"yellow", 0xffe14d},
                                    {"orange", 0xff9a2e}, {"purple", 0xa86cf0}, {"gold", 0xf5c542},
                                    {"gem", 0x4fd1ff}};
     std::string name = Lower(v);
@@ -114,7 +114,7 @@ std::optional<std::string_view> Attribute(std::string_view body, std::string_vie
 }
 
 class Parser {
-public:
+  public:
     explicit Parser(float baseSize) : base_(baseSize > 0 && std::isfinite(baseSize) ? baseSize : 40) {}
 
     std::vector<RichRun> Run(const std::string& text) {
@@ -138,7 +138,8 @@ public:
                 ++i;
             } else {
                 size_t j = i;
-                while (j < text.size() && text[j] != '<' && text[j] != '\n' && text[j] != '\r' && text[j] != '\\')
+                while (j < text.size() && text[j] != '<' && text[j] != '\n' && text[j] != '\r' &&
+                       text[j] != '\\')
                     ++j;
                 if (j == i) j = i + 1;  // a lone backslash
                 Append(text.substr(i, j - i));
@@ -148,7 +149,7 @@ public:
         return std::move(runs_);
     }
 
-private:
+  private:
     // Applies a tag; false leaves it to be shown as typed.
     bool Tag(std::string_view body) {
         // "< b >" in a sentence is not a tag: names start right after the bracket.
@@ -239,8 +240,8 @@ private:
         Style(probe);
         if (!runs_.empty()) {
             RichRun& last = runs_.back();
-            if (!last.IsSprite() && !last.IsLineBreak() && last.color == probe.color && last.size == probe.size &&
-                last.bold == probe.bold) {
+            if (!last.IsSprite() && !last.IsLineBreak() && last.color == probe.color &&
+                last.size == probe.size && last.bold == probe.bold) {
                 last.text += s;
                 return;
             }
@@ -258,7 +259,9 @@ private:
 
 }  // namespace
 
-std::vector<RichRun> RichText::Parse(const std::string& text, float baseSize) { return Parser(baseSize).Run(text); }
+std::vector<RichRun> RichText::Parse(const std::string& text, float baseSize) {
+    return Parser(baseSize).Run(text);
+}
 
 std::string RichText::StripTags(const std::string& text) {
     std::string out;
@@ -297,6 +300,8 @@ int RichText::VisibleCharacterCount(const std::vector<RichRun>& runs) {
     return n;
 }
 
-int RichText::VisibleCharacterCount(const std::string& text) { return VisibleCharacterCount(Parse(text)); }
+int RichText::VisibleCharacterCount(const std::string& text) {
+    return VisibleCharacterCount(Parse(text));
+}
 
 }  // namespace lk

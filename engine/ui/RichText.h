@@ -23,7 +23,7 @@ struct RichRun {
 // <size=N%> ... </size>, <b> ... </b>, <sprite index=N> or <sprite name="coin">, and line breaks
 // ("\n", or a typed backslash-n). Anything else in angle brackets is shown as typed.
 class RichText {
-public:
+  public:
     // baseSize is the text's own size, which <size=N%> is relative to.
     static std::vector<RichRun> Parse(const std::string& text, float baseSize = 40);
     // The text a player reads: tags and icons removed, line breaks kept.

@@ -43,9 +43,13 @@ struct HalfPlane {
 };
 using Region = std::vector<HalfPlane>;  // convex: all planes hold
 
-float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+float Dot(Vec2 a, Vec2 b) {
+    return a.x * b.x + a.y * b.y;
+}
 
-float WorldScale(const Affine& m) { return std::sqrt(std::fabs(m.a * m.d - m.b * m.c)); }
+float WorldScale(const Affine& m) {
+    return std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+}
 
 // The outline of a shape inside r, clockwise on screen (a positive shoelace sum, y down), and a
 // point inside it that sees the whole outline, for a triangle fan.
@@ -63,7 +67,9 @@ void ShapeOutline(Shape shape, Rect r, float cornerRadius, float pixelsPerUnit, 
             return;
         }
         int per = std::clamp(static_cast<int>(rad * pixelsPerUnit * 0.3f) + 2, 2, 16);
-        Vec2 cs[4] = {{r.x + rad, r.y + rad}, {r.x + r.w - rad, r.y + rad}, {r.x + r.w - rad, r.y + r.h - rad},
+        Vec2 cs[4] = {{r.x + rad, r.y + rad},
+                      {r.x + r.w - rad, r.y + rad},
+                      {r.x + r.w - rad, r.y + r.h - rad},
                       {r.x + rad, r.y + r.h - rad}};
         float start[4] = {kPi, 1.5f * kPi, 0, 0.5f * kPi};
         for (int c = 0; c < 4; ++c)
@@ -188,7 +194,9 @@ void AddStrip(LocalMesh& m, const Poly& rim, const Gradient& g) {
     }
 }
 
-bool IsConvexShape(Shape s) { return s != Shape::Star && s != Shape::Heart; }
+bool IsConvexShape(Shape s) {
+    return s != Shape::Star && s != Shape::Heart;
+}
 
 void AddFan(LocalMesh& m, Vec2 centre, const Poly& rim, const Gradient& g) {
     uint32_t base = static_cast<uint32_t>(m.v.size());
@@ -253,11 +261,16 @@ std::vector<Region> FillRegions(const Image& img, Rect r) {
     return out;
 }
 
-bool FillHidesAll(const Image& img) { return img.fillMethod != FillMethod::None && img.fillAmount <= 0; }
-bool FillKeepsAll(const Image& img) { return img.fillMethod == FillMethod::None || img.fillAmount >= 1; }
+bool FillHidesAll(const Image& img) {
+    return img.fillMethod != FillMethod::None && img.fillAmount <= 0;
+}
+bool FillKeepsAll(const Image& img) {
+    return img.fillMethod == FillMethod::None || img.fillAmount >= 1;
+}
 
 // Appends the local mesh mapped by m (then moved by a canvas offset), cut to the regions.
-void Emit(DrawList& dl, const LocalMesh& mesh, const Affine& m, Vec2 worldOffset, const std::vector<Region>& regions) {
+void Emit(DrawList& dl, const LocalMesh& mesh, const Affine& m, Vec2 worldOffset,
+          const std::vector<Region>& regions) {
     thread_local std::vector<DrawVertex> verts;
     thread_local std::vector<uint32_t> idx;
     verts.clear();
@@ -293,14 +306,19 @@ void Emit(DrawList& dl, const LocalMesh& mesh, const Affine& m, Vec2 worldOffset
             if (poly.size() < 3) continue;
             uint32_t first = put(poly[0]);
             for (size_t k = 1; k < poly.size(); ++k) put(poly[k]);
-            for (uint32_t k = 1; k + 1 < poly.size(); ++k) idx.insert(idx.end(), {first, first + k, first + k + 1});
+            for (uint32_t k = 1; k + 1 < poly.size(); ++k)
+                idx.insert(idx.end(), {first, first + k, first + k + 1});
         }
     }
     if (!idx.empty()) dl.AddMesh(verts, idx);
 }
 
-Color ShadowColor(const Image& img) { return {0.04f, 0.02f, 0.08f, 0.38f * img.color.a}; }
-Vec2 ShadowOffset(float shadow) { return {shadow * 0.3f, shadow * 0.55f}; }
+Color ShadowColor(const Image& img) {
+    return {0.04f, 0.02f, 0.08f, 0.38f * img.color.a};
+}
+Vec2 ShadowOffset(float shadow) {
+    return {shadow * 0.3f, shadow * 0.55f};
+}
 
 void DrawSpriteImage(DrawList& dl, const Image& img, const Affine& m, Rect r) {
     if (FillHidesAll(img)) return;
@@ -331,7 +349,8 @@ Rect WorldRect(const Node& n, const Affine& world) {
     Vec2 c[4] = {world.Apply({r.x, r.y}), world.Apply({r.x + r.w, r.y}), world.Apply({r.x + r.w, r.y + r.h}),
                  world.Apply({r.x, r.y + r.h})};
     float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-    for (auto& p : c) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    for (auto& p : c)
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
@@ -367,17 +386,19 @@ void DrawImage(DrawList& dl, const Image& img, const Affine& m, Rect r) {
         Vec2 off = ShadowOffset(img.shadow);
         Affine inv = m.Inverse();
         float hidden = std::max(soft * 0.5f, inv.ApplyVector(off).Length()) + 2 * feather;
-        bool opaque = img.color.a >= 0.999f && (img.color * img.gradientBottom).a >= 0.999f && dl.Alpha() >= 0.999f &&
-                      regions.empty() && IsConvexShape(img.shape);
+        bool opaque = img.color.a >= 0.999f && (img.color * img.gradientBottom).a >= 0.999f &&
+                      dl.Alpha() >= 0.999f && regions.empty() && IsConvexShape(img.shape);
         if (opaque && hidden < std::min(r.w, r.h) * 0.5f - feather) {
             Offset(rim, mitres, -hidden, tmpC);
-            AddRing(mesh, tmpA, tmpC, [&](uint32_t) { return sc; }, [&](uint32_t) { return sc; });
+            AddRing(
+                mesh, tmpA, tmpC, [&](uint32_t) { return sc; }, [&](uint32_t) { return sc; });
         } else if (IsConvexShape(img.shape)) {
             AddStrip(mesh, tmpA, Gradient{sc, sc, 0, 0});
         } else {
             AddFan(mesh, centre, tmpA, Gradient{sc, sc, 0, 0});
         }
-        AddRing(mesh, tmpB, tmpA, [&](uint32_t) { return clear; }, [&](uint32_t) { return sc; });
+        AddRing(
+            mesh, tmpB, tmpA, [&](uint32_t) { return clear; }, [&](uint32_t) { return sc; });
         Emit(dl, mesh, m, ShadowOffset(img.shadow), regions);
     }
 
@@ -392,7 +413,8 @@ void DrawImage(DrawList& dl, const Image& img, const Affine& m, Rect r) {
         float w = std::min(img.outlineWidth, std::min(r.w, r.h) * 0.5f);
         Offset(rim, mitres, -w, tmpA);
         Color oc = img.outlineColor;
-        AddRing(mesh, rim, tmpA, [&](uint32_t) { return oc; }, [&](uint32_t) { return oc; });
+        AddRing(
+            mesh, rim, tmpA, [&](uint32_t) { return oc; }, [&](uint32_t) { return oc; });
     }
     // One pixel of fade outside the edge, so shapes are smooth without multisampling.
     Offset(rim, mitres, feather, tmpB);
@@ -406,7 +428,7 @@ void DrawImage(DrawList& dl, const Image& img, const Affine& m, Rect r) {
 namespace {
 
 class Walker {
-public:
+  public:
     Walker(GameContext& ctx, DrawList& dl) : ctx_(ctx), dl_(dl) {}
 
     void Visit(const Node& n, const Affine& parentWorld) {
@@ -428,7 +450,8 @@ public:
             } else if (auto* img = dynamic_cast<Image*>(comp)) {
                 if (!img->sprite.empty() && !HasSprite(img->sprite) &&
                     ctx_.Statics<SceneDrawWarnings>().sprites.insert(img->sprite).second)
-                    ctx_.log.Warning("No sprite named \"" + img->sprite + "\" (on " + n.name + "); drawing its shape");
+                    ctx_.log.Warning("No sprite named \"" + img->sprite + "\" (on " + n.name +
+                                     "); drawing its shape");
                 DrawImage(dl_, *img, world, n.LocalRect());
             } else if (auto* txt = dynamic_cast<Text*>(comp)) {
                 AddText(*txt, n, world);
@@ -442,7 +465,7 @@ public:
         if (faded) dl_.PopAlpha();
     }
 
-private:
+  private:
     void AddText(const Text& t, const Node& n, const Affine& world) {
         if (t.text.empty()) return;
         TextCommand cmd;

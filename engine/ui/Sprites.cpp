@@ -14,12 +14,16 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 using Poly = std::vector<Vec2>;
 
-Color H(uint32_t hex, float a = 1) { return Color::RGB(hex, a); }
+Color H(uint32_t hex, float a = 1) {
+    return Color::RGB(hex, a);
+}
 
 // How finely curves are traced while an icon is being built: 1 for the detailed version, less
 // for the one drawn small (fewer triangles, same look at that size).
 thread_local float tDetail = 1;
-int Seg(int n) { return std::max(3, static_cast<int>(std::lround(n * tDetail))); }
+int Seg(int n) {
+    return std::max(3, static_cast<int>(std::lround(n * tDetail)));
+}
 const Color kShine = H(0xffffff, 0.6f);
 
 // A cached icon vertex. Fringe vertices sit on the shape's edge with a unit-ish outward extrude;
@@ -35,14 +39,18 @@ struct Mesh {
 };
 struct SpriteMesh {
     Mesh full;
-    Mesh silhouette;  // the outline pass alone: one colour, the icon's outer shape
+    Mesh silhouette;                  // the outline pass alone: one colour, the icon's outer shape
     Mesh fullSmall, silhouetteSmall;  // traced coarser, for icons a few dozen pixels across
 };
 
 // ---- polygon helpers (y down; "positive" polygons have a positive shoelace sum) ----
 
-float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
-float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+float Cross(Vec2 a, Vec2 b) {
+    return a.x * b.y - a.y * b.x;
+}
+float Dot(Vec2 a, Vec2 b) {
+    return a.x * b.x + a.y * b.y;
+}
 
 float SignedArea(const Poly& p) {
     float s = 0;
@@ -192,7 +200,9 @@ Poly Ellipse(Vec2 c, float rx, float ry, float rotDeg = 0, int n = 40) {
     }
     return p;
 }
-Poly Circle(Vec2 c, float r, int n = 40) { return Ellipse(c, r, r, 0, n); }
+Poly Circle(Vec2 c, float r, int n = 40) {
+    return Ellipse(c, r, r, 0, n);
+}
 
 Poly RoundRect(float x, float y, float w, float h, float r, int per = 6) {
     per = std::max(2, Seg(per));
@@ -208,7 +218,9 @@ Poly RoundRect(float x, float y, float w, float h, float r, int per = 6) {
         }
     return p;
 }
-Poly Box(float x, float y, float w, float h) { return RoundRect(x, y, w, h, 0); }
+Poly Box(float x, float y, float w, float h) {
+    return RoundRect(x, y, w, h, 0);
+}
 
 Poly Capsule(Vec2 a, Vec2 b, float r, int per = 10) {
     per = Seg(per);
@@ -254,7 +266,7 @@ Poly ArcBand(Vec2 c, float ro, float ri, float a0, float a1, int n = 16) {
 
 // Lines and Bezier curves traced into a polygon.
 class Path {
-public:
+  public:
     Path& M(float x, float y) {
         pts_.push_back({x, y});
         return *this;
@@ -280,7 +292,7 @@ public:
     }
     operator Poly() const { return pts_; }
 
-private:
+  private:
     Poly pts_;
 };
 
@@ -299,11 +311,13 @@ Affine About(Vec2 c, float deg, float s = 1) {
 // ---- the pen that paints one icon ----
 
 class Pen {
-public:
+  public:
     Affine xf;  // applied to every shape handed in
 
     // A filled polygon with a top-to-bottom gradient and a feathered edge.
-    void Fill(const Poly& shape, Color top, Color bottom) { FillRaw(Clean(Transformed(shape, xf)), top, bottom); }
+    void Fill(const Poly& shape, Color top, Color bottom) {
+        FillRaw(Clean(Transformed(shape, xf)), top, bottom);
+    }
     void Fill(const Poly& shape, Color c) { Fill(shape, c, c); }
     // The dark rim: the shape grown by w, drawn before the fills.
     void Outline(const Poly& shape, float w, Color c) {
@@ -334,7 +348,7 @@ public:
         return out;
     }
 
-private:
+  private:
     void FillRaw(const Poly& p, Color top, Color bottom) { FillInto(mesh_, p, top, bottom); }
 
     static void FillInto(Mesh& m, const Poly& p, Color top, Color bottom) {
@@ -469,8 +483,14 @@ void StarIcon(Pen& p) {
 void Lock(Pen& p) {
     Color rim = H(0x3a2410);
     Poly shackle = Path()
-                       .M(26, 54).L(26, 38).C(26, 10, 74, 10, 74, 38).L(74, 54).L(64, 54).L(64, 38)
-                       .C(64, 22, 36, 22, 36, 38).L(36, 54);
+                       .M(26, 54)
+                       .L(26, 38)
+                       .C(26, 10, 74, 10, 74, 38)
+                       .L(74, 54)
+                       .L(64, 54)
+                       .L(64, 38)
+                       .C(64, 22, 36, 22, 36, 38)
+                       .L(36, 54);
     Poly body = RoundRect(14, 44, 72, 50, 11);
     p.Outline(shackle, 5, rim);
     p.Outline(body, 5, rim);
@@ -523,7 +543,8 @@ void Chest(Pen& p) {
     p.Fill(plate, H(0xffe27a), H(0xd8931c));
     p.Fill(Circle({50, 51}, 3.8f), H(0x3b1d0b));
     p.Fill({{48.5f, 52}, {51.5f, 52}, {52.5f, 59}, {47.5f, 59}}, H(0x3b1d0b));
-    p.Fill(Path().M(16, 34).C(18, 26, 30, 22, 42, 21).L(42, 26).C(30, 27, 22, 30, 20, 36), H(0xffffff, 0.35f));
+    p.Fill(Path().M(16, 34).C(18, 26, 30, 22, 42, 21).L(42, 26).C(30, 27, 22, 30, 20, 36),
+           H(0xffffff, 0.35f));
 }
 
 void Cog(Pen& p) {
@@ -711,20 +732,28 @@ void Speaker(Pen& p) {
 void Bell(Pen& p) {
     Color rim = H(0x5c3404);
     Poly bell = Path()
-                    .M(50, 12).C(70, 12, 76, 30, 76, 50).L(78, 64).C(80, 72, 90, 74, 90, 82).L(10, 82)
-                    .C(10, 74, 20, 72, 22, 64).L(24, 50).C(24, 30, 30, 12, 50, 12);
+                    .M(50, 12)
+                    .C(70, 12, 76, 30, 76, 50)
+                    .L(78, 64)
+                    .C(80, 72, 90, 74, 90, 82)
+                    .L(10, 82)
+                    .C(10, 74, 20, 72, 22, 64)
+                    .L(24, 50)
+                    .C(24, 30, 30, 12, 50, 12);
     Poly knob = Circle({50, 11}, 6.5f), clapper = Circle({50, 86}, 8.5f);
     for (auto* s : {&knob, &clapper, &bell}) p.Outline(*s, 5, rim);
     p.Fill(knob, H(0xffd65a), H(0xd0891a));
     p.Fill(clapper, H(0xf0b43a), H(0xb86e0c));
     p.Fill(bell, H(0xffe58a), H(0xd98e16));
     p.Fill(RoundRect(14, 72, 72, 10, 5), H(0xe8a32a), H(0xc27810));
-    p.Fill(Path().M(34, 24).C(30, 32, 30, 44, 30, 62).L(36, 62).C(36, 44, 36, 32, 40, 22), H(0xffffff, 0.65f));
+    p.Fill(Path().M(34, 24).C(30, 32, 30, 44, 30, 62).L(36, 62).C(36, 44, 36, 32, 40, 22),
+           H(0xffffff, 0.65f));
 }
 
 void ScrollIcon(Pen& p) {
     Color rim = H(0x4a2a10);
-    Poly paper = Box(20, 16, 60, 68), top = RoundRect(10, 6, 80, 17, 8.5f), bot = RoundRect(10, 77, 80, 17, 8.5f);
+    Poly paper = Box(20, 16, 60, 68), top = RoundRect(10, 6, 80, 17, 8.5f),
+         bot = RoundRect(10, 77, 80, 17, 8.5f);
     for (auto* s : {&paper, &top, &bot}) p.Outline(*s, 5, rim);
     p.Fill(paper, H(0xfff3d2), H(0xecd195));
     float widths[4] = {40, 34, 40, 22};
@@ -739,10 +768,14 @@ void ScrollIcon(Pen& p) {
 
 void Paw(Pen& p) {
     Color rim = H(0x6a1f3c);
-    Poly pad = Path().M(50, 48).C(66, 48, 80, 62, 78, 76).C(76, 88, 62, 88, 50, 84).C(38, 88, 24, 88, 22, 76)
+    Poly pad = Path()
+                   .M(50, 48)
+                   .C(66, 48, 80, 62, 78, 76)
+                   .C(76, 88, 62, 88, 50, 84)
+                   .C(38, 88, 24, 88, 22, 76)
                    .C(20, 62, 34, 48, 50, 48);
-    Poly t[4] = {Ellipse({18, 44}, 9, 11.5f, -25), Ellipse({36, 22}, 10, 12.5f, -8), Ellipse({64, 22}, 10, 12.5f, 8),
-                 Ellipse({82, 44}, 9, 11.5f, 25)};
+    Poly t[4] = {Ellipse({18, 44}, 9, 11.5f, -25), Ellipse({36, 22}, 10, 12.5f, -8),
+                 Ellipse({64, 22}, 10, 12.5f, 8), Ellipse({82, 44}, 9, 11.5f, 25)};
     p.Outline(pad, 5, rim);
     for (auto& s : t) p.Outline(s, 5, rim);
     p.Fill(pad, H(0xffb7c9), H(0xe86f92));
@@ -762,7 +795,8 @@ void Crown(Pen& p) {
     p.Fill(body, H(0xffe070), H(0xd98e16));
     p.Fill(band, H(0xf7c24a), H(0xc27810));
     p.Fill(Ellipse({50, 76}, 7.5f, 6.5f), H(0xff6b7d), H(0xc41e3a));
-    for (float x : {29.f, 71.f}) p.Fill({{x, 70}, {x + 6, 76}, {x, 82}, {x - 6, 76}}, H(0x9ff0ff), H(0x2aa6e0));
+    for (float x : {29.f, 71.f})
+        p.Fill({{x, 70}, {x + 6, 76}, {x, 82}, {x - 6, 76}}, H(0x9ff0ff), H(0x2aa6e0));
     p.Fill(RoundRect(16, 68.5f, 30, 3.5f, 1.75f), H(0xffffff, 0.55f));
     p.Fill({{12, 36}, {16, 38}, {18, 62}, {15, 62}}, H(0xffffff, 0.5f));
     p.Fill(Circle({47.5f, 13.5f}, 2.3f), H(0xffffff, 0.8f));
@@ -770,8 +804,14 @@ void Crown(Pen& p) {
 
 void Flask(Pen& p) {
     Color rim = H(0x223052);
-    Poly flask = Path().M(41, 16).L(41, 40).C(20, 48, 12, 60, 13, 72).C(14, 88, 30, 96, 50, 96)
-                     .C(70, 96, 86, 88, 87, 72).C(88, 60, 80, 48, 59, 40).L(59, 16);
+    Poly flask = Path()
+                     .M(41, 16)
+                     .L(41, 40)
+                     .C(20, 48, 12, 60, 13, 72)
+                     .C(14, 88, 30, 96, 50, 96)
+                     .C(70, 96, 86, 88, 87, 72)
+                     .C(88, 60, 80, 48, 59, 40)
+                     .L(59, 16);
     Poly cork = RoundRect(36, 3, 28, 14, 4);
     p.Outline(cork, 4.5f, rim);
     p.Outline(flask, 5, rim);
@@ -791,13 +831,13 @@ struct Entry {
     const char* name;
     void (*paint)(Pen&);
 };
-const Entry kIcons[] = {{"coin", Coin},       {"gem", Gem},         {"heart", Heart},        {"sword", Sword},
-                        {"shield", Shield},   {"star", StarIcon},   {"lock", Lock},          {"gift", Gift},
-                        {"chest", Chest},     {"cog", Cog},         {"close", Close},        {"book", Book},
-                        {"trophy", Trophy},   {"arrowUp", ArrowUp}, {"bolt", Bolt},          {"clock", ClockIcon},
-                        {"hand", Hand},       {"skull", Skull},     {"plus", Plus},          {"check", Check},
-                        {"music", Music},     {"speaker", Speaker}, {"bell", Bell},          {"scroll", ScrollIcon},
-                        {"paw", Paw},         {"crown", Crown},     {"flask", Flask}};
+const Entry kIcons[] = {{"coin", Coin},     {"gem", Gem},         {"heart", Heart}, {"sword", Sword},
+                        {"shield", Shield}, {"star", StarIcon},   {"lock", Lock},   {"gift", Gift},
+                        {"chest", Chest},   {"cog", Cog},         {"close", Close}, {"book", Book},
+                        {"trophy", Trophy}, {"arrowUp", ArrowUp}, {"bolt", Bolt},   {"clock", ClockIcon},
+                        {"hand", Hand},     {"skull", Skull},     {"plus", Plus},   {"check", Check},
+                        {"music", Music},   {"speaker", Speaker}, {"bell", Bell},   {"scroll", ScrollIcon},
+                        {"paw", Paw},       {"crown", Crown},     {"flask", Flask}};
 
 const std::map<std::string, SpriteMesh>& Library() {
     // Built once on first use; read-only afterwards, so every game context can share it.
@@ -830,14 +870,21 @@ const SpriteMesh* Find(const std::string& name) {
 // Below this many screen pixels across, the coarser tracing looks the same.
 constexpr float kSmallIconPixels = 80;
 
-void Emit(DrawList& dl, const SpriteMesh& sm, bool silhouette, const Affine& m, Rect r, const Color* tint,
-          const Color* flat) {
+void Emit(DrawList& dl, const std::string& name, const SpriteMesh& sm, bool silhouette, const Affine& m,
+          Rect r, const Color* tint, const Color* flat) {
     float s = std::min(r.w, r.h) / 100.0f;
     if (s <= 0) return;
     Affine fit = m * Affine{s, 0, 0, s, r.x + (r.w - 100 * s) / 2, r.y + (r.h - 100 * s) / 2};
+    // Upright and unmirrored: a backend that keeps rendered icons draws it from there.
+    if (dl.DeferSprites() && std::fabs(fit.b) < 1e-5f && std::fabs(fit.c) < 1e-5f && fit.a > 0 &&
+        std::fabs(fit.a - fit.d) < 1e-4f * fit.a) {
+        dl.AddSprite({name, {fit.tx, fit.ty, 100 * fit.a, 100 * fit.a}, flat ? *flat : *tint, silhouette});
+        return;
+    }
     float sf = std::sqrt(std::fabs(fit.a * fit.d - fit.b * fit.c));
     bool small = sf * 100 / dl.PixelSize() < kSmallIconPixels;
-    const Mesh& mesh = silhouette ? (small ? sm.silhouetteSmall : sm.silhouette) : (small ? sm.fullSmall : sm.full);
+    const Mesh& mesh =
+        silhouette ? (small ? sm.silhouetteSmall : sm.silhouette) : (small ? sm.fullSmall : sm.full);
     if (mesh.i.empty()) return;
     float k = sf > 1e-6f ? dl.PixelSize() / sf : 0;
     thread_local std::vector<DrawVertex> verts;
@@ -855,18 +902,20 @@ void Emit(DrawList& dl, const SpriteMesh& sm, bool silhouette, const Affine& m, 
 bool DrawSprite(DrawList& dl, const std::string& name, const Affine& m, Rect localRect, Color tint) {
     const SpriteMesh* s = Find(name);
     if (!s) return false;
-    if (tint.a * dl.Alpha() > 0.002f) Emit(dl, *s, false, m, localRect, &tint, nullptr);
+    if (tint.a * dl.Alpha() > 0.002f) Emit(dl, name, *s, false, m, localRect, &tint, nullptr);
     return true;
 }
 
 bool DrawSpriteSilhouette(DrawList& dl, const std::string& name, const Affine& m, Rect localRect, Color col) {
     const SpriteMesh* s = Find(name);
     if (!s) return false;
-    if (col.a * dl.Alpha() > 0.002f) Emit(dl, *s, true, m, localRect, nullptr, &col);
+    if (col.a * dl.Alpha() > 0.002f) Emit(dl, name, *s, true, m, localRect, nullptr, &col);
     return true;
 }
 
-bool HasSprite(const std::string& name) { return Find(name) != nullptr; }
+bool HasSprite(const std::string& name) {
+    return Find(name) != nullptr;
+}
 
 const std::vector<std::string>& SpriteNames() {
     static const std::vector<std::string> names = [] {
@@ -878,7 +927,7 @@ const std::vector<std::string>& SpriteNames() {
 }
 
 const std::string& InlineSpriteName(int index) {
-    static const std::string kInline[] = {"coin", "gem",  "star", "heart",  "sword",
+    static const std::string kInline[] = {"coin",  "gem",  "star",  "heart",  "sword",
                                           "clock", "bolt", "skull", "trophy", "chest"};
     static const std::string kNone;
     if (index < 0 || index >= static_cast<int>(std::size(kInline))) return kNone;

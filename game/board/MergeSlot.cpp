@@ -45,7 +45,7 @@ void MergeSlot::Setup(int entry, int level, bool clear, bool scale) {
     if (MonsterAvatar* av = CurrentAvatar()) {
         av->GetNode().SetParent(avatarHolder);
         av->GetNode().position = {0, 0};
-        if (scale) av->ScaleIn(0.25f);
+        if (scale) av->Scale();
     }
     SetState(TileState::Active);
     Assign();

@@ -13,20 +13,23 @@ void MonsterObject::Damage(GameContext& ctx, double amount) {
     currentHealth = std::max(0.0, currentHealth - amount);
     if (!avatar) return;
     if (currentHealth > 0) {
-        avatar->ShowHit(static_cast<float>(currentHealth / maxHealth));
+        avatar->Hit(static_cast<float>(currentHealth / maxHealth));
         return;
     }
     if (BoardHooks::KnockoutsEnabled(ctx)) {
         knockoutTime = BoardHooks::MaxKnockoutTime(ctx);
         if (auto& reg = BoardHooks::Of(ctx).registerKnockout) reg(this);
     }
-    avatar->PlayDeath();
+    avatar->Die();
 }
 
 void MonsterObject::Heal(double amount) {
     if (currentHealth <= 0) return;
     currentHealth += amount;  // no cap: a healed monster may pass its maximum
-    if (avatar) avatar->Healed(static_cast<float>(currentHealth / maxHealth));
+    if (avatar) {
+        avatar->Heal();
+        avatar->UpdateHealthbar(static_cast<float>(currentHealth / maxHealth));
+    }
 }
 
 void MonsterObject::Revive() {

@@ -1,88 +1,135 @@
 #include "game/board/MonsterAvatar.h"
 
-#include "engine/anim/Tween.h"
+#include "engine/anim/Particles.h"
 #include "engine/scene/GameContext.h"
 #include "game/board/MonsterLook.h"
+#include "game/combat/AnimationWrapper.h"
 
 namespace lk {
 
 MonsterAvatar* MonsterAvatar::Create(GameContext& ctx, Node* parent, const std::shared_ptr<const SkeletonData>& rig,
-                                     float scale) {
+                                     float scale, bool withHealthbar) {
     Node* n = ctx.GetScene().CreateNode("Monster", parent);
     n->scale = {scale, scale};
     auto* fig = n->AddComponent<Figure>();
     fig->SetData(rig);
     fig->Play(monster_anim::kIdle, true);
+    auto* wrapper = n->AddComponent<AnimationWrapper>();
+    wrapper->figure = fig;
+    wrapper->profile = {monster_anim::kIdle, monster_anim::kDeath, monster_anim::kSpawn, monster_anim::kAttack,
+                        monster_anim::kHit};
+    Node* stun = n->AddChild("Stun");
+    stun->position = {0, -150};
+    auto* stars = stun->AddComponent<ParticleBurst>();
+    stars->loop = false;
+    stars->rate = 6;
+    stars->burstCount = 0;
+    stars->gravity = -20;
+    stars->speedMin = 20;
+    stars->speedMax = 60;
+    stars->sizeMin = 8;
+    stars->sizeMax = 14;
+    stars->lifetime = 1.2f;
+    stars->colors = {Color::RGB(0xfff38a), Color::RGB(0xffffff)};
     auto* av = n->AddComponent<MonsterAvatar>();
     av->figure = fig;
-    av->Listen();
-    return av;
-}
-
-void MonsterAvatar::Listen() {
-    if (subscribed_ || !figure) return;
-    subscribed_ = true;
-    subs.Add(figure->OnEvent, [this](const std::string& e) {
-        if (e == monster_anim::kDamagingEvent && pendingHit_ && !hitLanded_) {
-            hitLanded_ = true;
-            auto hit = pendingHit_;
+    av->animationWrapper = wrapper;
+    av->stunParticles = stars;
+    if (withHealthbar) av->healthbar = Healthbar::Create(n, {0, -175}, 120, Color::RGB(0x5fcf62), true);
+    wrapper->AddEventHandler([av](const std::string& e) {
+        if (e == monster_anim::kDamagingEvent && av->onDamageAction) {
+            auto hit = std::move(av->onDamageAction);
+            av->onDamageAction = nullptr;
             hit();
         }
     });
-    subs.Add(figure->OnComplete, [this](const std::string& anim) {
-        if (anim == monster_anim::kAttack) {
-            if (pendingHit_ && !hitLanded_) {
-                hitLanded_ = true;
-                pendingHit_();
-            }
-            pendingHit_ = nullptr;
-            if (!dead) figure->Play(monster_anim::kIdle, true);
-        } else if (anim == monster_anim::kHit || anim == monster_anim::kSpawn) {
-            if (!dead) figure->Play(monster_anim::kIdle, true);
-        }
-    });
+    return av;
 }
 
-void MonsterAvatar::ScaleIn(float seconds) {
-    Node& n = GetNode();
-    Vec2 target = n.scale;
-    n.scale = {0, 0};
-    Ctx().Tweens().ScaleTo(&n, target, seconds, Ease::OutBack);
+void MonsterAvatar::Scale() {
+    if (!scaling) targetScale_ = GetNode().scale.x > 0 ? GetNode().scale.x : 1;
+    scaling = true;
+    scaleTime_ = 0;
+    GetNode().scale = {0, 0};
 }
 
-void MonsterAvatar::PlayAttack(std::function<void()> onHit) {
-    if (!figure || dead) return;
-    pendingHit_ = std::move(onHit);
-    hitLanded_ = false;
-    figure->Play(monster_anim::kAttack, false);
+void MonsterAvatar::Attack(std::function<void()> onHit) {
+    onDamageAction = std::move(onHit);
+    SetAnimationState(CombatState::Attacking);
 }
 
-void MonsterAvatar::ShowHit(float remainingFraction) {
-    healthFraction = remainingFraction;
-    if (!figure || dead) return;
-    figure->Flash(Color::RGB(0xff3030), 0.18f);
-    figure->Play(monster_anim::kHit, false);
+void MonsterAvatar::Hit(float remaining) {
+    currentHealthLerp = 1.5f;
+    Ctx().PlaySound("Hit", 0.0625f);
+    UpdateHealthbar(remaining);
+    if (!dead) SetAnimationState(CombatState::Hit);
 }
 
-void MonsterAvatar::PlayDeath() {
-    healthFraction = 0;
+void MonsterAvatar::Die() {
     dead = true;
-    if (figure) figure->Play(monster_anim::kDeath, false);
+    if (stunParticles) stunParticles->loop = true;
+    currentHealthLerp = 1.5f;
+    UpdateHealthbar(0);
+    Ctx().PlaySound("Die", 0.125f);
+    onDamageAction = nullptr;
+    SetAnimationState(CombatState::Dead);
+}
+
+void MonsterAvatar::Heal() {
+    dead = false;
+    if (stunParticles) stunParticles->loop = false;
+    SetAnimationState(CombatState::Active);
 }
 
 void MonsterAvatar::Revive() {
     dead = false;
-    healthFraction = 1;
-    if (figure) figure->Play(monster_anim::kIdle, true);
+    if (stunParticles) stunParticles->loop = false;
+    UpdateHealthbar(1);
+    if (animationWrapper) animationWrapper->SetToIdle();
 }
 
-void MonsterAvatar::Healed(float fraction) {
-    healthFraction = fraction;
-    if (figure) figure->Flash(Color::RGB(0x7dff8a), 0.2f);
+void MonsterAvatar::PlayDeadInstant() {
+    dead = true;
+    if (animationWrapper) animationWrapper->overrideStartState = true;
+    if (figure) {
+        figure->Play(monster_anim::kDeath, false);
+        figure->JumpToEnd();
+    }
+    if (stunParticles) stunParticles->loop = true;
 }
 
-void MonsterAvatar::SetColor(Color c) {
+void MonsterAvatar::SetColour(Color c) {
+    colour_ = c;
     if (figure) figure->SetTint(c);
+}
+
+void MonsterAvatar::SetAnimationState(CombatState state) {
+    if (animationWrapper) animationWrapper->PlayState(state);
+}
+
+void MonsterAvatar::UpdateHealthbar(float value) {
+    if (healthbar) healthbar->SetValue(value);
+}
+
+CombatState MonsterAvatar::GetCombatState() const {
+    return animationWrapper ? animationWrapper->CurrentState() : CombatState::Dead;
+}
+
+void MonsterAvatar::Update(float dt) {
+    if (scaleTime_ >= 0) {
+        scaleTime_ += dt;
+        float s = std::min(1.0f, scaleTime_ / 0.25f);
+        GetNode().scale = {s * targetScale_, s * targetScale_};
+        if (s >= 1) {
+            scaleTime_ = -1;
+            scaling = false;
+        }
+    }
+    if (currentHealthLerp > 0) {
+        currentHealthLerp = std::max(0.0f, currentHealthLerp - 3 * dt);
+        Color red = Color::RGB(0xff2a2a);
+        if (figure) figure->SetTint(Color::Lerp(colour_, red * colour_, Clamp01(currentHealthLerp)));
+    }
 }
 
 }  // namespace lk

@@ -9,35 +9,49 @@ namespace lk {
 
 class GameContext;
 class Node;
+class AnimationWrapper;
+class Healthbar;
+class ParticleBurst;
+enum class CombatState;
 
-// A monster's figure on the board: plays its animations and tells whether it is down.
+// A monster's figure: plays its combat states, flashes red when hit, shows its health and
+// lies stunned while knocked out.
 class MonsterAvatar : public Component {
 public:
     Figure* figure = nullptr;
+    AnimationWrapper* animationWrapper = nullptr;
+    ParticleBurst* stunParticles = nullptr;
+    Healthbar* healthbar = nullptr;
+    float currentHealthLerp = 0;
+    std::function<void()> onDamageAction;
+    bool scaling = false;
     bool dead = false;
-    float healthFraction = 1;
 
     // A figure node under parent, made from the rig; idle from the start.
     static MonsterAvatar* Create(GameContext& ctx, Node* parent, const std::shared_ptr<const SkeletonData>& rig,
-                                 float scale = 1);
+                                 float scale = 1, bool withHealthbar = true);
 
     bool IsDead() const { return dead; }
-    // Grows from nothing to full size.
-    void ScaleIn(float seconds = 0.25f);
-    // One attack; onHit runs at the moment it lands ("OnDamaging"), or at the end if the rig has none.
-    void PlayAttack(std::function<void()> onHit);
-    void ShowHit(float remainingFraction);
-    void PlayDeath();
+    void Scale();
+    void Attack(std::function<void()> onHit);
+    void Hit(float remaining);
+    void Die();
+    void Heal();
     void Revive();
-    void Healed(float fraction);
-    void SetColor(Color c);
+    void PlayDeadInstant();
+    void SetColour(Color c);
+    void SetAnimationState(CombatState state);
+    void UpdateHealthbar(float value);
+    CombatState GetCombatState() const;
     std::string TypeName() const override { return "MonsterAvatar"; }
 
+protected:
+    void Update(float dt) override;
+
 private:
-    std::function<void()> pendingHit_;
-    bool hitLanded_ = false;
-    bool subscribed_ = false;
-    void Listen();
+    Color colour_ = colors::White;
+    float scaleTime_ = -1;
+    float targetScale_ = 1;
 };
 
 }  // namespace lk

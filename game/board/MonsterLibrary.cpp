@@ -21,7 +21,7 @@ void LibrarySlot::Setup(int index) {
     const Monster& m = gm->GetWorldMonster(index);
     if (!monsterAvatar && monsterHolder) monsterAvatar = MonsterAvatar::Create(Ctx(), monsterHolder, m.avatar, 1.0f);
     locked_ = index > gm->highestReached;
-    if (monsterAvatar) monsterAvatar->SetColor(locked_ ? lockedColour : colors::White);
+    if (monsterAvatar) monsterAvatar->SetColour(locked_ ? lockedColour : colors::White);
     if (lockedOverlay) lockedOverlay->SetActive(locked_);
     if (level) level->text = std::to_string(index + 1);
     if (nameText) nameText->text = locked_ ? "LOCKED" : m.name;

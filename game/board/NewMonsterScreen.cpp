@@ -81,7 +81,7 @@ void NewMonsterScreen::OpenScreen(int index, const Monster& monster) {
 
 Routine NewMonsterScreen::AttackOnce() {
     co_await NextFrame();
-    if (currentAvatar) currentAvatar->PlayAttack([] {});
+    if (currentAvatar) currentAvatar->Attack([] {});
 }
 
 void NewMonsterScreen::CloseScreen() {

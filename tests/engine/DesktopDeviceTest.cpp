@@ -13,10 +13,17 @@ TEST(DesktopDevice, OnlyWebLinksGoToTheBrowser) {
         bool web;
     };
     const Case cases[] = {
-        {"https://example.org/privacy", true}, {"http://example.org", true},  {"HTTPS://EXAMPLE.ORG", true},
-        {"https://", false},                   {"file:///etc/passwd", false}, {"javascript:alert(1)", false},
-        {"mailto:a@b.c", false},               {"", false},                   {"https://a b", false},
-        {"https://a\nb", false},               {" https://a", false},
+        {"https://example.org/privacy", true},
+        {"http://example.org", true},
+        {"HTTPS://EXAMPLE.ORG", true},
+        {"https://", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"mailto:a@b.c", false},
+        {"", false},
+        {"https://a b", false},
+        {"https://a\nb", false},
+        {" https://a", false},
     };
     for (const Case& c : cases) EXPECT_EQ(DesktopDevice::IsWebLink(c.url), c.web) << c.url;
 

@@ -39,7 +39,8 @@ TEST(RichText, ColoursNestAndCloseInOrder) {
 }
 
 TEST(RichText, SizesAreCanvasPixelsOrPercentOfTheEnclosingSize) {
-    auto runs = RichText::Parse("<size=60>big</size><size=50%>half<size=80><size=50%>x</size></size></size>", 40);
+    auto runs =
+        RichText::Parse("<size=60>big</size><size=50%>half<size=80><size=50%>x</size></size></size>", 40);
     ASSERT_EQ(runs.size(), 3u);
     EXPECT_EQ(runs[0].text, "big");
     EXPECT_FLOAT_EQ(*runs[0].size, 60);
@@ -65,8 +66,9 @@ TEST(RichText, SpritesByIndexOrName) {
         const char* name;
     };
     const Case cases[] = {
-        {"<sprite index=0>", 0, "coin"},  {"<sprite index=1>", 1, "gem"},   {"<sprite=9>", 9, "chest"},
-        {"<sprite name=\"coin\">", 0, "coin"}, {"<sprite name=lock>", -1, "lock"}, {"<SPRITE INDEX=3>", 3, "heart"},
+        {"<sprite index=0>", 0, "coin"},    {"<sprite index=1>", 1, "gem"},
+        {"<sprite=9>", 9, "chest"},         {"<sprite name=\"coin\">", 0, "coin"},
+        {"<sprite name=lock>", -1, "lock"}, {"<SPRITE INDEX=3>", 3, "heart"},
         {"<sprite index=42>", 42, ""},
     };
     for (const Case& c : cases) {
@@ -99,10 +101,24 @@ TEST(RichText, StyleCarriesAcrossLineBreaks) {
 // Anything that is not one of our tags is shown exactly as typed.
 TEST(RichText, UnknownAndMalformedTagsStayAsText) {
     const char* cases[] = {
-        "<foo>",           "<color=#zzzzzz>x", "<color=#ff00f>x", "<color=>x",       "<size=abc>x",
-        "<size=-5>x",      "<size=0>x",        "<size=nan>x",    "<sprite index=x>", "<sprite index=-1>",
-        "<sprite>",        "<sprite name=\"\">", "a < b > c",    "<b",               "trailing <",
-        "<colour=#ff0000>", "<i>x</i>",        "<>",
+        "<foo>",
+        "<color=#zzzzzz>x",
+        "<color=#ff00f>x",
+        "<color=>x",
+        "<size=abc>x",
+        "<size=-5>x",
+        "<size=0>x",
+        "<size=nan>x",
+        "<sprite index=x>",
+        "<sprite index=-1>",
+        "<sprite>",
+        "<sprite name=\"\">",
+        "a < b > c",
+        "<b",
+        "trailing <",
+        "<colour=#ff0000>",
+        "<i>x</i>",
+        "<>",
     };
     for (const char* text : cases) EXPECT_EQ(RichText::StripTags(text), text) << text;
 }
@@ -120,7 +136,8 @@ TEST(RichText, AnOpenBracketBeforeATagIsText) {
 }
 
 TEST(RichText, StripTagsKeepsWhatThePlayerReads) {
-    EXPECT_EQ(RichText::StripTags("Earn <sprite index=0> <color=#f5c542>1.5k</color>\n<b>now</b>"), "Earn  1.5k\nnow");
+    EXPECT_EQ(RichText::StripTags("Earn <sprite index=0> <color=#f5c542>1.5k</color>\n<b>now</b>"),
+              "Earn  1.5k\nnow");
     EXPECT_EQ(RichText::StripTags(""), "");
 }
 

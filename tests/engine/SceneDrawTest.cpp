@@ -14,7 +14,7 @@ namespace lk {
 namespace {
 
 class SceneDrawTest : public ::testing::Test {
-protected:
+  protected:
     SceneDrawTest() { ctx.screen.scale = 1; }
 
     Node* Make(const char* name, Vec2 pos, Vec2 size, Node* parent = nullptr) {
@@ -45,7 +45,8 @@ protected:
         }
         for (size_t t = from; t + 2 < to; t += 3) {
             const DrawVertex &a = v[ix[t]], &b = v[ix[t + 1]], &c = v[ix[t + 2]];
-            float cross = (b.pos.x - a.pos.x) * (c.pos.y - a.pos.y) - (b.pos.y - a.pos.y) * (c.pos.x - a.pos.x);
+            float cross =
+                (b.pos.x - a.pos.x) * (c.pos.y - a.pos.y) - (b.pos.y - a.pos.y) * (c.pos.x - a.pos.x);
             area += std::fabs(cross) / 2 * (a.color.a + b.color.a + c.color.a) / 3;
         }
         return area;
@@ -232,9 +233,12 @@ TEST_F(SceneDrawTest, FillAmountCutsTheShape) {
         Vec2 towards;  // where the kept half lies, from the centre
     };
     const Case cases[] = {
-        {FillMethod::Horizontal, false, Shape::RoundedRect, {-1, 0}}, {FillMethod::Horizontal, true, Shape::Rect, {1, 0}},
-        {FillMethod::Vertical, false, Shape::Capsule, {0, 1}},        {FillMethod::Vertical, true, Shape::Rect, {0, -1}},
-        {FillMethod::Radial360, false, Shape::Circle, {1, 0}},        {FillMethod::Radial360, true, Shape::Circle, {-1, 0}},
+        {FillMethod::Horizontal, false, Shape::RoundedRect, {-1, 0}},
+        {FillMethod::Horizontal, true, Shape::Rect, {1, 0}},
+        {FillMethod::Vertical, false, Shape::Capsule, {0, 1}},
+        {FillMethod::Vertical, true, Shape::Rect, {0, -1}},
+        {FillMethod::Radial360, false, Shape::Circle, {1, 0}},
+        {FillMethod::Radial360, true, Shape::Circle, {-1, 0}},
     };
     const Vec2 centre{400, 400};
     for (const Case& c : cases) {
@@ -306,8 +310,8 @@ TEST_F(SceneDrawTest, GradientAndOutline) {
 }
 
 TEST_F(SceneDrawTest, EveryShapeStaysInsideItsRect) {
-    for (Shape s : {Shape::Rect, Shape::RoundedRect, Shape::Circle, Shape::Capsule, Shape::Diamond, Shape::Triangle,
-                    Shape::Star, Shape::Heart}) {
+    for (Shape s : {Shape::Rect, Shape::RoundedRect, Shape::Circle, Shape::Capsule, Shape::Diamond,
+                    Shape::Triangle, Shape::Star, Shape::Heart}) {
         SCOPED_TRACE(static_cast<int>(s));
         ctx.GetScene().Clear();
         Node* n = Make("s", {400, 400}, {160, 120});

@@ -1,10 +1,13 @@
 #include "engine/sdl/SdlBackend.h"
+#include "engine/sdl/SdlPainter.h"
 #include "engine/sdl/SdlText.h"
 
 #include "engine/scene/GameContext.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/InputSystem.h"
+#include "engine/ui/SceneDraw.h"
+#include "engine/ui/Sprites.h"
 #include "engine/ui/Widgets.h"
 
 #include <SDL.h>
@@ -25,7 +28,7 @@ struct Rgb {
 
 // A screenshot read back from disk.
 class Png {
-public:
+  public:
     explicit Png(const std::string& path) {
         if (SDL_Surface* raw = IMG_Load(path.c_str())) {
             s_ = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -40,7 +43,8 @@ public:
     int H() const { return s_->h; }
     Rgb At(int x, int y) const {
         uint32_t p = static_cast<const uint32_t*>(s_->pixels)[y * (s_->pitch / 4) + x];
-        return {static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff), static_cast<int>(p & 0xff)};
+        return {static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff),
+                static_cast<int>(p & 0xff)};
     }
     // Pixels in the rectangle brighter than `level` on every channel.
     int Bright(int x0, int y0, int x1, int y1, int level = 200) const {
@@ -62,7 +66,7 @@ public:
         return seen.size();
     }
 
-private:
+  private:
     SDL_Surface* s_ = nullptr;
 };
 
@@ -73,7 +77,7 @@ void ExpectNear(Rgb c, uint32_t hex, int tol = 4) {
 }
 
 class SdlRenderTest : public ::testing::Test {
-protected:
+  protected:
     SdlRenderTest() {
         std::string tmpl = (std::filesystem::temp_directory_path() / "lk-render-XXXXXX").string();
         if (mkdtemp(tmpl.data())) dir_ = tmpl;
@@ -163,6 +167,67 @@ TEST_F(SdlRenderTest, DiamondsAreNotFilledOutToBoxes) {
         ExpectNear(png.At(x, y), SdlBackend::kBackground);
 }
 
+// The same through SDL's own triangle filler, which a painter without a surface of its own
+// uses on a software renderer: the pairs SDL would misread are kept apart.
+TEST(SdlPainterTest, SdlsSoftwareFillerDrawsDiamondsToo) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 200, 200, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+    Log log;
+    {
+        SdlPainter painter(r, &log);
+        DrawList dl;
+        Image img;
+        img.shape = Shape::Diamond;
+        img.color = Color::RGB(0x4fd1ff);
+        DrawImage(dl, img, Affine{}, {20, 20, 160, 160});
+        painter.Clear(Color::RGB(SdlBackend::kBackground));
+        painter.Render(dl, 1, {0, 0}, {0, 0, 200, 200});
+        SDL_RenderFlush(r);
+    }
+    auto at = [&](int x, int y) {
+        return static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] & 0xffffff;
+    };
+    EXPECT_EQ(at(100, 100), 0x4fd1ffu);
+    for (auto [x, y] : {std::pair{40, 40}, {160, 40}, {40, 160}, {160, 160}})
+        EXPECT_EQ(at(x, y), SdlBackend::kBackground);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(s);
+}
+
+// Upright icons become sprite commands for the painter's cache; turned ones stay triangles.
+TEST(SdlPainterTest, IconsAreCachedByPixelSize) {
+    DrawList dl;
+    dl.SetDeferSprites(true);
+    ASSERT_TRUE(DrawSprite(dl, "coin", Affine{}, {10, 20, 64, 64}, colors::White));
+    ASSERT_EQ(dl.Sprites().size(), 1u);
+    EXPECT_FLOAT_EQ(dl.Sprites()[0].box.x, 10);
+    EXPECT_FLOAT_EQ(dl.Sprites()[0].box.w, 64);
+    EXPECT_TRUE(dl.Indices().empty());
+    DrawSprite(dl, "coin", Affine::TRS({100, 100}, 30, {1, 1}), {0, 0, 64, 64}, colors::White);
+    EXPECT_EQ(dl.Sprites().size(), 1u);
+    EXPECT_FALSE(dl.Indices().empty());
+
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 200, 200, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+    Log log;
+    {
+        SdlPainter painter(r, &log, s);
+        DrawList two;
+        two.SetDeferSprites(true);
+        DrawSprite(two, "gem", Affine{}, {0, 0, 60, 60}, colors::White);
+        DrawSprite(two, "gem", Affine{}, {100, 100, 60, 60}, Color{1, 1, 1, 0.5f});
+        painter.Render(two, 1, {0, 0}, {0, 0, 200, 200});
+        EXPECT_EQ(painter.IconTextureCount(), 1u);  // one rendering serves both, at any opacity
+        SDL_RenderFlush(r);
+    }
+    auto at = [&](int x, int y) { return static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x]; };
+    uint32_t solid = at(30, 35), faded = at(130, 135);
+    EXPECT_GT((solid & 0xff), 150u);  // the gem's blue
+    EXPECT_LT((faded & 0xff), (solid & 0xff));
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(s);
+}
+
 TEST_F(SdlRenderTest, TypewriterShowsOnlyTheFirstCharacters) {
     Text* t = Label("MMMMMMMM", {540, 960}, {1000, 200}, 120);
     int lit[3];
@@ -197,7 +262,7 @@ TEST_F(SdlRenderTest, InlineIconsAndColoursArePainted) {
 
 // Layout through SDL_ttf on a software renderer, no window.
 class SdlTextTest : public ::testing::Test {
-protected:
+  protected:
     SdlTextTest() {
         TTF_Init();
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -301,7 +366,7 @@ TEST_F(SdlTextTest, UnusedTexturesAreKeptOnlyForAWhile) {
 
 // The window on the dummy video driver: input arrives in canvas coordinates.
 class SdlBackendTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(backend.Init(ctx, 540, 960));
         SDL_GetWindowSize(backend.Window(), &w, &h);
@@ -399,7 +464,8 @@ TEST_F(SdlBackendTest, DrawsAFrameAndKeepsTheScreenMapping) {
     backend.Draw(ctx);
     backend.Present();
     EXPECT_GT(ctx.screen.windowWidth, 0);
-    EXPECT_FLOAT_EQ(ctx.screen.scale, SdlBackend::Letterbox(ctx.screen.windowWidth, ctx.screen.windowHeight).scale);
+    EXPECT_FLOAT_EQ(ctx.screen.scale,
+                    SdlBackend::Letterbox(ctx.screen.windowWidth, ctx.screen.windowHeight).scale);
     backend.SetTargetFrameRate(30);
     EXPECT_EQ(backend.TargetFrameRate(), 30);
 }

@@ -19,9 +19,10 @@ Rect Bounds(const DrawList& d) {
 }
 
 // The icons the game's screens and texts ask for by name.
-const char* const kNeeded[] = {"coin",  "gem",   "heart",   "sword", "shield", "star",  "lock",    "gift",  "chest",
-                               "cog",   "close", "book",    "trophy", "arrowUp", "bolt", "clock",  "hand",  "skull",
-                               "plus",  "check", "music",   "speaker", "bell",  "scroll", "paw",   "crown", "flask"};
+const char* const kNeeded[] = {"coin",    "gem",   "heart",  "sword", "shield", "star",   "lock",
+                               "gift",    "chest", "cog",    "close", "book",   "trophy", "arrowUp",
+                               "bolt",    "clock", "hand",   "skull", "plus",   "check",  "music",
+                               "speaker", "bell",  "scroll", "paw",   "crown",  "flask"};
 
 TEST(Sprites, EveryIconDrawsInsideItsRectAndFillsIt) {
     for (const char* name : kNeeded) {
@@ -79,7 +80,8 @@ TEST(Sprites, SilhouetteIsOneColour) {
 }
 
 TEST(Sprites, InlineTable) {
-    const char* expected[] = {"coin", "gem", "star", "heart", "sword", "clock", "bolt", "skull", "trophy", "chest"};
+    const char* expected[] = {"coin",  "gem",  "star",  "heart",  "sword",
+                              "clock", "bolt", "skull", "trophy", "chest"};
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(InlineSpriteName(i), expected[i]);
         EXPECT_EQ(InlineSpriteIndex(expected[i]), i);

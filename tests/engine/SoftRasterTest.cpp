@@ -1,0 +1,114 @@
+#include "engine/sdl/SoftRaster.h"
+
+#include "engine/ui/DrawList.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+namespace lk {
+namespace {
+
+class SoftRasterTest : public ::testing::Test {
+  protected:
+    SoftRasterTest() { Reset(); }
+    ~SoftRasterTest() override { SDL_FreeSurface(s_); }
+    void Reset() {
+        if (s_) SDL_FreeSurface(s_);
+        s_ = SDL_CreateRGBSurfaceWithFormat(0, 200, 200, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillRect(s_, nullptr, 0xff000000u);
+    }
+    uint32_t At(int x, int y) const {
+        return static_cast<const uint32_t*>(s_->pixels)[y * (s_->pitch / 4) + x];
+    }
+    static int R(uint32_t p) { return (p >> 16) & 0xff; }
+
+    SDL_Surface* s_ = nullptr;
+    SDL_Rect all_{0, 0, 200, 200};
+};
+
+// A translucent disc made of a fan: every covered pixel is blended exactly once, so the disc is
+// one even colour with no seams along the spokes.
+TEST_F(SoftRasterTest, SharedEdgesAreFilledOnce) {
+    std::vector<DrawVertex> v{{{100.3f, 99.7f}, {1, 1, 1, 0.5f}}};
+    std::vector<uint32_t> idx;
+    const int n = 37;
+    for (int i = 0; i < n; ++i) {
+        float a = 6.2831853f * i / n;
+        v.push_back({{100.3f + std::cos(a) * 80, 99.7f + std::sin(a) * 80}, {1, 1, 1, 0.5f}});
+        idx.insert(idx.end(), {0u, static_cast<uint32_t>(1 + i), static_cast<uint32_t>(1 + (i + 1) % n)});
+    }
+    SoftRaster raster(0);
+    raster.DrawTriangles(s_, all_, v.data(), idx.data(), static_cast<int>(idx.size()));
+    std::set<int> reds;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (R(At(x, y)) != 0) reds.insert(R(At(x, y)));
+    EXPECT_EQ(reds, (std::set<int>{128}));
+}
+
+TEST_F(SoftRasterTest, ClipsAndInterpolates) {
+    // A square from red at the top to blue at the bottom, clipped to its left half.
+    std::vector<DrawVertex> v{{{0, 0}, {1, 0, 0, 1}},
+                              {{200, 0}, {1, 0, 0, 1}},
+                              {{200, 200}, {0, 0, 1, 1}},
+                              {{0, 200}, {0, 0, 1, 1}}};
+    std::vector<uint32_t> idx{0, 1, 2, 0, 2, 3};
+    SoftRaster raster(0);
+    raster.DrawTriangles(s_, {0, 0, 100, 200}, v.data(), idx.data(), 6);
+    EXPECT_GT(R(At(50, 2)), 240);
+    EXPECT_LT(R(At(50, 197)), 15);
+    EXPECT_NEAR(R(At(50, 100)), 127, 3);
+    EXPECT_EQ(At(150, 100), 0xff000000u);  // outside the clip: untouched
+}
+
+TEST_F(SoftRasterTest, WorkersDrawTheSamePixels) {
+    std::vector<DrawVertex> v;
+    std::vector<uint32_t> idx;
+    for (int i = 0; i < 400; ++i) {
+        float x = static_cast<float>((i * 37) % 180), y = static_cast<float>((i * 53) % 180);
+        uint32_t b = static_cast<uint32_t>(v.size());
+        Color c{(i % 7) / 7.0f, (i % 5) / 5.0f, 0.5f, 0.3f + (i % 3) * 0.3f};
+        v.push_back({{x, y}, c});
+        v.push_back({{x + 25, y + 7}, c.WithAlpha(0.2f)});
+        v.push_back({{x + 5, y + 30}, c});
+        idx.insert(idx.end(), {b, b + 1, b + 2});
+    }
+    SoftRaster alone(0), shared(3);
+    alone.DrawTriangles(s_, all_, v.data(), idx.data(), static_cast<int>(idx.size()));
+    std::vector<uint32_t> first(static_cast<const uint32_t*>(s_->pixels),
+                                static_cast<const uint32_t*>(s_->pixels) + 200 * 200);
+    Reset();
+    shared.DrawTriangles(s_, all_, v.data(), idx.data(), static_cast<int>(idx.size()));
+    std::vector<uint32_t> second(static_cast<const uint32_t*>(s_->pixels),
+                                 static_cast<const uint32_t*>(s_->pixels) + 200 * 200);
+    EXPECT_TRUE(first == second);
+}
+
+TEST_F(SoftRasterTest, OntoAClearLayerKeepsStraightColours) {
+    SDL_FillRect(s_, nullptr, 0);
+    std::vector<DrawVertex> v{
+        {{0, 0}, {1, 0.5f, 0, 0.25f}}, {{200, 0}, {1, 0.5f, 0, 0.25f}}, {{0, 200}, {1, 0.5f, 0, 0.25f}}};
+    std::vector<uint32_t> idx{0, 1, 2};
+    SoftRaster raster(0);
+    raster.DrawTriangles(s_, all_, v.data(), idx.data(), 3, true);
+    uint32_t p = At(20, 20);
+    EXPECT_NEAR(static_cast<int>(p >> 24), 64, 1);  // alpha
+    EXPECT_EQ(R(p), 255);                           // not darkened by the clear pixel under it
+    EXPECT_NEAR(static_cast<int>((p >> 8) & 0xff), 128, 1);
+}
+
+TEST_F(SoftRasterTest, GarbageGeometryIsSkipped) {
+    std::vector<DrawVertex> v{{{NAN, 0}, {1, 1, 1, 1}},
+                              {{1e30f, 5}, {1, 1, 1, 1}},
+                              {{5, -1e30f}, {1, 1, 1, 1}},
+                              {{10, 10}, {1, 1, 1, 1}}};
+    std::vector<uint32_t> idx{0, 1, 3, 1, 2, 3, 3, 3, 3};
+    SoftRaster raster(0);
+    raster.DrawTriangles(s_, all_, v.data(), idx.data(), 9);
+    SUCCEED();
+}
+
+}  // namespace
+}  // namespace lk
