@@ -13,6 +13,7 @@ struct BoardHooks {
     std::function<double()> reapMult;          // combat life steal, 0 when none
     std::function<double()> damageMult;        // combat damage multiplier, 1 when none
     std::function<double()> attackSpeedMult;   // combat attack speed, 1 when none
+    std::function<double()> damageReduction;   // share of a hunter's hit that lands, 1 when none
     std::function<double()> zoneIncomeMult;    // current zone's income multiplier, 1 when none
     std::function<float()> maxKnockoutTime;    // knockouts are on when above 0
     std::function<void(MonsterObject*)> registerKnockout;

@@ -433,6 +433,45 @@ void GameManager::Revive(MergeSlot* slot) {
     }
 }
 
+bool GameManager::AnyCanBeHit() const {
+    for (auto* a : attackSlots)
+        if (a->Hittable()) return true;
+    return false;
+}
+
+bool GameManager::GetHittableSlot(AttackSlot*& out) {
+    std::vector<AttackSlot*> hittable;
+    for (auto* a : attackSlots)
+        if (a->Hittable()) hittable.push_back(a);
+    out = nullptr;
+    if (hittable.empty()) return false;
+    out = hittable[Ctx().random.Range(0, static_cast<int>(hittable.size()))];
+    return true;
+}
+
+namespace {
+double Reduction(GameContext& ctx) {
+    auto& h = BoardHooks::Of(ctx);
+    return h.damageReduction ? h.damageReduction() : 1.0;
+}
+}  // namespace
+
+void GameManager::Damage(double amount) {
+    AttackSlot* slot = nullptr;
+    if (!GetHittableSlot(slot)) return;
+    if (hitParticles) {
+        hitParticles->GetNode().SetWorldPosition(slot->AnchorWorldPos() + Vec2{20, -60});
+        hitParticles->Play();
+    }
+    if (MonsterObject* m = GetMonster(slot->AvatarIndex())) m->Damage(Ctx(), Reduction(Ctx()) * amount);
+}
+
+void GameManager::DamageMonster(int entry, double amount) {
+    MonsterObject* m = GetMonster(entry);
+    if (!m || !m->inUse || m->Dead()) return;
+    m->Damage(Ctx(), Reduction(Ctx()) * amount);
+}
+
 void GameManager::HandleReturnToGame(double seconds, bool) {
     if (spawnPaused) return;
     int n = static_cast<int>(std::floor(static_cast<float>(seconds) / maxSpawnTime));

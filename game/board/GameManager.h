@@ -123,6 +123,12 @@ public:
     static std::vector<int> InverseSortList(std::vector<int>& list);
     void Revive(MergeSlot* slot);
 
+    // The fight.
+    bool AnyCanBeHit() const;
+    void Damage(double amount);
+    bool GetHittableSlot(AttackSlot*& out);
+    void DamageMonster(int entry, double amount);
+
     // Away and back.
     void HandleReturnToGame(double seconds, bool freshOpen);
     void ResolveTimeAway();

@@ -23,6 +23,7 @@ void CombatManager::Awake() {
     hooks.reapMult = [this] { return static_cast<double>(ReapMult()); };
     hooks.damageMult = [this] { return static_cast<double>(DamageMult()); };
     hooks.attackSpeedMult = [this] { return static_cast<double>(AttackSpeedMult()); };
+    hooks.damageReduction = [this] { return static_cast<double>(DamageReduction()); };
 }
 
 }  // namespace lk
@@ -33,5 +34,6 @@ void CombatManager::OnDestroy() {
     hooks.reapMult = nullptr;
     hooks.damageMult = nullptr;
     hooks.attackSpeedMult = nullptr;
+    hooks.damageReduction = nullptr;
 }
 }  // namespace lk
