@@ -1,6 +1,8 @@
 #include "app/GameScene.h"
 
+#include "app/Runner.h"
 #include "app/SoundBank.h"
+#include "game/economy/CurrencyController.h"
 #include "game/board/BoardScene.h"
 #include "game/board/GameManager.h"
 #include "game/board/MonsterLibrary.h"
@@ -192,6 +194,17 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
     if (!LoadCatalogueFile(contentDir + "/catalogue.json", catalogue, error)) return false;
     EconomyContent economy;
     if (!LoadEconomyContent(contentDir, economy, error)) return false;
+    ctx.Statics<SummaryFigures>().contributors.push_back([&ctx](nlohmann::json& j) {
+        if (auto* gm = GameManager::Instance(ctx)) {
+            j["merges"] = GameManager::Shared(ctx).merges;
+            j["spawns"] = GameManager::Shared(ctx).spawns;
+            j["highestReached"] = gm->highestReached;
+        }
+        if (auto* cc = CurrencyController::Instance(ctx)) {
+            j["gold"] = cc->GetCurrency(CurrencyType::Gold);
+            j["gems"] = cc->GetCurrency(CurrencyType::Diamonds);
+        }
+    });
     SceneLoader::Initialize(ctx);
     AppEventBroadcaster::Initialize(ctx);
     ThreadSafeCallbackController::Initialize(ctx);

@@ -1,5 +1,6 @@
 #include "app/Runner.h"
 
+#include "app/Bot.h"
 #include "app/Content.h"
 #include "app/GameScene.h"
 #include "engine/audio/AudioDevice.h"
@@ -59,6 +60,7 @@ int RunHeadless(const RunConfig& config) {
         std::cout << Summary(ctx, 0, 0, 0).dump() << std::endl;
         return 1;
     }
+    if (config.bot) ctx.GetScene().CreateNode("Bot")->AddComponent<Bot>();
     const float dt = 1.0f / 60.0f;
     const int64_t frames = static_cast<int64_t>(config.seconds * 60.0 + 0.5);
     for (int64_t i = 0; i < frames && !ctx.quitRequested; ++i) {

@@ -1,0 +1,28 @@
+#pragma once
+#include "engine/core/Math.h"
+#include "engine/run/Routine.h"
+#include "engine/scene/Component.h"
+
+namespace lk {
+
+class Node;
+
+// A scripted player for headless runs: it only ever presses, drags and releases, the way a
+// person would, so it plays the same input paths as the window.
+class Bot : public Component {
+public:
+    float thinkSeconds = 0.6f;
+    int drags = 0, backs = 0;
+    std::string TypeName() const override { return "Bot"; }
+
+protected:
+    void Start() override;
+
+private:
+    Routine Play();
+    Routine DragBetween(Vec2 from, Vec2 to);
+    Routine Tap(Vec2 at);
+    bool PlanMove(Vec2& from, Vec2& to);
+};
+
+}  // namespace lk
