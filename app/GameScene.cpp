@@ -4,6 +4,8 @@
 #include "app/SoundBank.h"
 #include "game/economy/CurrencyController.h"
 #include "game/board/BoardScene.h"
+#include "game/combat/AttackEffectManager.h"
+#include "game/rewards/CurrencyBlast.h"
 #include "game/board/GameManager.h"
 #include "game/board/MonsterLibrary.h"
 #include "game/board/NewMonsterScreen.h"
@@ -213,8 +215,15 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
         BuildEconomy(c, economy, refs.managers, refs.screens, refs.bottomBar, refs.topBar);
         BoardSceneRefs board{refs.canvas, refs.managers, refs.board, refs.attackRow, refs.screens, refs.battle};
         GameManager* gm = BuildBoard(c, board, catalogue);
+        // Spells fly above the fight and the board, under the bars, screens and toast.
+        Node* effects = refs.canvas->AddChild("Effects");
+        effects->SetSiblingIndex(refs.board->SiblingIndex() + 1);
+        BuildAttackEffects(c, effects);
         BuildNewMonsterScreen(c, refs.screens);
         BuildMonsterLibrary(c, refs.screens, refs.bottomBar->FindChild("collection"));
+        // Coins and gems fly over everything, open cards included, to the counters' icons.
+        Node* flying = refs.canvas->AddChild("Flying");
+        BuildCurrencyBlast(c, flying, refs.topBar->Find("Gold/Icon"), refs.topBar->Find("Gems/Icon"));
         // Until the save file keeps progress, every start is a new game.
         gm->LoadDefault();
     });

@@ -1,27 +1,141 @@
 #pragma once
+#include "engine/core/Bezier.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "game/economy/CurrencyType.h"
 
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
 namespace lk {
 
 class GameContext;
+class Node;
+class ParticleBurst;
+
+enum class EffectSpace { World = 0, Screen = 1 };
+
+// One currency's flying piece and where its flights end.
+struct Blast {
+    Node* target = nullptr;  // the counter's icon
+    EffectSpace space = EffectSpace::Screen;
+    // Builds one flying coin or gem under parent.
+    std::function<Node*(GameContext&, Node* parent)> piece;
+    Vec2 tumbleRateBounds{-240, 240};  // spin speed, degrees per second
+};
 
 struct CurrencyBlastShared {
-    // A reward's pieces have landed: the counters credit the amount now.
+    // Pieces have landed: the counters credit the amount now.
     Event<double, CurrencyType> OnReceiveCurrency;
 };
 
-// Rewards that fly to the counters and are credited on landing. Until the flights exist,
-// every reward lands at once, so nothing is ever lost.
+// Gold and gem rewards burst out of where they were earned as coins or gems, fly curved paths
+// to their counter and are credited piece by piece as they land. Each piece carries its share;
+// the shares of a reward add up to exactly its amount. An amount is never lost: whatever is
+// still flying is credited at once when the game quits, the blast goes away or FlushInFlight
+// is called (before every save). With no blast in the scene a reward is credited at once.
 class CurrencyBlast : public Component {
-public:
+  public:
     static CurrencyBlast* Instance(GameContext& ctx);
     static Event<double, CurrencyType>& OnReceiveCurrency(GameContext& ctx);
-    static void AddGold(GameContext& ctx, double amount, Vec2 fromWorld = {540, 960});
-    static void AddGems(GameContext& ctx, int amount, Vec2 fromWorld = {540, 960});
+
+    // From the default origin in 3 to 5 coins, or from a canvas point in 4 or 5.
+    static void AddGold(GameContext& ctx, double gold);
+    static void AddGold(GameContext& ctx, double gold, Vec2 from);
+    // As many gems as the whole amount, at most 3 to 5; "GemSpawn" sounds first.
+    static void AddGems(GameContext& ctx, double gems);
+    static void AddGems(GameContext& ctx, double gems, Vec2 from);
+    // 5 to 7 coins worth one gold each, from the default origin.
+    static void QuickBurst(GameContext& ctx);
+    // Credits every amount still in flight now and puts its pieces away.
+    static void FlushInFlight(GameContext& ctx);
+
+    // count pieces from `from` to `to` carrying toAdd of the currency between them.
+    void Burst(Vec2 from, Node* to, int count, double toAdd, EffectSpace space, CurrencyType currency);
+    void Flush();
+
+    Blast goldTemplate;
+    Blast gemTemplate;
+    // Handle lengths, as fractions of the canvas height.
+    float minDist = 0.1f;
+    float maxDist = 0.25f;
+    float speed = 0.5f;  // of the flight per second: a flight lasts 2 s
+    Node* parentTransform = nullptr;
+    Vec2 defaultOrigin{540, 960};
+    // Flight time (0..1) to place on the path (0..1). Unset: burst out, hover, swoop in.
+    std::function<float(float)> pathCurve;
+    // The most pieces one currency ever has; a burst that finds none free flies fewer.
+    int maxPiecesPerPool = 40;
+    // Pieces of one burst land this far apart (in flight fractions), so the counter ticks.
+    float landingStagger = 0.04f;
+    // Sparkles at the counter when a piece lands (optional).
+    ParticleBurst* goldLandBurst = nullptr;
+    ParticleBurst* gemLandBurst = nullptr;
+
+    size_t FlightCount() const { return flights_.size(); }
+    double AmountInFlight(CurrencyType currency) const;
+    int PiecesInFlight(CurrencyType currency) const;
+    int CreatedPieces(CurrencyType currency) const;
+    int IdlePieces(CurrencyType currency) const;
     std::string TypeName() const override { return "CurrencyBlast"; }
+
+    static float DefaultPathCurve(float t);
+
+  protected:
+    void Awake() override;
+    void Update(float dt) override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+  private:
+    struct Piece {
+        Node* node = nullptr;
+        std::weak_ptr<void> alive;
+        float spin = 0;
+        BezierHolder start, end;
+        double share = 0;
+        float lag = 0;
+        bool landed = false;
+    };
+    struct Flight {
+        std::vector<Piece> pieces;
+        CurrencyType currency = CurrencyType::Gold;
+        Node* target = nullptr;
+        std::weak_ptr<void> targetAlive;
+        double unsplit = 0;  // a flight with no pieces carries the amount itself
+        bool unsplitLanded = false;
+        float t = 0;
+    };
+    struct Landing {
+        CurrencyType currency;
+        double amount;
+        Node* target;
+    };
+    static bool Routes(CurrencyBlast* b);
+    static void CreditNow(GameContext& ctx, double amount, CurrencyType currency);
+    Blast& TemplateFor(CurrencyType c) { return c == CurrencyType::Diamonds ? gemTemplate : goldTemplate; }
+    std::deque<Node*>& PoolFor(CurrencyType c) { return c == CurrencyType::Diamonds ? gemPool : coinPool; }
+    Node* GetPiece(CurrencyType c);
+    void ReturnPiece(CurrencyType c, Piece& p);
+    void Place(Piece& p, float t, float dt);
+    void Landed(const Landing& l);
+    // Credits everything in flight; touchNodes is false while the scene tears down.
+    void FlushAll(bool touchNodes);
+
+    std::deque<Node*> coinPool;
+    std::deque<Node*> gemPool;
+    int createdCoins_ = 0;
+    int createdGems_ = 0;
+    std::vector<Flight> flights_;
+    uint64_t goldPop_ = 0, gemPop_ = 0;
 };
+
+// Adds the blast under layer (drawn above the counters and the screens), flying gold to
+// goldTarget and gems to gemTarget (the counters' icons).
+CurrencyBlast* BuildCurrencyBlast(GameContext& ctx, Node* layer, Node* goldTarget, Node* gemTarget);
 
 }  // namespace lk

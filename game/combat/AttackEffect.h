@@ -1,0 +1,131 @@
+#pragma once
+#include "engine/anim/Particles.h"
+#include "engine/core/Bezier.h"
+#include "engine/core/Math.h"
+#include "engine/core/Random.h"
+#include "engine/scene/Component.h"
+#include "engine/ui/DrawList.h"
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lk {
+
+class AttackSlot;
+
+// How one kind of spell looks in flight: soft glows under a bright core, an optional spinning
+// crystal and orbiting motes, a ribbon behind it and loose motes shed along the way. The art
+// points along -x: the flight turns the effect to 180 degrees plus its heading.
+struct AttackEffectLook {
+    struct Glow {
+        float radius;
+        float stretch;  // length along the flight over width
+        Color color;
+    };
+    std::vector<Glow> glows;
+    Color core = colors::White;
+    float coreRadius = 12;
+    float flicker = 0.1f;   // how much the glows breathe
+    int crystalPoints = 0;  // a star of this many points spins in the core (0: none)
+    float crystalRadius = 20;
+    Color crystalColor = colors::White;
+    float crystalSpin = 360;  // degrees per second
+    int orbiters = 0;
+    float orbitRadius = 30;
+    float orbitSpeed = 540;  // degrees per second
+    Color orbiterColor = colors::White;
+
+    Color trailHead = colors::White;
+    Color trailTail = colors::Clear;
+    float trailWidth = 24;
+    float trailLife = 0.22f;  // seconds a point of the ribbon lasts
+    float trailWobble = 0;    // sideways sway of the ribbon, in pixels
+
+    float moteRate = 40;  // per second in flight
+    float moteLife = 0.5f;
+    float moteSizeMin = 5, moteSizeMax = 10;
+    float moteGravity = 0;  // pixels per second squared; negative rises
+    float moteDrift = 60;   // random speed each mote starts with
+    ParticleShape moteShape = ParticleShape::Circle;
+    std::vector<Color> moteColors{colors::White};
+};
+
+// A spell thrown by a caster hunter: it flies a curved arc to a monster in an attack slot and
+// deals its damage on arrival. Effects are pooled by the manager; one made alone destroys itself.
+class AttackEffect : public Component, public IDrawable {
+  public:
+    float speed = 1000;  // pixels per second along the path
+    float arc = 0.25f;   // height of the arc over the flight distance
+    std::string hitEffectID;
+    std::string launchEffectID;  // a puff at the hand, if any
+    std::string fireSFX, hitSFX;
+    // The figure's body sits this far above the slot's rest point.
+    float targetRaise = 100;
+    // The path is cut into one straight piece per this many pixels of its chord.
+    float pixelsPerSegment = 20;
+    float fadeTime = 0.125f;  // after arrival, before the effect is put away
+    AttackEffectLook look;
+    // Set by the manager: finished effects go back to its pool instead of being destroyed.
+    std::function<void(AttackEffect*)> onFinished;
+
+    // Flies to the monster standing in target and damages it by `damage` on arrival.
+    void Attack(Vec2 from, AttackSlot* target, double damage);
+    // Flies the quadratic path from, handle, to and runs onHit on arrival (no turning).
+    void CustomAttack(Vec2 from, Vec2 to, Vec2 handle, std::function<void()> onHit);
+
+    // In flight or fading out: not free for another throw.
+    bool Busy() const { return phase_ != Phase::Idle; }
+    bool Flying() const { return phase_ == Phase::Flying; }
+    size_t TrailPoints() const { return trail_.size(); }
+    size_t Motes() const { return motes_.size(); }
+
+    void Draw(DrawList& dl, const Affine& world) override;
+    std::string TypeName() const override { return "AttackEffect"; }
+
+  protected:
+    void Awake() override;
+    void Update(float dt) override;
+    void OnDisable() override;
+
+  private:
+    enum class Phase { Idle, Flying, Fading };
+    struct TrailPoint {
+        Vec2 pos;
+        float age;
+    };
+    struct Mote {
+        Vec2 pos, vel;
+        float age, life, size, angle, spin;
+        Color color;
+    };
+    void Launch(Vec2 from, Vec2 to, Vec2 handle);
+    void Arrive();
+    void Finish();
+    void Shed(float dt, Vec2 heading);
+    void StepMotes(float dt);
+    void DrawTrail(DrawList& dl) const;
+    void DrawMotes(DrawList& dl) const;
+    void DrawBody(DrawList& dl, const Affine& world) const;
+    bool ScreenOpen() const;
+
+    Phase phase_ = Phase::Idle;
+    bool custom_ = false;
+    BezierPath path_;
+    AttackSlot* target_ = nullptr;
+    std::weak_ptr<void> targetAlive_, monsterAlive_;
+    const void* monster_ = nullptr;
+    int entry_ = -1;
+    double damage_ = 0;
+    std::function<void()> onHit_;
+    float fadeLeft_ = 0;
+    float age_ = 0;
+    float moteCarry_ = 0;
+    std::deque<TrailPoint> trail_;
+    std::vector<Mote> motes_;
+    Random rng_{1};
+};
+
+}  // namespace lk
