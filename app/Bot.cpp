@@ -73,6 +73,16 @@ Routine Bot::Play() {
             ++backs;
             continue;
         }
+        // A fallen fighter gets a tap, as the heart over it asks.
+        bool tapped = false;
+        if (auto* gm = GameManager::Instance(Ctx()))
+            for (auto* a : gm->attackSlots)
+                if (a->IsActive() && a->CurrentAvatar() && a->CurrentAvatar()->IsDead()) {
+                    co_await Tap(a->GetNode().WorldPosition());
+                    tapped = true;
+                    break;
+                }
+        if (tapped) continue;
         Vec2 from, to;
         if (PlanMove(from, to)) co_await DragBetween(from, to);
     }

@@ -5,6 +5,9 @@
 #include "game/economy/CurrencyController.h"
 #include "game/board/BoardScene.h"
 #include "game/combat/AttackEffectManager.h"
+#include "game/combat/CombatScene.h"
+#include "game/combat/EnemyManager.h"
+#include "game/combat/ZoneManager.h"
 #include "game/rewards/CurrencyBlast.h"
 #include "game/board/GameManager.h"
 #include "game/board/MonsterLibrary.h"
@@ -131,16 +134,7 @@ GameSceneRefs BuildGameScene(GameContext& ctx, const LayoutData& L, const GameSc
                             palette::Night.WithAlpha(0.6f), palette::Night.WithAlpha(0.6f), L.zoneLabel.h / 2, 0)
                       ->GetNode();
     ui::Label(zone, "Text", {0, 0}, {L.zoneLabel.w - 40, L.zoneLabel.h - 8}, "Zone 1", 44, palette::Cream);
-    Node* hunters = battle->AddChild("Hunters");
-    for (size_t i = 0; i < L.hunterPositions.size(); ++i) {
-        Node* spot = hunters->AddChild("HunterSpot" + std::to_string(i));
-        spot->position = L.hunterPositions[i] - battle->position;
-        spot->size = {180, 40};
-        auto* shadow = spot->AddComponent<Image>();
-        shadow->shape = Shape::Circle;
-        shadow->color = colors::Black.WithAlpha(0.25f);
-        shadow->raycastTarget = false;
-    }
+    battle->AddChild("Hunters");
 
     refs.attackRow = canvas->AddChild("AttackSlots");
     for (size_t i = 0; i < L.attackSlots.size(); ++i)
@@ -196,12 +190,16 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
     if (!LoadCatalogueFile(contentDir + "/catalogue.json", catalogue, error)) return false;
     EconomyContent economy;
     if (!LoadEconomyContent(contentDir, economy, error)) return false;
+    CombatContent combat;
+    if (!LoadCombatContent(contentDir, combat, error)) return false;
     ctx.Statics<SummaryFigures>().contributors.push_back([&ctx](nlohmann::json& j) {
         if (auto* gm = GameManager::Instance(ctx)) {
             j["merges"] = GameManager::Shared(ctx).merges;
             j["spawns"] = GameManager::Shared(ctx).spawns;
             j["highestReached"] = gm->highestReached;
         }
+        if (auto* enemies = EnemyManager::Instance(ctx)) j["kills"] = enemies->kills;
+        if (auto* zones = ZoneManager::Instance(ctx)) j["zone"] = zones->currentLevel + 1;
         if (auto* cc = CurrencyController::Instance(ctx)) {
             j["gold"] = cc->GetCurrency(CurrencyType::Gold);
             j["gems"] = cc->GetCurrency(CurrencyType::Diamonds);
@@ -210,7 +208,7 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
     SceneLoader::Initialize(ctx);
     AppEventBroadcaster::Initialize(ctx);
     ThreadSafeCallbackController::Initialize(ctx);
-    SceneManager::Register(ctx, "Game", [layout, options, catalogue, economy](GameContext& c) {
+    SceneManager::Register(ctx, "Game", [layout, options, catalogue, economy, combat](GameContext& c) {
         GameSceneRefs refs = BuildGameScene(c, layout, options);
         BuildEconomy(c, economy, refs.managers, refs.screens, refs.bottomBar, refs.topBar);
         BoardSceneRefs board{refs.canvas, refs.managers, refs.board, refs.attackRow, refs.screens, refs.battle};
@@ -219,12 +217,15 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
         Node* effects = refs.canvas->AddChild("Effects");
         effects->SetSiblingIndex(refs.board->SiblingIndex() + 1);
         BuildAttackEffects(c, effects);
+        BuildCombat(c, {refs.managers, refs.battle, effects, layout.hunterPositions}, combat);
         BuildNewMonsterScreen(c, refs.screens);
         BuildMonsterLibrary(c, refs.screens, refs.bottomBar->FindChild("collection"));
         // Coins and gems fly over everything, open cards included, to the counters' icons.
         Node* flying = refs.canvas->AddChild("Flying");
         BuildCurrencyBlast(c, flying, refs.topBar->Find("Gold/Icon"), refs.topBar->Find("Gems/Icon"));
         // Until the save file keeps progress, every start is a new game.
+        if (auto* zones = ZoneManager::Instance(c)) zones->LoadDefault();
+        if (auto* enemies = EnemyManager::Instance(c)) enemies->LoadDefault();
         gm->LoadDefault();
     });
     return SceneLoader::LoadScene(ctx, "Game");

@@ -5,6 +5,8 @@
 #include "game/board/BoardHooks.h"
 #include "game/board/GameManager.h"
 #include "game/board/MonsterAvatar.h"
+#include "game/combat/CombatManager.h"
+#include "game/combat/EnemyManager.h"
 #include "services/notifications/NotificationDisplay.h"
 
 #include <algorithm>
@@ -186,6 +188,38 @@ void AttackSlot::Assign() {
         damage = GameManager::GetDamageAtLevel(ItemIndex());
         attackCooldown = Ctx().random.Range(2.0f, 4.0f);
     }
+}
+
+void AttackSlot::SlotUpdate(float dt) {
+    auto* gm = GameManager::Instance(Ctx());
+    if (!gm || gm->CurrentState() != GameState::MainGame || State() != TileState::Active) return;
+    auto* enemies = EnemyManager::Instance(Ctx());
+    if (!enemies || !enemies->AnyCanBeHit()) return;
+    MonsterAvatar* av = CurrentAvatar();
+    if (!av || av->IsDead()) return;
+    auto* combat = CombatManager::Instance(Ctx());
+    attackCooldown -= dt * (combat ? combat->AttackSpeedMult() : 1.0f);
+    if (attackCooldown > 0) return;
+    av->Attack([this] { HitAction(); });
+    attackCooldown += MaxCooldown;
+}
+
+void AttackSlot::HitAction() {
+    GameContext& c = Ctx();
+    auto* combat = CombatManager::Instance(c);
+    auto* enemies = EnemyManager::Instance(c);
+    if (!enemies) return;
+    float critChance = combat ? combat->CriticalHitChance() : 0.1f;
+    bool critical = c.random.Value01() < critChance;
+    double d = damage * (combat ? combat->DamageMult() : 1.0f) *
+               (critical ? (combat ? combat->CriticalHitDamage() : 2.1f) : 1.0f);
+    float reap = combat ? combat->ReapMult() : 0;
+    if (reap > 0) {
+        if (auto* gm = GameManager::Instance(c))
+            if (MonsterObject* m = gm->GetMonster(AvatarIndex())) m->Heal(d * reap);
+        d += d * reap;
+    }
+    enemies->Attack(d, critical);
 }
 
 }  // namespace lk

@@ -99,7 +99,12 @@ public:
     bool IsAttackSlot() const override { return true; }
     bool Hittable() const;
     void Assign() override;
+    // The hit of this slot's monster, at its attack's damaging moment.
+    void HitAction();
     std::string TypeName() const override { return "AttackSlot"; }
+
+protected:
+    void SlotUpdate(float dt) override;
 };
 
 }  // namespace lk

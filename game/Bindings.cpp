@@ -1,0 +1,72 @@
+#include "game/Bindings.h"
+
+#include "engine/scene/GameContext.h"
+#include "game/board/GameManager.h"
+#include "game/combat/CombatManager.h"
+#include "game/combat/EnemyManager.h"
+
+namespace lk {
+
+namespace {
+template <class T, class F>
+Bindings::Receiver On(F f) {
+    return [f](GameContext& ctx, float v) {
+        if (T* t = ctx.Instance<T>()) f(*t, v);
+    };
+}
+}  // namespace
+
+const Bindings& Bindings::Game() {
+    static const Bindings table = [] {
+        Bindings b;
+        b.Register("GameManager.SetSpawnMult", On<GameManager>([](GameManager& g, float v) { g.SetSpawnMult(v); }));
+        b.Register("GameManager.SetTempLevelBoost",
+                   On<GameManager>([](GameManager& g, float v) { g.SetTempLevelBoost(v); }));
+        b.Register("GameManager.SetIncomeMult", On<GameManager>([](GameManager& g, float v) { g.SetIncomeMult(v); }));
+        b.Register("GameManager.SetSpiritMult", On<GameManager>([](GameManager& g, float v) { g.SetSpiritMult(v); }));
+        b.Register("GameManager.SetSpiritSpeed", On<GameManager>([](GameManager& g, float v) { g.SetSpiritSpeed(v); }));
+        b.Register("GameManager.ActivateX2Boost", On<GameManager>([](GameManager& g, float) { g.ActivateX2Boost(); }));
+        b.Register("GameManager.DeactivateX2Boost",
+                   On<GameManager>([](GameManager& g, float) { g.DeactivateX2Boost(); }));
+        b.Register("GameManager.IncrementIncomeMult",
+                   On<GameManager>([](GameManager& g, float v) { g.IncrementIncomeMult(v); }));
+        b.Register("GameManager.AddHoursOfIncome",
+                   On<GameManager>([](GameManager& g, float v) { g.AddHoursOfIncome(v); }));
+        b.Register("GameManager.SetSpawnPaused",
+                   On<GameManager>([](GameManager& g, float v) { g.SetSpawnPaused(v != 0); }));
+        b.Register("GameManager.AllowAttackAssign",
+                   On<GameManager>([](GameManager& g, float v) { g.AllowAttackAssign(v != 0); }));
+        b.Register("GameManager.ShowAssign", On<GameManager>([](GameManager& g, float) { g.ShowAssign(); }));
+        b.Register("CombatManager.SetDamageMult",
+                   On<CombatManager>([](CombatManager& c, float v) { c.SetDamageMult(v); }));
+        b.Register("CombatManager.SetAttackSpeedMult",
+                   On<CombatManager>([](CombatManager& c, float v) { c.SetAttackSpeedMult(v); }));
+        b.Register("CombatManager.SetCriticalHit",
+                   On<CombatManager>([](CombatManager& c, float v) { c.SetCriticalHit(v); }));
+        b.Register("CombatManager.SetResistance",
+                   On<CombatManager>([](CombatManager& c, float v) { c.SetResistance(v); }));
+        b.Register("CombatManager.SetReapMult", On<CombatManager>([](CombatManager& c, float v) { c.SetReapMult(v); }));
+        b.Register("CombatManager.SetTempDamage",
+                   On<CombatManager>([](CombatManager& c, float v) { c.SetTempDamage(v); }));
+        b.Register("CombatManager.SetTempSpeed", On<CombatManager>([](CombatManager& c, float v) { c.SetTempSpeed(v); }));
+        b.Register("EnemyManager.SetDamageMult", On<EnemyManager>([](EnemyManager& e, float v) { e.SetDamageMult(v); }));
+        b.Register("EnemyManager.SetHidden", On<EnemyManager>([](EnemyManager& e, float v) { e.SetHidden(v != 0); }));
+        return b;
+    }();
+    return table;
+}
+
+bool Bindings::Invoke(GameContext& ctx, const std::string& name, float value) const {
+    auto it = receivers_.find(name);
+    if (it == receivers_.end()) return false;
+    it->second(ctx, value);
+    return true;
+}
+
+std::vector<std::string> Bindings::Names() const {
+    std::vector<std::string> out;
+    for (auto& [k, v] : receivers_) out.push_back(k);
+    return out;
+}
+
+}  // namespace lk

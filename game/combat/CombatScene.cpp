@@ -1,0 +1,155 @@
+#include "game/combat/CombatScene.h"
+
+#include "app/Content.h"
+#include "engine/anim/Particles.h"
+#include "engine/scene/GameContext.h"
+#include "engine/ui/Widgets.h"
+#include "game/board/GameManager.h"
+#include "game/board/CatalogueData.h"
+#include "game/combat/AnimationWrapper.h"
+#include "game/combat/AttackEffectManager.h"
+#include "game/combat/CombatManager.h"
+#include "game/combat/EnemyManager.h"
+#include "game/combat/HunterAvatar.h"
+#include "game/combat/HunterSlot.h"
+#include "presentation/ForestBackdrop.h"
+#include "presentation/Palette.h"
+#include "presentation/UiKit.h"
+
+namespace lk {
+
+bool LoadCombatContent(const std::string& contentDir, CombatContent& out, std::string& error) {
+    nlohmann::json root;
+    if (!ContentReader::LoadFile(contentDir + "/zones.json", root, error)) return false;
+    ContentReader r("zones.json", root);
+    const auto& list = r.Array(root, "backgrounds", "");
+    CombatContent c;
+    for (size_t i = 0; i < list.size() && r.Ok(); ++i) {
+        std::string where = "backgrounds[" + std::to_string(i) + "]";
+        const auto& b = list[i];
+        BackgroundPalette p;
+        p.name = r.String(b, "name", where);
+        Color* cols[] = {&p.skyTop, &p.skyBottom, &p.farHills, &p.nearHills, &p.ground};
+        const char* names[] = {"skyTop", "skyBottom", "farHills", "nearHills", "ground"};
+        for (int k = 0; k < 5 && r.Ok(); ++k)
+            if (!ParseHexColor(r.String(b, names[k], where), *cols[k])) {
+                error = "zones.json: " + where + "." + names[k] + ": expected #rrggbb";
+                return false;
+            }
+        Zone z;
+        for (auto [field, dest] : {std::pair{"prefixes", &z.prefixes}, {"nouns", &z.nouns}, {"suffixes", &z.suffixes}}) {
+            const auto& words = r.Array(b, field, where);
+            for (size_t w = 0; w < words.size(); ++w) {
+                if (!words[w].is_string()) {
+                    error = "zones.json: " + where + "." + field + "[" + std::to_string(w) + "]: expected a text";
+                    return false;
+                }
+                dest->push_back(words[w].get<std::string>());
+            }
+        }
+        if (r.Ok() && z.nouns.empty()) {
+            error = "zones.json: " + where + ".nouns: needs at least one word";
+            return false;
+        }
+        c.backgrounds.push_back(p);
+        c.zones.push_back(std::move(z));
+    }
+    if (!r.Ok()) {
+        error = r.Error();
+        return false;
+    }
+    if (c.backgrounds.empty()) {
+        error = "zones.json: backgrounds: needs at least one background";
+        return false;
+    }
+    out = std::move(c);
+    return true;
+}
+
+void BuildCombat(GameContext& ctx, const CombatSceneRefs& refs, const CombatContent& content) {
+    Node* managers = refs.managers;
+    managers->AddChild("CombatManager")->AddComponent<CombatManager>();
+    Node* zoneNode = managers->AddChild("ZoneManager");
+    zoneNode->SetActive(false);
+    auto* zones = zoneNode->AddComponent<ZoneManager>();
+    zones->zones = content.zones;
+    Node* bgNode = managers->AddChild("BackgroundManager");
+    bgNode->SetActive(false);
+    auto* backgrounds = bgNode->AddComponent<BackgroundManager>();
+    backgrounds->backgrounds = content.backgrounds;
+    if (Node* bd = refs.battle->FindChild("Backdrop")) backgrounds->backdrop = bd->GetComponent<ForestBackdrop>();
+    bgNode->SetActive(true);
+
+    Node* battle = refs.battle;
+    // The zone label shows the zone; a smaller pill under it counts the kills.
+    if (Node* label = battle->Find("ZoneLabel/Text")) zones->currentZoneText = label->GetComponent<Text>();
+    Node* zoneLabel = battle->FindChild("ZoneLabel");
+    Vec2 killsAt = zoneLabel ? zoneLabel->position + Vec2{0, 78} : Vec2{0, -300};
+    Image* kills = ui::Panel(battle, "Kills", killsAt, {250, 60}, palette::Night.WithAlpha(0.6f),
+                             palette::Night.WithAlpha(0.6f), 30, 0);
+    kills->outlineWidth = 0;
+    ui::Icon(&kills->GetNode(), "Skull", {-90, 0}, {46, 46}, "skull");
+    zones->killCountText = ui::Label(&kills->GetNode(), "Count", {22, 0}, {170, 52}, "0/10", 38, palette::Cream);
+    auto* killsButton = kills->GetNode().AddComponent<Button>();
+    killsButton->onClick.Subscribe([zones] { zones->NotifyRemaining(); });
+
+    Node* ann = battle->AddChild("ZoneAnnouncement");
+    ann->position = {0, -40};
+    Image* banner = ui::Panel(ann, "Banner", {0, 0}, {900, 230}, palette::Night.WithAlpha(0.8f),
+                              palette::Dusk.WithAlpha(0.8f), 40, 10);
+    banner->outlineColor = palette::Gold;
+    banner->raycastTarget = false;
+    zones->zoneIntroText = ui::Label(ann, "Intro", {0, -45}, {820, 100}, "Zone 2", 84, palette::Gold);
+    zones->zoneNameText = ui::Label(ann, "Name", {0, 55}, {840, 70}, "", 48, palette::Cream);
+    ann->SetActive(false);
+    zones->announcement = ann;
+    zoneNode->SetActive(true);
+
+    Node* enemyNode = managers->AddChild("EnemyManager");
+    enemyNode->SetActive(false);
+    auto* enemies = enemyNode->AddComponent<EnemyManager>();
+    Node* hitNode = (refs.effectsLayer ? refs.effectsLayer : battle)->AddChild("HunterHitParticles");
+    auto* hit = hitNode->AddComponent<ParticleBurst>();
+    hit->colors = {Color::RGB(0xffd27a), colors::White, Color::RGB(0xff8a5a)};
+    hit->shape = ParticleShape::Spark;
+    hit->burstCount = 12;
+    enemies->hitParticles = hit;
+
+    Node* hunters = battle->FindChild("Hunters");
+    if (!hunters) hunters = battle->AddChild("Hunters");
+    for (size_t i = 0; i < refs.hunterPositions.size(); ++i) {
+        Node* pos = hunters->AddChild("HunterSlot" + std::to_string(i));
+        pos->position = refs.hunterPositions[i] - battle->WorldPosition();
+        pos->size = {200, 230};
+        auto* slot = pos->AddComponent<HunterSlot>();
+        HunterAvatar* avatar = HunterAvatar::Create(ctx, pos);
+        slot->hunterAvatar = avatar;
+        slot->healthbar = Healthbar::Create(pos, {0, -215}, 130, Color::RGB(0xe2493f), false);
+        avatar->healthbar = slot->healthbar;
+        Text* pop = ui::Label(pos, "Popup", {0, -250}, {420, 70}, "", 48, palette::Gold);
+        pop->GetNode().SetActive(false);
+        slot->popoff = pop;
+        avatar->respawnCallback = [slot] { slot->Respawn(); };
+        avatar->onKilled = [enemies] { enemies->KillEnemy(); };
+        GameContext* c = &ctx;
+        avatar->onCast = [c](const std::string& id, Vec2 from, double damage) {
+            if (auto* fx = AttackEffectManager::Instance(*c)) {
+                fx->Attack(id, from, damage);
+                return;
+            }
+            // Without the effects a caster's spell lands at once on a random monster.
+            auto* gm = GameManager::Instance(*c);
+            AttackSlot* target = nullptr;
+            if (gm && gm->GetHittableSlot(target)) gm->DamageMonster(target->AvatarIndex(), damage);
+        };
+        avatar->randomEffect = [c]() -> std::string {
+            auto* fx = AttackEffectManager::Instance(*c);
+            std::string id = fx ? fx->GetRandomEffect() : std::string();
+            return id.empty() ? std::string("fire") : id;
+        };
+        enemies->slots.push_back(slot);
+    }
+    enemyNode->SetActive(true);
+}
+
+}  // namespace lk

@@ -1,0 +1,55 @@
+#include "game/combat/GearEquipper.h"
+
+#include "engine/anim/Skeleton.h"
+#include "engine/scene/GameContext.h"
+#include "game/combat/HunterLook.h"
+
+namespace lk {
+
+void GearEquipper::SetupFromProfile(const HunterProfile& p) {
+    Job = p.job;
+    Melee = p.melee;
+    Shield = p.shield;
+    Bow = p.bow;
+    Quiver = p.quiver;
+    Staff = p.staff;
+    DuelistOffhand = p.duelistOffhand;
+    Armor = p.armor;
+    Helmet = p.helmet;
+    Shoulder = p.shoulder;
+    Arm = p.arm;
+    Feet = p.feet;
+    Hair = p.hair;
+    Face = p.face;
+    ApplySkinChanges();
+}
+
+HunterProfile GearEquipper::Profile() const {
+    HunterProfile p;
+    p.job = Job;
+    p.melee = Melee;
+    p.shield = Shield;
+    p.bow = Bow;
+    p.quiver = Quiver;
+    p.staff = Staff;
+    p.duelistOffhand = DuelistOffhand;
+    p.armor = Armor;
+    p.helmet = Helmet;
+    p.shoulder = Shoulder;
+    p.arm = Arm;
+    p.feet = Feet;
+    p.hair = Hair;
+    p.face = Face;
+    return p;
+}
+
+WeaponStyle GearEquipper::GetWeaponStyle() const { return lk::GetWeaponStyle(Job, Shield); }
+
+void GearEquipper::ApplySkinChanges() {
+    if (!figure) return;
+    auto rig = NodePtr() ? Ctx().Statics<HunterLookCache>().Get(GetWeaponStyle()) : BuildHunterRig(GetWeaponStyle());
+    if (figure->Data() == nullptr || figure->Data()->name != rig->name) figure->SetData(rig);
+    figure->SetSkin(BuildHunterSkin(*figure->Data(), Profile()));
+}
+
+}  // namespace lk
