@@ -14,12 +14,12 @@ void ForestBackdrop::Awake() {
         for (int i = 0; i < count; ++i) {
             float x = (i + r.Range(0.1f, 0.9f)) * width / count;
             float h = r.Range(160.0f, 260.0f) * (0.7f + layer * 0.25f);
-            trees_.push_back({x, height * (0.62f + 0.09f * layer) + r.Range(-12.0f, 12.0f), h, h * 0.42f, layer});
+            trees_.push_back({x, height * (groundLine - 0.1f + 0.045f * layer) + r.Range(-10.0f, 10.0f), h, h * 0.42f, layer});
         }
     }
     flies_.clear();
     for (int i = 0; i < 18; ++i)
-        flies_.push_back({r.Range(0.0f, width), r.Range(height * 0.3f, height * 0.85f), r.Range(0.0f, 6.28f),
+        flies_.push_back({r.Range(0.0f, width), r.Range(height * 0.3f, height * 0.95f), r.Range(0.0f, 6.28f),
                           r.Range(0.3f, 0.9f)});
 }
 
@@ -50,10 +50,10 @@ void ForestBackdrop::Draw(DrawList& dl, const Affine& world) {
         pts.push_back({w, h});
         dl.AddSimplePolygon(m, pts, c);
     };
-    hills(h * 0.62f, 90, 0.006f, 1.3f, farHills);
+    hills(h * (groundLine - 0.12f), 90, 0.006f, 1.3f, farHills);
     // Pines, each layer darker and larger, swaying a touch.
     for (int layer = 0; layer < 3; ++layer) {
-        if (layer == 1) hills(h * 0.74f, 60, 0.009f, 0.4f, nearHills);
+        if (layer == 1) hills(h * (groundLine - 0.03f), 50, 0.009f, 0.4f, nearHills);
         Color c = Color::Lerp(Color::RGB(0x2d3a5a), Color::RGB(0x102418), layer / 2.0f);
         for (auto& t : trees_) {
             if (t.layer != layer) continue;
@@ -69,8 +69,8 @@ void ForestBackdrop::Draw(DrawList& dl, const Affine& world) {
         }
     }
     // The ground the fight stands on.
-    dl.AddRect(m, {0, h * 0.86f, w, h * 0.14f}, ground, ground.Shade(-0.35f));
-    dl.AddRect(m, {0, h * 0.86f - 6, w, 10}, ground.Shade(0.2f), ground);
+    dl.AddRect(m, {0, h * groundLine, w, h * (1 - groundLine)}, ground, ground.Shade(-0.45f));
+    dl.AddRect(m, {0, h * groundLine - 6, w, 10}, ground.Shade(0.2f), ground);
     // Fireflies.
     for (auto& f : flies_) {
         float x = f.x + std::sin(clock_ * f.speed + f.phase) * 40;

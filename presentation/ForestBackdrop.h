@@ -13,6 +13,7 @@ class ForestBackdrop : public Component, public IDrawable {
 public:
     float width = 1080, height = 1000;
     uint32_t seed = 7;
+    float groundLine = 0.6f;  // share of the height where the ground begins; the hunters stand on it
     Color skyTop = Color::RGB(0x2a1f4a), skyBottom = Color::RGB(0x6a4a7a);
     Color farHills = Color::RGB(0x3a3560), nearHills = Color::RGB(0x23402f), ground = Color::RGB(0x2c5236);
     void Draw(DrawList& dl, const Affine& world) override;

@@ -84,8 +84,9 @@ void BuildCombat(GameContext& ctx, const CombatSceneRefs& refs, const CombatCont
     // The zone label shows the zone; a smaller pill under it counts the kills.
     if (Node* label = battle->Find("ZoneLabel/Text")) zones->currentZoneText = label->GetComponent<Text>();
     Node* zoneLabel = battle->FindChild("ZoneLabel");
-    Vec2 killsAt = zoneLabel ? zoneLabel->position + Vec2{0, 78} : Vec2{0, -300};
-    Image* kills = ui::Panel(battle, "Kills", killsAt, {250, 60}, palette::Night.WithAlpha(0.6f),
+    // Beside the zone label, on the same row.
+    Vec2 killsAt = zoneLabel ? zoneLabel->position + Vec2{zoneLabel->size.x / 2 + 150, 0} : Vec2{0, -300};
+    Image* kills = ui::Panel(battle, "Kills", killsAt, {250, 70}, palette::Night.WithAlpha(0.6f),
                              palette::Night.WithAlpha(0.6f), 30, 0);
     kills->outlineWidth = 0;
     ui::Icon(&kills->GetNode(), "Skull", {-90, 0}, {46, 46}, "skull");

@@ -94,3 +94,45 @@ TEST_F(Screenshots, TheCelebrationOfANewMonster) {
 
 }  // namespace
 }  // namespace lk
+
+#include "game/combat/EnemyManager.h"
+#include "game/combat/HunterSlot.h"
+#include "game/combat/ZoneManager.h"
+
+namespace lk {
+namespace {
+
+TEST_F(Screenshots, TheBattleMidFight) {
+    Board({3, 3, 2, 1, 0, 4});
+    for (int i = 0; i < 3; ++i) {
+        int entry = 0;
+        ASSERT_TRUE(gm->TryInstantiate(2 + i, entry));
+        gm->attackSlots[i]->Setup(entry, 2 + i, true, false);
+    }
+    d.Advance(14);
+    std::string path = Shot("battle");
+    SDL_Surface* s = IMG_Load(path.c_str());
+    ASSERT_NE(s, nullptr);
+    EXPECT_GT(Spread(s), 60);
+    SDL_FreeSurface(s);
+    EXPECT_GT(EnemyManager::Instance(d.Ctx())->kills + 1, 0);
+}
+
+TEST_F(Screenshots, TheZoneAnnouncement) {
+    auto* zone = ZoneManager::Instance(d.Ctx());
+    auto* enemies = EnemyManager::Instance(d.Ctx());
+    for (int i = 0; i < 60 * 12 && !enemies->AnyCanBeHit(); ++i) d.Step(1);
+    zone->killedThisLevel = zone->required - 1;
+    for (auto* s : enemies->slots)
+        if (s->CanBeHit()) {
+            s->Damage(1e9, false);
+            break;
+        }
+    for (int i = 0; i < 60 * 8 && !(zone->announcement && zone->announcement->ActiveSelf()); ++i) d.Step(1);
+    ASSERT_TRUE(zone->announcement->ActiveSelf());
+    d.Advance(0.3f);
+    Shot("zone");
+}
+
+}  // namespace
+}  // namespace lk
