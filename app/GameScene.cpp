@@ -13,6 +13,10 @@
 #include "game/board/MonsterLibrary.h"
 #include "game/board/NewMonsterScreen.h"
 #include "game/economy/EconomyScene.h"
+#include "game/economy/TimeSinceAwayHandler.h"
+#include "game/economy/UpgradeScene.h"
+#include "persistence/SaveManager.h"
+#include "persistence/SaveScene.h"
 #include "engine/scene/GameContext.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Widgets.h"
@@ -190,6 +194,8 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
     if (!LoadCatalogueFile(contentDir + "/catalogue.json", catalogue, error)) return false;
     EconomyContent economy;
     if (!LoadEconomyContent(contentDir, economy, error)) return false;
+    UpgradeContent upgrades;
+    if (!LoadUpgradeContent(contentDir, upgrades, error)) return false;
     CombatContent combat;
     if (!LoadCombatContent(contentDir, combat, error)) return false;
     ctx.Statics<SummaryFigures>().contributors.push_back([&ctx](nlohmann::json& j) {
@@ -208,11 +214,16 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
     SceneLoader::Initialize(ctx);
     AppEventBroadcaster::Initialize(ctx);
     ThreadSafeCallbackController::Initialize(ctx);
-    SceneManager::Register(ctx, "Game", [layout, options, catalogue, economy, combat](GameContext& c) {
+    SceneManager::Register(ctx, "Game", [layout, options, catalogue, economy, combat, upgrades](GameContext& c) {
         GameSceneRefs refs = BuildGameScene(c, layout, options);
+        // Before the managers it loads, so that their builders leave the new game to it.
+        SaveManager* saves = BuildSaveManager(c, refs.managers);
         BuildEconomy(c, economy, refs.managers, refs.screens, refs.bottomBar, refs.topBar);
         BoardSceneRefs board{refs.canvas, refs.managers, refs.board, refs.attackRow, refs.screens, refs.battle};
         GameManager* gm = BuildBoard(c, board, catalogue);
+        BuildUpgrades(c, upgrades, refs.managers, refs.screens, refs.bottomBar, gm);
+        TimeSinceAwayHandler::Build(c, refs.managers, refs.screens);
+        BindReturnToGame(c, gm);
         // Spells fly above the fight and the board, under the bars, screens and toast.
         Node* effects = refs.canvas->AddChild("Effects");
         effects->SetSiblingIndex(refs.board->SiblingIndex() + 1);
@@ -223,10 +234,10 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
         // Coins and gems fly over everything, open cards included, to the counters' icons.
         Node* flying = refs.canvas->AddChild("Flying");
         BuildCurrencyBlast(c, flying, refs.topBar->Find("Gold/Icon"), refs.topBar->Find("Gems/Icon"));
-        // Until the save file keeps progress, every start is a new game.
-        if (auto* zones = ZoneManager::Instance(c)) zones->LoadDefault();
-        if (auto* enemies = EnemyManager::Instance(c)) enemies->LoadDefault();
-        gm->LoadDefault();
+        // Coins still in the air are paid before anything is written.
+        SaveManager::Shared(c).OnBeforeSave.Subscribe([&c] { CurrencyBlast::FlushInFlight(c); });
+        // The saved game, or a new one, once every manager it loads is in place.
+        saves->Load();
     });
     return SceneLoader::LoadScene(ctx, "Game");
 }

@@ -11,6 +11,8 @@
 #include "engine/run/Frame.h"
 #include "engine/scene/GameContext.h"
 #include "engine/scene/Scene.h"
+#include "game/economy/TimeSinceAwayHandler.h"
+#include "game/economy/UpgradeManager.h"
 
 #include <chrono>
 #include <cstdio>
@@ -32,6 +34,19 @@ nlohmann::json Summary(GameContext& ctx, double seconds, int64_t frames, double 
     return j;
 }
 
+namespace {
+
+// The progress figures of the summary: levels bought over the five upgrades, gold paid for time away.
+void AddProgressFigures(GameContext& ctx) {
+    ctx.Statics<SummaryFigures>().contributors.push_back([&ctx](nlohmann::json& j) {
+        auto* upgrades = UpgradeManager::Instance(ctx);
+        j["upgrades"] = upgrades ? upgrades->TotalLevels() : 0;
+        j["awayGold"] = TimeSinceAwayHandler::Shared(ctx).paidThisRun;
+    });
+}
+
+}  // namespace
+
 int RunHeadless(const RunConfig& config) {
     const auto wallStart = std::chrono::steady_clock::now();
     std::string dataDir = config.dataDir.empty() ? DesktopPaths::MakeTempDataFolder() : config.dataDir;
@@ -44,7 +59,7 @@ int RunHeadless(const RunConfig& config) {
     ctx.log.AddSink(std::make_shared<StderrSink>(LogLevel::Warning));
     JsonFilePrefs prefs(dataDir + "/prefs.json");
     // Game time drives the clock, so a minute of play is a minute on every date the game keeps.
-    FakeClock clock(DateTime::FromSystemLocal(std::time(nullptr)));
+    FakeClock clock(DateTime::FromSystemLocal(std::time(nullptr)).AddSeconds(config.away));
     FakeDevice device;
     device.dataFolder = dataDir;
     RecordingAudioDevice audio;
@@ -53,6 +68,7 @@ int RunHeadless(const RunConfig& config) {
     ctx.device = &device;
     ctx.audio = &audio;
     ctx.headless = true;
+    AddProgressFigures(ctx);
 
     std::string error;
     if (!BootGame(ctx, config.contentDir, GameSceneOptions{}, error)) {

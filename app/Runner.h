@@ -15,6 +15,7 @@ struct RunConfig {
     std::string dataDir;
     std::string contentDir;
     double seconds = 0;
+    double away = 0;  // the clock reads this many seconds later at start, as if the player had been away
     bool headless = false;
     bool bot = false;
     std::string screenshot;

@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
     app.add_flag("--headless", config.headless, "Play without a window and print a JSON summary");
     app.add_option("--seconds", config.seconds, "Game time to play headless or before a screenshot");
     app.add_flag("--bot", config.bot, "Let a scripted player play (headless)");
+    app.add_option("--away", config.away, "Start as if the player had been away this many seconds (headless)");
     app.add_option("--screenshot", config.screenshot, "Play offscreen, then write one frame to this PNG");
     app.add_option("--window", window, "Window size, WxH (default 540x960)");
     app.add_option("--content", content, "Folder of the game's content files");
@@ -31,6 +32,10 @@ int main(int argc, char** argv) {
     }
     if (config.seconds < 0 || config.seconds > 365.0 * 24 * 3600) {
         std::fprintf(stderr, "--seconds must be between 0 and one year\n");
+        return 2;
+    }
+    if (!(config.away >= 0) || config.away > 10 * 365.0 * 24 * 3600) {
+        std::fprintf(stderr, "--away must be between 0 and ten years of seconds\n");
         return 2;
     }
     config.contentDir = lk::FindContentDir(content, argv[0]);

@@ -132,7 +132,7 @@ void Scene::RunUpdate(float dt) {
     const size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
-        if (!c || c->destroyed_ || !c->enabledCalled_) continue;
+        if (!c || c->destroyed_ || !c->enabledCalled_ || (c->noUpdate_ && c->started_)) continue;
         if (!c->started_) {
             c->started_ = true;
             c->Start();
@@ -149,7 +149,7 @@ void Scene::RunLateUpdate(float dt) {
     const size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
-        if (!c || c->destroyed_ || !c->enabledCalled_ || !c->started_) continue;
+        if (!c || c->noLateUpdate_ || c->destroyed_ || !c->enabledCalled_ || !c->started_) continue;
         c->LateUpdate(dt);
     }
     --iterating_;

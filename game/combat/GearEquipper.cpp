@@ -43,11 +43,14 @@ HunterProfile GearEquipper::Profile() const {
     return p;
 }
 
-WeaponStyle GearEquipper::GetWeaponStyle() const { return lk::GetWeaponStyle(Job, Shield); }
+WeaponStyle GearEquipper::GetWeaponStyle() const {
+    return lk::GetWeaponStyle(Job, Shield);
+}
 
 void GearEquipper::ApplySkinChanges() {
     if (!figure) return;
-    auto rig = NodePtr() ? Ctx().Statics<HunterLookCache>().Get(GetWeaponStyle()) : BuildHunterRig(GetWeaponStyle());
+    auto rig =
+        NodePtr() ? Ctx().Statics<HunterLookCache>().Get(GetWeaponStyle()) : BuildHunterRig(GetWeaponStyle());
     if (figure->Data() == nullptr || figure->Data()->name != rig->name) figure->SetData(rig);
     figure->SetSkin(BuildHunterSkin(*figure->Data(), Profile()));
 }

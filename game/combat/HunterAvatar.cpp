@@ -73,7 +73,8 @@ void HunterAvatar::Hit() {
     currentHealthLerp = 1.5f;
     Ctx().PlaySound("Hit", 0.0625f);
     // Only a hunter standing ready flinches; an attack under way is not interrupted.
-    if (animationWrapper && CurrentState() == CombatState::Active) animationWrapper->PlayState(CombatState::Hit);
+    if (animationWrapper && CurrentState() == CombatState::Active)
+        animationWrapper->PlayState(CombatState::Hit);
 }
 
 void HunterAvatar::Die() {

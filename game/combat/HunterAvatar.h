@@ -36,9 +36,9 @@ class HunterAvatar : public Component {
     // Draws a caster's spell (the attack effect manager's GetRandomEffect).
     std::function<std::string()> randomEffect;
 
-    float speed = 64;           // walk-in, canvas pixels a second
-    float walkDistance = 512;   // the walk-in starts this far right of `origin`
-    Vec2 origin;                // where the hunter stands once it has walked in
+    float speed = 64;          // walk-in, canvas pixels a second
+    float walkDistance = 512;  // the walk-in starts this far right of `origin`
+    Vec2 origin;               // where the hunter stands once it has walked in
     bool dead = false;
     std::string rangeEffectID = "fire";
     float currentHealthLerp = 0;  // the red hit flash

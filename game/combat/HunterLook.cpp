@@ -11,9 +11,10 @@ namespace lk {
 
 const std::vector<std::string>& HunterSkinSlots() {
     static const std::vector<std::string> slots = {
-        hunter_art::kBody,  hunter_art::kFace,   hunter_art::kHair,  hunter_art::kHelmet, hunter_art::kArmor,
-        hunter_art::kShoulder, hunter_art::kArm, hunter_art::kFeet,  hunter_art::kMelee,  hunter_art::kShield,
-        hunter_art::kBow,   hunter_art::kQuiver, hunter_art::kStaff, hunter_art::kOffhand};
+        hunter_art::kBody,  hunter_art::kFace,     hunter_art::kHair, hunter_art::kHelmet,
+        hunter_art::kArmor, hunter_art::kShoulder, hunter_art::kArm,  hunter_art::kFeet,
+        hunter_art::kMelee, hunter_art::kShield,   hunter_art::kBow,  hunter_art::kQuiver,
+        hunter_art::kStaff, hunter_art::kOffhand};
     return slots;
 }
 
@@ -23,22 +24,32 @@ namespace {
 // which rig it belongs to.
 const char* StylePrefix(WeaponStyle s) {
     switch (s) {
-        case WeaponStyle::WarriorShield: return "shield";
-        case WeaponStyle::WarriorNoShield: return "sword";
-        case WeaponStyle::Archer: return "bow";
-        case WeaponStyle::DuelWield: return "dual";
-        case WeaponStyle::Mage: return "staff";
+        case WeaponStyle::WarriorShield:
+            return "shield";
+        case WeaponStyle::WarriorNoShield:
+            return "sword";
+        case WeaponStyle::Archer:
+            return "bow";
+        case WeaponStyle::DuelWield:
+            return "dual";
+        case WeaponStyle::Mage:
+            return "staff";
     }
     return "sword";
 }
 
 const char* AttackName(WeaponStyle s) {
     switch (s) {
-        case WeaponStyle::WarriorShield: return "slash";
-        case WeaponStyle::WarriorNoShield: return "cleave";
-        case WeaponStyle::Archer: return "shoot";
-        case WeaponStyle::DuelWield: return "stab";
-        case WeaponStyle::Mage: return "cast";
+        case WeaponStyle::WarriorShield:
+            return "slash";
+        case WeaponStyle::WarriorNoShield:
+            return "cleave";
+        case WeaponStyle::Archer:
+            return "shoot";
+        case WeaponStyle::DuelWield:
+            return "stab";
+        case WeaponStyle::Mage:
+            return "cast";
     }
     return "slash";
 }
@@ -60,9 +71,15 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-float Rad(float deg) { return deg * kPi / 180.0f; }
-Vec2 Polar(float deg, float r) { return {std::cos(Rad(deg)) * r, std::sin(Rad(deg)) * r}; }
-Color Mix(Color a, Color b, float t) { return Color::Lerp(a, b, t); }
+float Rad(float deg) {
+    return deg * kPi / 180.0f;
+}
+Vec2 Polar(float deg, float r) {
+    return {std::cos(Rad(deg)) * r, std::sin(Rad(deg)) * r};
+}
+Color Mix(Color a, Color b, float t) {
+    return Color::Lerp(a, b, t);
+}
 
 Vec2 Bezier2(Vec2 a, Vec2 b, Vec2 c, float t) {
     float u = 1 - t;
@@ -173,7 +190,9 @@ constexpr Vec2 kHeadR{45, 41};
 Vec2 HeadPt(float deg, float sx, float sy) {
     return {kHeadC.x + std::cos(Rad(deg)) * kHeadR.x * sx, kHeadC.y + std::sin(Rad(deg)) * kHeadR.y * sy};
 }
-Vec2 HeadPt(float deg, float s = 1) { return HeadPt(deg, s, s); }
+Vec2 HeadPt(float deg, float s = 1) {
+    return HeadPt(deg, s, s);
+}
 
 // What a gear tier is made of.
 struct Tier {
@@ -191,20 +210,20 @@ struct Tier {
 const Tier& TierOf(int t) {
     static const Tier tiers[7] = {
         // 0 leather and wood
-        {Color::RGB(0xb27a45), Color::RGB(0x7a4a26), Color::RGB(0x73984c), Color::RGB(0x8e5a30), colors::Clear,
-         true, false, false, false},
+        {Color::RGB(0xb27a45), Color::RGB(0x7a4a26), Color::RGB(0x73984c), Color::RGB(0x8e5a30),
+         colors::Clear, true, false, false, false},
         // 1 bronze
-        {Color::RGB(0xe89a3c), Color::RGB(0xa55a1c), Color::RGB(0xbd4b3c), Color::RGB(0x7a4828), colors::Clear,
-         false, false, false, false},
+        {Color::RGB(0xdc8a30), Color::RGB(0x8c4612), Color::RGB(0xbd4b3c), Color::RGB(0x7a4828),
+         colors::Clear, false, false, false, false},
         // 2 iron
-        {Color::RGB(0x8f98a6), Color::RGB(0x5a616e), Color::RGB(0x4b6cb6), Color::RGB(0x604430), colors::Clear,
-         false, false, false, false},
+        {Color::RGB(0x8f98a6), Color::RGB(0x5a616e), Color::RGB(0x4b6cb6), Color::RGB(0x604430),
+         colors::Clear, false, false, false, false},
         // 3 steel
-        {Color::RGB(0xd2dce8), Color::RGB(0x8896aa), Color::RGB(0x2c9480), Color::RGB(0x4e3a2e), colors::Clear,
-         false, false, false, false},
+        {Color::RGB(0xd2dce8), Color::RGB(0x8896aa), Color::RGB(0x2c9480), Color::RGB(0x4e3a2e),
+         colors::Clear, false, false, false, false},
         // 4 steel with gold trim
-        {Color::RGB(0xe4e9f0), Color::RGB(0xf5c542), Color::RGB(0x8040c0), Color::RGB(0x5c2d4e), colors::Clear,
-         false, false, false, true},
+        {Color::RGB(0xe4e9f0), Color::RGB(0xf5c542), Color::RGB(0x8040c0), Color::RGB(0x5c2d4e),
+         colors::Clear, false, false, false, true},
         // 5 crystal
         {Color::RGB(0x9fe9ff), Color::RGB(0x4fb4ea), Color::RGB(0xe6f4ff), Color::RGB(0x5d82a8),
          Color::RGB(0xbff4ff), false, true, false, false},
@@ -247,15 +266,15 @@ struct HairSpec {
 // One style per number, each with its own colour.
 const HairSpec& HairOf(int n) {
     static const HairSpec specs[18] = {
-        {HairStyle::Bald, Color::RGB(0x6b4a36)},      {HairStyle::Buzz, Color::RGB(0x2e2431)},
-        {HairStyle::Ponytail, Color::RGB(0x9a552a)},  {HairStyle::Bun, Color::RGB(0xf2cb62)},
-        {HairStyle::Mohawk, Color::RGB(0xe2463c)},    {HairStyle::Long, Color::RGB(0x2c2b4a)},
-        {HairStyle::Curly, Color::RGB(0x6e4026)},     {HairStyle::Spiky, Color::RGB(0xf7dc6a)},
-        {HairStyle::Braids, Color::RGB(0xdb6a2c)},    {HairStyle::Afro, Color::RGB(0x3a2418)},
-        {HairStyle::SidePart, Color::RGB(0x8c3a22)},  {HairStyle::Hood, Color::RGB(0x5a3a26)},
-        {HairStyle::Bowl, Color::RGB(0xdfe2e8)},      {HairStyle::Messy, Color::RGB(0x2f7892)},
-        {HairStyle::Pigtails, Color::RGB(0xf07fb4)},  {HairStyle::SweptBack, Color::RGB(0x8d929c)},
-        {HairStyle::Bob, Color::RGB(0x241c28)},       {HairStyle::Headband, Color::RGB(0xc98a3a)},
+        {HairStyle::Bald, Color::RGB(0x6b4a36)},     {HairStyle::Buzz, Color::RGB(0x2e2431)},
+        {HairStyle::Ponytail, Color::RGB(0x9a552a)}, {HairStyle::Bun, Color::RGB(0xf2cb62)},
+        {HairStyle::Mohawk, Color::RGB(0xe2463c)},   {HairStyle::Long, Color::RGB(0x2c2b4a)},
+        {HairStyle::Curly, Color::RGB(0x6e4026)},    {HairStyle::Spiky, Color::RGB(0xf7dc6a)},
+        {HairStyle::Braids, Color::RGB(0xdb6a2c)},   {HairStyle::Afro, Color::RGB(0x3a2418)},
+        {HairStyle::SidePart, Color::RGB(0x8c3a22)}, {HairStyle::Hood, Color::RGB(0x5a3a26)},
+        {HairStyle::Bowl, Color::RGB(0xdfe2e8)},     {HairStyle::Messy, Color::RGB(0x2f7892)},
+        {HairStyle::Pigtails, Color::RGB(0xf07fb4)}, {HairStyle::SweptBack, Color::RGB(0x8d929c)},
+        {HairStyle::Bob, Color::RGB(0x241c28)},      {HairStyle::Headband, Color::RGB(0xc98a3a)},
     };
     return specs[std::clamp(n, 0, 17)];
 }
@@ -443,7 +462,8 @@ void BuildBody(Kit& k, const Look& L) {
     k.Shine(head, kHeadC + Vec2{-24, -24}, {9, 5}, order::kHead + 0.05f, 0.35f);
     Part& ear = k.Ellipse("ear", head, {17, -31}, {6, 8}, L.skin, order::kEar, kDetail);
     Lit(ear, L.skin, {12, -39}, {22, -23}, 0.08f, -0.1f);
-    k.Line("earInner", head, SampleBezier2({16, -35}, {20, -31}, {16, -27}, 6), 2, L.skinDark, order::kEar + 0.01f);
+    k.Line("earInner", head, SampleBezier2({16, -35}, {20, -31}, {16, -27}, 6), 2, L.skinDark,
+           order::kEar + 0.01f);
     k.Capsule("neck", torso, {-2, -40}, {-2, -52}, 9, 9, L.skinDark, order::kNeck, kDetail);
 }
 
@@ -460,8 +480,8 @@ void BuildEye(Kit& k, int bone, Vec2 e, float s, EyeKind kind, Color iris, const
         eye.gradientColor = Mix(iris, kWhite, 0.25f);
         eye.gradientStart = e - Vec2{0, rr.y * 0.2f};
         eye.gradientEnd = e + Vec2{0, rr.y};
-        k.Ellipse("eyeGlint", bone, e + Vec2{-rr.x * 0.3f, -rr.y * 0.38f}, {rr.x * 0.42f, rr.x * 0.42f}, kWhite,
-                  ord + 0.005f);
+        k.Ellipse("eyeGlint", bone, e + Vec2{-rr.x * 0.3f, -rr.y * 0.38f}, {rr.x * 0.42f, rr.x * 0.42f},
+                  kWhite, ord + 0.005f);
         k.Ellipse("eyeGlint", bone, e + Vec2{rr.x * 0.35f, rr.y * 0.42f}, {rr.x * 0.2f, rr.x * 0.2f},
                   kWhite.WithAlpha(0.9f), ord + 0.005f);
     };
@@ -475,12 +495,17 @@ void BuildEye(Kit& k, int bone, Vec2 e, float s, EyeKind kind, Color iris, const
     auto closedArc = [&](bool up) {
         float w = r.x + 0.5f;
         Vec2 mid = e + Vec2{0, up ? -r.y * 0.45f : r.y * 0.25f};
-        k.Line("eyeClosed", bone, SampleBezier2(e + Vec2{-w, 1.5f}, mid + Vec2{0, up ? -2.0f : 3.0f}, e + Vec2{w, 1.5f}, 8),
+        k.Line("eyeClosed", bone,
+               SampleBezier2(e + Vec2{-w, 1.5f}, mid + Vec2{0, up ? -2.0f : 3.0f}, e + Vec2{w, 1.5f}, 8),
                2.8f, kInk, ord);
     };
     switch (kind) {
-        case EyeKind::Shiny: shiny(r); break;
-        case EyeKind::Dot: k.Ellipse("eye", bone, e, {3.0f * s, 4.2f * s}, kInk, ord); break;
+        case EyeKind::Shiny:
+            shiny(r);
+            break;
+        case EyeKind::Dot:
+            k.Ellipse("eye", bone, e, {3.0f * s, 4.2f * s}, kInk, ord);
+            break;
         case EyeKind::Determined:
             shiny(r);
             lid(-r.y * 0.3f, near ? -1.2f : 1.2f);
@@ -489,7 +514,9 @@ void BuildEye(Kit& k, int bone, Vec2 e, float s, EyeKind kind, Color iris, const
             shiny(r);
             lid(0.5f, 0);
             break;
-        case EyeKind::Happy: closedArc(true); break;
+        case EyeKind::Happy:
+            closedArc(true);
+            break;
         case EyeKind::Fierce:
             shiny({r.x * 0.95f, r.y * 0.8f});
             lid(-r.y * 0.05f, near ? -3.2f : 3.2f);
@@ -514,26 +541,31 @@ void BuildFace(Kit& k, const Look& L) {
     Vec2 farB{-32, -46}, nearB{-7, -47};
     switch (f.brows) {
         case 1:
-            k.Line("brow", head, SampleBezier2(farB + Vec2{-5, 2}, farB + Vec2{0, -2}, farB + Vec2{5, 1}, 6), 2.6f,
+            k.Line("brow", head, SampleBezier2(farB + Vec2{-5, 2}, farB + Vec2{0, -2}, farB + Vec2{5, 1}, 6),
+                   2.6f, L.brow, order::kBrow);
+            k.Line("brow", head,
+                   SampleBezier2(nearB + Vec2{-6, 1}, nearB + Vec2{0, -2.5f}, nearB + Vec2{6, 2}, 6), 2.8f,
                    L.brow, order::kBrow);
-            k.Line("brow", head, SampleBezier2(nearB + Vec2{-6, 1}, nearB + Vec2{0, -2.5f}, nearB + Vec2{6, 2}, 6),
-                   2.8f, L.brow, order::kBrow);
             break;
         case 2:
             k.Line("brow", head, {farB + Vec2{-6, -3}, farB + Vec2{5, 1.5f}}, 3.6f, L.brow, order::kBrow);
             k.Line("brow", head, {nearB + Vec2{-6, 2}, nearB + Vec2{7, -3}}, 3.8f, L.brow, order::kBrow);
             break;
         case 3:
-            k.Line("brow", head, SampleBezier2(farB + Vec2{-5, -1}, farB + Vec2{0, -6}, farB + Vec2{5, -2}, 6), 2.2f,
+            k.Line("brow", head,
+                   SampleBezier2(farB + Vec2{-5, -1}, farB + Vec2{0, -6}, farB + Vec2{5, -2}, 6), 2.2f,
                    L.brow, order::kBrow);
-            k.Line("brow", head, SampleBezier2(nearB + Vec2{-6, -2}, nearB + Vec2{0, -7}, nearB + Vec2{6, -1}, 6),
-                   2.4f, L.brow, order::kBrow);
+            k.Line("brow", head,
+                   SampleBezier2(nearB + Vec2{-6, -2}, nearB + Vec2{0, -7}, nearB + Vec2{6, -1}, 6), 2.4f,
+                   L.brow, order::kBrow);
             break;
         case 4:
             k.Capsule("brow", head, farB + Vec2{-4, 0}, farB + Vec2{4, -1}, 3.2f, 2.6f, L.brow, order::kBrow);
-            k.Capsule("brow", head, nearB + Vec2{-5, 0}, nearB + Vec2{5, -1}, 3.4f, 2.8f, L.brow, order::kBrow);
+            k.Capsule("brow", head, nearB + Vec2{-5, 0}, nearB + Vec2{5, -1}, 3.4f, 2.8f, L.brow,
+                      order::kBrow);
             break;
-        default: break;
+        default:
+            break;
     }
     if (f.blush) {
         k.Ellipse("blush", head, {-38, -21}, {5, 3}, kBlush, order::kFace - 0.05f);
@@ -541,8 +573,8 @@ void BuildFace(Kit& k, const Look& L) {
     }
     if (f.freckles) {
         Color fc = L.skin.Shade(-0.4f).WithAlpha(0.75f);
-        for (Vec2 c : {Vec2{-40, -23}, Vec2{-36, -20}, Vec2{-41, -18}, Vec2{-1, -23}, Vec2{4, -20}, Vec2{-2, -18},
-                       Vec2{8, -23}})
+        for (Vec2 c : {Vec2{-40, -23}, Vec2{-36, -20}, Vec2{-41, -18}, Vec2{-1, -23}, Vec2{4, -20},
+                       Vec2{-2, -18}, Vec2{8, -23}})
             k.Ellipse("freckle", head, c, {1.2f, 1.2f}, fc, order::kFace - 0.04f);
     }
     if (f.scar) {
@@ -564,8 +596,7 @@ void BuildFace(Kit& k, const Look& L) {
     };
     switch (f.beard) {
         case BeardKind::Stubble: {
-            Part& s = k.Poly("stubble", head, jaw(-2), L.hair.WithAlpha(0.28f), order::kBeard);
-            (void)s;
+            k.Poly("stubble", head, jaw(-2), L.hair.WithAlpha(0.28f), order::kBeard);
             break;
         }
         case BeardKind::Full: {
@@ -577,7 +608,8 @@ void BuildFace(Kit& k, const Look& L) {
                    order::kBeard + 0.01f);
             for (float sx : {-1.0f, 1.0f}) {
                 Vec2 c{-18 + sx * 5.5f, -19};
-                Part& m = k.Ellipse("moustache", head, c, {6, 3}, L.hair, order::kMouth + 0.02f, kFine, sx * 18);
+                Part& m =
+                    k.Ellipse("moustache", head, c, {6, 3}, L.hair, order::kMouth + 0.02f, kFine, sx * 18);
                 Lit(m, L.hair, c - Vec2{0, 3}, c + Vec2{0, 3}, 0.2f, -0.2f);
             }
             break;
@@ -592,12 +624,14 @@ void BuildFace(Kit& k, const Look& L) {
             break;
         }
         case BeardKind::Goatee: {
-            Part& g = k.Poly("goatee", head, ClosedSpline({{-24, -8}, {-12, -8}, {-14, 2}, {-19, 6}, {-23, 1}}, 3),
-                             L.hair, order::kBeard, kFine);
+            Part& g =
+                k.Poly("goatee", head, ClosedSpline({{-24, -8}, {-12, -8}, {-14, 2}, {-19, 6}, {-23, 1}}, 3),
+                       L.hair, order::kBeard, kFine);
             Lit(g, L.hair, {-22, -8}, {-16, 6}, 0.2f, -0.2f);
             break;
         }
-        case BeardKind::None: break;
+        case BeardKind::None:
+            break;
     }
     float mo = order::kMouth;
     switch (f.mouth) {
@@ -612,11 +646,15 @@ void BuildFace(Kit& k, const Look& L) {
             k.Ellipse("tongue", mouth, {0.5f, 3.2f}, {3.4f, 1.9f}, kTongue, mo + 0.01f);
             break;
         }
-        case MouthKind::Flat: k.Line("mouth", mouth, {{-5, 0}, {5, 0.6f}}, 2.8f, kInk, mo); break;
+        case MouthKind::Flat:
+            k.Line("mouth", mouth, {{-5, 0}, {5, 0.6f}}, 2.8f, kInk, mo);
+            break;
         case MouthKind::Smirk:
             k.Line("mouth", mouth, SampleBezier2({-5, 0.5f}, {2, 1.5f}, {6, -3}, 8), 2.8f, kInk, mo);
             break;
-        case MouthKind::Oh: k.Ellipse("mouth", mouth, {0, 1}, {3, 3.8f}, kMouthDark, mo, kFine); break;
+        case MouthKind::Oh:
+            k.Ellipse("mouth", mouth, {0, 1}, {3, 3.8f}, kMouthDark, mo, kFine);
+            break;
         case MouthKind::Teeth: {
             std::vector<Vec2> pts = {{-7, -2.5f}, {7, -3}};
             Append(pts, SampleBezier2({7, -3}, {1, 9}, {-7, -2.5f}, 8), true);
@@ -659,10 +697,9 @@ void HairStrands(Kit& k, int bone, const std::vector<std::vector<Vec2>>& strands
     for (auto& s : strands) k.Line("hairStrand", bone, s, 2.2f, c.Shade(-0.3f), ord + 0.01f);
 }
 
-void HairShine(Kit& k, int bone, Color c, float ord) {
-    (void)c;
-    k.Line("hairShine", bone, SampleBezier2(HeadPt(218, 0.9f), HeadPt(235, 0.97f), HeadPt(252, 0.97f), 6), 3.2f,
-           kWhite.WithAlpha(0.45f), ord + 0.02f);
+void HairShine(Kit& k, int bone, float ord) {
+    k.Line("hairShine", bone, SampleBezier2(HeadPt(218, 0.9f), HeadPt(235, 0.97f), HeadPt(252, 0.97f), 6),
+           3.2f, kWhite.WithAlpha(0.45f), ord + 0.02f);
 }
 
 void BuildHair(Kit& k, const Look& L) {
@@ -685,8 +722,8 @@ void BuildHair(Kit& k, const Look& L) {
         case HairStyle::Bald: {
             if (helmet) break;
             k.Shine(head, kHeadC + Vec2{-14, -30}, {12, 6}, order::kHead + 0.06f, 0.5f, -20);
-            k.Poly("hair", head, ClosedSpline({{14, -46}, {30, -44}, {36, -28}, {26, -16}, {16, -30}}, 3), c, ord,
-                   kDetail);
+            k.Poly("hair", head, ClosedSpline({{14, -46}, {30, -44}, {36, -28}, {26, -16}, {16, -30}}, 3), c,
+                   ord, kDetail);
             break;
         }
         case HairStyle::Buzz: {
@@ -697,8 +734,8 @@ void BuildHair(Kit& k, const Look& L) {
             std::vector<Vec2> line = Hairline({{-10, -60}, {-30, -62}, {-42, -56}});
             Part& h = k.Poly("hair", head, HairCap(1.02f, 212, 388, line), c, ord, kDetail);
             Lit(h, c, kHeadC + Vec2{-30, -50}, kHeadC + Vec2{30, 30}, 0.12f, -0.12f);
-            k.Line("hairShine", head, Arc(kHeadC, kHeadR * 0.9f, 226, 262, 8), 3, c.Shade(0.35f).WithAlpha(0.6f),
-                   ord + 0.01f);
+            k.Line("hairShine", head, Arc(kHeadC, kHeadR * 0.9f, 226, 262, 8), 3,
+                   c.Shade(0.35f).WithAlpha(0.6f), ord + 0.01f);
             break;
         }
         case HairStyle::Ponytail: {
@@ -708,7 +745,7 @@ void BuildHair(Kit& k, const Look& L) {
             if (helmet) break;
             HairPiece(k, head, HairCap(1.07f, 196, 392, Hairline(sideFringe())), c, ord);
             HairStrands(k, head, {SampleBezier2({-4, -74}, {-18, -66}, {-24, -58}, 6)}, c, ord);
-            HairShine(k, head, c, ord);
+            HairShine(k, head, ord);
             break;
         }
         case HairStyle::Bun: {
@@ -716,20 +753,23 @@ void BuildHair(Kit& k, const Look& L) {
                 tuft();
                 break;
             }
-            HairPiece(k, head, HairCap(1.05f, 198, 392, Hairline({{-4, -60}, {-24, -62}, {-44, -52}})), c, ord);
+            HairPiece(k, head, HairCap(1.05f, 198, 392, Hairline({{-4, -60}, {-24, -62}, {-44, -52}})), c,
+                      ord);
             Part& bun = k.Ellipse("bun", head, {14, -84}, {16, 14}, c, ord - 0.01f, kBig - 0.5f);
             Lit(bun, c, {4, -98}, {26, -70}, 0.25f, -0.2f);
             k.Line("bunSwirl", head, SampleBezier2({6, -86}, {14, -94}, {22, -84}, 6), 2.2f, c.Shade(-0.3f),
                    ord);
-            k.Capsule("bunBand", head, {2, -74}, {24, -76}, 3.5f, 3.5f, TierOf(L.p.armor).cloth, ord + 0.01f, kFine);
-            HairShine(k, head, c, ord);
+            k.Capsule("bunBand", head, {2, -74}, {24, -76}, 3.5f, 3.5f, TierOf(L.p.armor).cloth, ord + 0.01f,
+                      kFine);
+            HairShine(k, head, ord);
             break;
         }
         case HairStyle::Mohawk: {
             if (helmet) break;
             // Shaved sides in a shadow of the colour, a tall crest down the middle.
             std::vector<Vec2> line = Hairline({{-12, -58}, {-30, -60}, {-42, -54}});
-            k.Poly("hairShaved", head, HairCap(1.0f, 212, 388, line), c.Shade(-0.45f).WithAlpha(0.5f), ord - 0.01f);
+            k.Poly("hairShaved", head, HairCap(1.0f, 212, 388, line), c.Shade(-0.45f).WithAlpha(0.5f),
+                   ord - 0.01f);
             std::vector<Vec2> crest;
             const int spikes = 6;
             for (int i = 0; i <= spikes; ++i) {
@@ -750,14 +790,23 @@ void BuildHair(Kit& k, const Look& L) {
         }
         case HairStyle::Long: {
             // A curtain behind the head and down the back.
-            std::vector<Vec2> curtain = ClosedSpline(
-                {{-40, -70}, {0, -86}, {40, -66}, {48, -30}, {46, 10}, {30, 24}, {10, 14}, {-6, 0}, {-30, -30}}, 4);
+            std::vector<Vec2> curtain = ClosedSpline({{-40, -70},
+                                                      {0, -86},
+                                                      {40, -66},
+                                                      {48, -30},
+                                                      {46, 10},
+                                                      {30, 24},
+                                                      {10, 14},
+                                                      {-6, 0},
+                                                      {-30, -30}},
+                                                     4);
             HairPiece(k, head, curtain, cd, back, "hairBack");
             if (helmet) break;
-            HairPiece(k, head, HairCap(1.08f, 194, 394, Hairline({{0, -58}, {-16, -62}, {-30, -56}, {-46, -46}})), c,
+            HairPiece(k, head,
+                      HairCap(1.08f, 194, 394, Hairline({{0, -58}, {-16, -62}, {-30, -56}, {-46, -46}})), c,
                       ord);
             HairStrands(k, head, {SampleBezier2({20, -68}, {34, -50}, {30, -24}, 6)}, c, ord);
-            HairShine(k, head, c, ord);
+            HairShine(k, head, ord);
             break;
         }
         case HairStyle::Curly:
@@ -784,8 +833,8 @@ void BuildHair(Kit& k, const Look& L) {
                 Lit(b, c, at - Vec2{r, r}, at + Vec2{r, r}, 0.22f, -0.2f);
             }
             // A solid heart under the curls so no skin shows between them.
-            std::vector<Vec2> core = HairCap(afro ? 1.22f : 1.0f, from, to,
-                                             Hairline({{-6, -60}, {-26, -60}, {-44, -50}}));
+            std::vector<Vec2> core =
+                HairCap(afro ? 1.22f : 1.0f, from, to, Hairline({{-6, -60}, {-26, -60}, {-44, -50}}));
             if (afro)
                 for (auto& q : core)
                     if (q.y < -50) q.y -= 10;
@@ -808,7 +857,7 @@ void BuildHair(Kit& k, const Look& L) {
             outer.push_back(HeadPt(396, 1.0f));
             Append(outer, Hairline({{-2, -54}, {-10, -48}, {-16, -58}, {-26, -50}, {-32, -58}, {-44, -48}}));
             HairPiece(k, head, outer, c, ord);
-            HairShine(k, head, c, ord);
+            HairShine(k, head, ord);
             break;
         }
         case HairStyle::Braids: {
@@ -817,8 +866,7 @@ void BuildHair(Kit& k, const Look& L) {
                 float ob = side == 0 ? ord + 0.03f : back;
                 for (int i = 0; i < 4; ++i) {
                     Vec2 at = root + Vec2{side == 0 ? 2.0f : 4.0f, 9.0f + i * 10.0f};
-                    Part& b = k.Ellipse("braid", head, at, {7 - i * 0.6f, 6.5f}, i % 2 ? cd : c, ob, kDetail);
-                    (void)b;
+                    k.Ellipse("braid", head, at, {7 - i * 0.6f, 6.5f}, i % 2 ? cd : c, ob, kDetail);
                 }
                 k.Ellipse("hairTie", head, root + Vec2{side == 0 ? 2.0f : 4.0f, 46}, {4, 3},
                           TierOf(L.p.armor).cloth, ob + 0.01f, kFine);
@@ -826,8 +874,8 @@ void BuildHair(Kit& k, const Look& L) {
             if (helmet) break;
             std::vector<Vec2> line = Hairline({{-4, -60}, {-20, -56}, {-36, -58}, {-46, -48}});
             HairPiece(k, head, HairCap(1.06f, 196, 392, line), c, ord);
-            k.Line("hairPart", head, SampleBezier2(HeadPt(262, 1.04f), HeadPt(250, 0.85f), {-18, -58}, 6), 2.2f,
-                   c.Shade(-0.35f), ord + 0.01f);
+            k.Line("hairPart", head, SampleBezier2(HeadPt(262, 1.04f), HeadPt(250, 0.85f), {-18, -58}, 6),
+                   2.2f, c.Shade(-0.35f), ord + 0.01f);
             break;
         }
         case HairStyle::SidePart: {
@@ -840,7 +888,7 @@ void BuildHair(Kit& k, const Look& L) {
             k.Line("hairPart", head, SampleBezier2(HeadPt(286, 1.06f), HeadPt(280, 0.9f), {2, -60}, 6), 2.4f,
                    c.Shade(-0.35f), ord + 0.01f);
             HairStrands(k, head, {SampleBezier2({-2, -72}, {-24, -68}, {-38, -50}, 6)}, c, ord);
-            HairShine(k, head, c, ord);
+            HairShine(k, head, ord);
             break;
         }
         case HairStyle::Hood: {
@@ -860,9 +908,10 @@ void BuildHair(Kit& k, const Look& L) {
             Part& h = k.Poly("hood", head, outer, hood, order::kHelmet - 0.5f, kBig - 0.5f);
             Lit(h, hood, kHeadC + Vec2{-30, -50}, kHeadC + Vec2{40, 40}, 0.2f, -0.25f);
             // The hem of the opening, and a lock of hair under it.
-            k.Line("hoodRim", head, Arc(oc, orad * 0.97f, 80, -158, 22), 4, hood.Shade(-0.3f), order::kHelmet - 0.45f);
-            HairPiece(k, head, ClosedSpline({{-44, -50}, {-30, -60}, {-8, -60}, {-16, -52}, {-34, -46}}, 3), c,
-                      order::kHelmet - 0.46f);
+            k.Line("hoodRim", head, Arc(oc, orad * 0.97f, 80, -158, 22), 4, hood.Shade(-0.3f),
+                   order::kHelmet - 0.45f);
+            HairPiece(k, head, ClosedSpline({{-44, -50}, {-30, -60}, {-8, -60}, {-16, -52}, {-34, -46}}, 3),
+                      c, order::kHelmet - 0.46f);
             break;
         }
         case HairStyle::Bowl: {
@@ -875,9 +924,9 @@ void BuildHair(Kit& k, const Look& L) {
             Append(line, {{-50, -46}});
             HairPiece(k, head, HairCap(1.1f, 190, 390, line), c, ord);
             for (int i = 0; i < 4; ++i)
-                k.Line("hairStrand", head, {{-40.0f + i * 12, -64}, {-41.0f + i * 12, -50}}, 2, c.Shade(-0.25f),
-                       ord + 0.01f);
-            HairShine(k, head, c, ord);
+                k.Line("hairStrand", head, {{-40.0f + i * 12, -64}, {-41.0f + i * 12, -50}}, 2,
+                       c.Shade(-0.25f), ord + 0.01f);
+            HairShine(k, head, ord);
             break;
         }
         case HairStyle::Messy: {
@@ -902,16 +951,18 @@ void BuildHair(Kit& k, const Look& L) {
             for (int side = 0; side < 2; ++side) {
                 Vec2 root = side == 0 ? Vec2{30, -56} : Vec2{-36, -70};
                 float ob = side == 0 ? ord + 0.03f : back;
-                auto path = OpenSpline({root, root + Vec2{side == 0 ? 16.0f : -14.0f, 10}, root + Vec2{side == 0 ? 20.0f : -22.0f, 34},
+                auto path = OpenSpline({root, root + Vec2{side == 0 ? 16.0f : -14.0f, 10},
+                                        root + Vec2{side == 0 ? 20.0f : -22.0f, 34},
                                         root + Vec2{side == 0 ? 10.0f : -14.0f, 52}},
                                        4);
                 HairPiece(k, head, Tube(path, 20, 2), side == 0 ? c : cd, ob, "pigtail");
                 k.Ellipse("hairTie", head, root, {5, 5}, Color::RGB(0xff5a8a), ob + 0.01f, kFine);
             }
             if (helmet) break;
-            HairPiece(k, head, HairCap(1.06f, 196, 392, Hairline({{-4, -60}, {-16, -52}, {-30, -58}, {-44, -50}})), c,
+            HairPiece(k, head,
+                      HairCap(1.06f, 196, 392, Hairline({{-4, -60}, {-16, -52}, {-30, -58}, {-44, -50}})), c,
                       ord);
-            HairShine(k, head, c, ord);
+            HairShine(k, head, ord);
             break;
         }
         case HairStyle::SweptBack: {
@@ -920,42 +971,53 @@ void BuildHair(Kit& k, const Look& L) {
                 break;
             }
             std::vector<Vec2> outer = Arc(kHeadC, kHeadR * 1.06f, 214, 380, 20);
-            Append(outer, {HeadPt(392, 1.18f), HeadPt(384, 0.98f), {20, -22}, {12, -42}, {-8, -64}, {-30, -68}});
+            Append(outer,
+                   {HeadPt(392, 1.18f), HeadPt(384, 0.98f), {20, -22}, {12, -42}, {-8, -64}, {-30, -68}});
             HairPiece(k, head, outer, c, ord);
             HairStrands(k, head,
-                        {SampleBezier2({-26, -72}, {0, -84}, {30, -66}, 6), SampleBezier2({-16, -66}, {8, -74}, {34, -54}, 6)},
+                        {SampleBezier2({-26, -72}, {0, -84}, {30, -66}, 6),
+                         SampleBezier2({-16, -66}, {8, -74}, {34, -54}, 6)},
                         c, ord);
-            HairShine(k, head, c, ord);
+            HairShine(k, head, ord);
             break;
         }
         case HairStyle::Bob: {
             // Chin-length all round; the far side frames the face.
-            std::vector<Vec2> sides = ClosedSpline({{-40, -66}, {0, -82}, {40, -60}, {46, -24}, {34, -6}, {-2, -14},
-                                                    {-44, -10}, {-54, -28}},
-                                                   4);
+            std::vector<Vec2> sides = ClosedSpline(
+                {{-40, -66}, {0, -82}, {40, -60}, {46, -24}, {34, -6}, {-2, -14}, {-44, -10}, {-54, -28}}, 4);
             HairPiece(k, head, sides, cd, back, "hairBack");
             if (helmet) break;
-            std::vector<Vec2> line = {HeadPt(30, 1.0f), {24, -10}, {12, -24}, {10, -44}, {-6, -56}, {-26, -54},
-                                      {-42, -46}, {-52, -20}, {-56, -30}};
+            std::vector<Vec2> line = {HeadPt(30, 1.0f), {24, -10},  {12, -24},  {10, -44}, {-6, -56},
+                                      {-26, -54},       {-42, -46}, {-52, -20}, {-56, -30}};
             HairPiece(k, head, HairCap(1.1f, 200, 390, line), c, ord);
-            HairShine(k, head, c, ord);
+            HairShine(k, head, ord);
             break;
         }
         case HairStyle::Headband: {
-            std::vector<Vec2> curtain = ClosedSpline({{-30, -76}, {10, -86}, {44, -62}, {54, -24}, {50, 14}, {40, 30},
-                                                      {24, 20}, {30, 0}, {16, -10}, {-10, -40}},
+            std::vector<Vec2> curtain = ClosedSpline({{-30, -76},
+                                                      {10, -86},
+                                                      {44, -62},
+                                                      {54, -24},
+                                                      {50, 14},
+                                                      {40, 30},
+                                                      {24, 20},
+                                                      {30, 0},
+                                                      {16, -10},
+                                                      {-10, -40}},
                                                      4);
             HairPiece(k, head, curtain, cd, back, "hairBack");
-            k.Line("hairWave", head, OpenSpline({{40, -40}, {46, -20}, {38, 0}, {44, 18}}, 4), 2.4f, c.Shade(-0.35f),
-                   back + 0.01f);
+            k.Line("hairWave", head, OpenSpline({{40, -40}, {46, -20}, {38, 0}, {44, 18}}, 4), 2.4f,
+                   c.Shade(-0.35f), back + 0.01f);
             if (helmet) break;
-            HairPiece(k, head, HairCap(1.08f, 196, 394, Hairline({{-6, -58}, {-22, -60}, {-36, -54}, {-46, -44}})), c,
+            HairPiece(k, head,
+                      HairCap(1.08f, 196, 394, Hairline({{-6, -58}, {-22, -60}, {-36, -54}, {-46, -44}})), c,
                       ord);
             Color band = Color::RGB(0xd8413a);
-            k.Line("headband", head, Arc(kHeadC, kHeadR * 1.09f, 206, 372, 16), 7, band.Shade(-0.5f), ord + 0.02f);
+            k.Line("headband", head, Arc(kHeadC, kHeadR * 1.09f, 206, 372, 16), 7, band.Shade(-0.5f),
+                   ord + 0.02f);
             k.Line("headband", head, Arc(kHeadC, kHeadR * 1.09f, 206, 372, 16), 4.5f, band, ord + 0.03f);
-            k.Poly("headbandKnot", head, {{40, -46}, {58, -40}, {54, -30}, {44, -40}, {52, -20}, {42, -22}}, band,
-                   ord + 0.02f, kFine);
+            k.Poly("headbandKnot", head, {{40, -46}, {58, -40}, {54, -30}, {44, -40}, {52, -20}, {42, -22}},
+                   band, ord + 0.02f, kFine);
             break;
         }
     }
@@ -989,10 +1051,11 @@ void BuildHelmet(Kit& k, const Look& L) {
     switch (t) {
         case 0: {
             // Leather: a stitched seam and an ear flap.
-            k.Line("helmetSeam", head, SampleBezier2({-40, -62}, {-8, -100}, {34, -66}, 8), 2, T.leather.Shade(-0.4f),
-                   ord + 0.01f);
-            Part& flap = k.Poly("helmetFlap", head, ClosedSpline({{10, -40}, {30, -38}, {32, -16}, {18, -14}}, 3),
-                                T.leather, ord + 0.04f, kDetail);
+            k.Line("helmetSeam", head, SampleBezier2({-40, -62}, {-8, -100}, {34, -66}, 8), 2,
+                   T.leather.Shade(-0.4f), ord + 0.01f);
+            Part& flap =
+                k.Poly("helmetFlap", head, ClosedSpline({{10, -40}, {30, -38}, {32, -16}, {18, -14}}, 3),
+                       T.leather, ord + 0.04f, kDetail);
             Lit(flap, T.leather, {10, -40}, {30, -14});
             break;
         }
@@ -1001,36 +1064,42 @@ void BuildHelmet(Kit& k, const Look& L) {
             for (int i = 0; i < 4; ++i)
                 k.Ellipse("rivet", head, Vec2::Lerp(band[1], band[4], i / 3.0f) + Vec2{0, 0.5f}, {1.7f, 1.7f},
                           T.metal.Shade(0.5f), ord + 0.03f);
-            Part& knob = k.Ellipse("helmetKnob", head, HeadPt(276, 1.18f), {7, 6}, T.metal, ord - 0.01f, kDetail);
+            Part& knob =
+                k.Ellipse("helmetKnob", head, HeadPt(276, 1.18f), {7, 6}, T.metal, ord - 0.01f, kDetail);
             Metal(knob, T, T.metal, HeadPt(276, 1.18f) - Vec2{5, 5}, HeadPt(276, 1.18f) + Vec2{5, 5});
             break;
         }
         case 2: {
             // Iron: a ridge over the crown and a guard over the ear.
             k.Line("helmetRidge", head, Arc(kHeadC, kHeadR * 1.05f, 222, 350, 12), 5, T.trim, ord + 0.02f);
-            Part& g = k.Poly("helmetGuard", head, ClosedSpline({{8, -46}, {34, -40}, {36, -14}, {20, -10}, {12, -28}}, 3),
-                             T.metal, ord + 0.04f, kDetail);
+            Part& g = k.Poly("helmetGuard", head,
+                             ClosedSpline({{8, -46}, {34, -40}, {36, -14}, {20, -10}, {12, -28}}, 3), T.metal,
+                             ord + 0.04f, kDetail);
             Metal(g, T, T.metal, {8, -46}, {30, -10});
             break;
         }
         case 3:
         case 4: {
             // Steel: cheek guard and a plume; gilded ones grow small wings instead.
-            Part& g = k.Poly("helmetGuard", head, ClosedSpline({{8, -46}, {34, -40}, {36, -12}, {20, -8}, {12, -28}}, 3),
-                             T.metal, ord + 0.04f, kDetail);
+            Part& g = k.Poly("helmetGuard", head,
+                             ClosedSpline({{8, -46}, {34, -40}, {36, -12}, {20, -8}, {12, -28}}, 3), T.metal,
+                             ord + 0.04f, kDetail);
             Metal(g, T, T.metal, {8, -46}, {30, -10});
             if (t == 3) {
-                auto path = OpenSpline({HeadPt(262, 1.16f), HeadPt(290, 1.4f), HeadPt(330, 1.42f), {54, -46}}, 4);
-                Part& plume = k.Poly("plume", head, Tube(path, 16, 4), T.cloth.Shade(0.1f), ord - 0.02f, kDetail);
+                auto path =
+                    OpenSpline({HeadPt(262, 1.16f), HeadPt(290, 1.4f), HeadPt(330, 1.42f), {54, -46}}, 4);
+                Part& plume =
+                    k.Poly("plume", head, Tube(path, 16, 4), T.cloth.Shade(0.1f), ord - 0.02f, kDetail);
                 Lit(plume, Color::RGB(0xd83a3a), HeadPt(280, 1.4f), {50, -40}, 0.25f, -0.25f);
             } else {
                 k.Line("helmetRidge", head, Arc(kHeadC, kHeadR * 1.06f, 222, 350, 12), 5, kGold, ord + 0.02f);
                 for (int w = 0; w < 3; ++w) {
                     Vec2 at{16.0f + w * 4, -62.0f - w * 2};
                     Vec2 tip = at + Polar(-40.0f - w * 16, 26.0f - w * 3);
-                    Part& f = k.Poly("helmetWing", head,
-                                     Tube(SampleBezier2(at, Vec2::Lerp(at, tip, 0.5f) + Vec2{-2, -4}, tip, 5), 9, 2),
-                                     kWhite, ord + 0.05f - w * 0.001f, kFine);
+                    Part& f = k.Poly(
+                        "helmetWing", head,
+                        Tube(SampleBezier2(at, Vec2::Lerp(at, tip, 0.5f) + Vec2{-2, -4}, tip, 5), 9, 2),
+                        kWhite, ord + 0.05f - w * 0.001f, kFine);
                     Lit(f, Color::RGB(0xf4f0ff), tip, at, 0.2f, -0.15f);
                 }
                 k.Ellipse("helmetGem", head, {-22, -58}, {4, 4}, Color::RGB(0xe83a5a), ord + 0.03f, kFine);
@@ -1045,7 +1114,8 @@ void BuildHelmet(Kit& k, const Look& L) {
                    T.trim.WithAlpha(0.35f), ord + 0.01f);
             for (int i = 0; i < 3; ++i) {
                 float a = 240 + i * 32.0f;
-                Vec2 b0 = HeadPt(a - 9, 1.08f), b1 = HeadPt(a + 9, 1.08f), tip = HeadPt(a, 1.5f + (i == 1 ? 0.12f : 0));
+                Vec2 b0 = HeadPt(a - 9, 1.08f), b1 = HeadPt(a + 9, 1.08f),
+                     tip = HeadPt(a, 1.5f + (i == 1 ? 0.12f : 0));
                 Part& s = k.Poly("crystalShard", head, {b0, tip, b1}, T.metal, ord - 0.01f, kDetail);
                 Metal(s, T, T.metal, tip, (b0 + b1) * 0.5f);
             }
@@ -1058,16 +1128,18 @@ void BuildHelmet(Kit& k, const Look& L) {
                 Vec2 root = side == 0 ? HeadPt(238, 1.02f) : HeadPt(312, 1.02f);
                 Vec2 tip = root + (side == 0 ? Vec2{-22, -30} : Vec2{20, -32});
                 Vec2 ctl = root + (side == 0 ? Vec2{-24, -4} : Vec2{24, -6});
-                Part& h = k.Poly("horn", head, Tube(SampleBezier2(root, ctl, tip, 8), 14, 0), Color::RGB(0xe8e0d0),
-                                 side == 0 ? ord + 0.05f : ord - 0.02f, kDetail);
+                Part& h = k.Poly("horn", head, Tube(SampleBezier2(root, ctl, tip, 8), 14, 0),
+                                 Color::RGB(0xe8e0d0), side == 0 ? ord + 0.05f : ord - 0.02f, kDetail);
                 Lit(h, Color::RGB(0xe8e0d0), tip, root, 0.2f, -0.3f);
             }
             k.Line("rune", head, band, 2.4f, T.glow, ord + 0.03f).tintable = false;
             k.Glow("runeGlow", head, {-10, -56}, {34, 10}, T.glow.WithAlpha(0.5f), ord + 0.025f);
-            k.Poly("runeMark", head, {{-8, -76}, {-2, -68}, {-8, -60}, {-14, -68}}, T.glow, ord + 0.03f).tintable = false;
+            k.Poly("runeMark", head, {{-8, -76}, {-2, -68}, {-8, -60}, {-14, -68}}, T.glow, ord + 0.03f)
+                .tintable = false;
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -1102,8 +1174,8 @@ void BuildArmor(Kit& k, const Look& L) {
         Lit(p, c, {-8, 0}, {8, 16});
     }
     // The chest: a rounded trapezoid from the hips to the shoulders.
-    std::vector<Vec2> chest =
-        ClosedSpline({{-19, 2}, {-22, -16}, {-17, -40}, {-4, -47}, {12, -45}, {19, -30}, {21, -10}, {18, 3}}, 4);
+    std::vector<Vec2> chest = ClosedSpline(
+        {{-19, 2}, {-22, -16}, {-17, -40}, {-4, -47}, {12, -45}, {19, -30}, {21, -10}, {18, 3}}, 4);
     Color body = robe ? T.cloth : (plate ? T.metal : (light ? T.leather : T.leather));
     Part& c = k.Poly("chest", torso, chest, body, order::kTorso, kBig);
     if (plate)
@@ -1119,7 +1191,8 @@ void BuildArmor(Kit& k, const Look& L) {
         } else if (T.glowing) {
             for (auto seam : {std::vector<Vec2>{{-14, -38}, {-6, -26}, {-12, -10}},
                               std::vector<Vec2>{{4, -42}, {8, -28}, {2, -12}, {10, -2}}}) {
-                k.Line("seamGlow", torso, seam, 7, T.glow.WithAlpha(0.35f), order::kTorsoDetail).tintable = false;
+                k.Line("seamGlow", torso, seam, 7, T.glow.WithAlpha(0.35f), order::kTorsoDetail).tintable =
+                    false;
                 k.Line("seam", torso, seam, 2.4f, T.glow, order::kTorsoDetail + 0.01f).tintable = false;
             }
         } else {
@@ -1134,21 +1207,25 @@ void BuildArmor(Kit& k, const Look& L) {
                               order::kTorsoDetail, 1.5f);
         }
         if (T.goldTrim) {
-            k.Line("trim", torso, {{-17, -40}, {-4, -47}, {12, -45}}, 3.5f, kGold, order::kTorsoDetail + 0.02f);
-            Part& e = k.Ellipse("emblem", torso, {-6, -24}, {7, 7}, kGold, order::kTorsoDetail + 0.02f, kFine);
+            k.Line("trim", torso, {{-17, -40}, {-4, -47}, {12, -45}}, 3.5f, kGold,
+                   order::kTorsoDetail + 0.02f);
+            Part& e =
+                k.Ellipse("emblem", torso, {-6, -24}, {7, 7}, kGold, order::kTorsoDetail + 0.02f, kFine);
             Lit(e, kGold, {-10, -30}, {-2, -18}, 0.35f, -0.25f);
-            k.Ellipse("emblemGem", torso, {-6, -24}, {3, 3}, Color::RGB(0xe83a5a), order::kTorsoDetail + 0.03f);
+            k.Ellipse("emblemGem", torso, {-6, -24}, {3, 3}, Color::RGB(0xe83a5a),
+                      order::kTorsoDetail + 0.03f);
         }
     } else if (robe) {
         // Robe: a trimmed opening down the front and a collar.
         Color trim = T.goldTrim ? kGold : (t == 0 ? T.cloth.Shade(0.35f) : T.trim);
         k.Line("robeTrim", torso, {{-8, -46}, {-12, -24}, {-10, 2}}, 4, trim, order::kTorsoDetail);
-        k.Poly("collar", torso, ClosedSpline({{-16, -42}, {-4, -50}, {14, -46}, {6, -40}, {-6, -38}}, 3), trim,
-               order::kTorsoDetail + 0.01f, kFine);
+        k.Poly("collar", torso, ClosedSpline({{-16, -42}, {-4, -50}, {14, -46}, {6, -40}, {-6, -38}}, 3),
+               trim, order::kTorsoDetail + 0.01f, kFine);
         if (t >= 5) {
             Color rune = t == 5 ? Color::RGB(0x7ae0ff) : T.glow;
             for (Vec2 at : {Vec2{4, -30}, Vec2{8, -16}}) {
-                k.Poly("robeRune", torso, {at + Vec2{0, -4}, at + Vec2{3, 0}, at + Vec2{0, 4}, at + Vec2{-3, 0}}, rune,
+                k.Poly("robeRune", torso,
+                       {at + Vec2{0, -4}, at + Vec2{3, 0}, at + Vec2{0, 4}, at + Vec2{-3, 0}}, rune,
                        order::kTorsoDetail + 0.02f)
                     .tintable = false;
             }
@@ -1156,29 +1233,32 @@ void BuildArmor(Kit& k, const Look& L) {
     } else {
         // Leather: a coat with a sash across it (duelists, archers) or a stitched vest (warriors).
         if (light) {
-            k.Poly("sash", torso, {{-20, -38}, {-14, -42}, {20, -6}, {16, 0}}, T.cloth, order::kTorsoDetail, kFine);
+            k.Poly("sash", torso, {{-20, -38}, {-14, -42}, {20, -6}, {16, 0}}, T.cloth, order::kTorsoDetail,
+                   kFine);
             k.Line("coatEdge", torso, {{-2, -46}, {-6, -24}, {-4, 2}}, 2.4f, T.leather.Shade(-0.35f),
                    order::kTorsoDetail + 0.01f);
         } else {
-            k.Line("stitch", torso, {{-6, -44}, {-10, -24}, {-6, -2}}, 2, T.leather.Shade(-0.4f), order::kTorsoDetail);
-            k.Poly("lace", torso, {{-12, -34}, {-2, -34}, {-12, -28}, {-2, -28}}, T.leather.Shade(-0.5f),
-                   order::kTorsoDetail + 0.01f);
+            k.Line("stitch", torso, {{-6, -44}, {-10, -24}, {-6, -2}}, 2, T.leather.Shade(-0.4f),
+                   order::kTorsoDetail);
+            for (float y : {-34.0f, -27.0f})
+                k.Line("lace", torso, {{-12, y}, {-3, y + 5}}, 1.8f, T.leather.Shade(-0.5f),
+                       order::kTorsoDetail + 0.01f);
         }
         if (t >= 1) {
             Color trim = T.goldTrim ? kGold : (T.glowing ? T.glow : T.trim);
-            k.Line("trim", torso, {{-17, -40}, {-4, -47}, {12, -45}}, 3.2f, trim, order::kTorsoDetail + 0.02f);
+            k.Line("trim", torso, {{-17, -40}, {-4, -47}, {12, -45}}, 3.2f, trim,
+                   order::kTorsoDetail + 0.02f);
         }
     }
     // The belt with its buckle.
     Color belt = T.leather.Shade(-0.25f);
     k.Poly("belt", hip, {{-23, -6}, {22, -5}, {22, 2}, {-23, 1}}, belt, order::kBelt, kDetail);
     Color buckle = T.goldTrim || t == 0 ? kGold : (T.glowing ? T.glow : T.metal.Shade(0.2f));
-    Part& bk = k.Poly("buckle", hip, {{-16, -7}, {-7, -7}, {-7, 3}, {-16, 3}}, buckle, order::kBelt + 0.01f, kFine);
-    (void)bk;
+    k.Poly("buckle", hip, {{-16, -7}, {-7, -7}, {-7, 3}, {-16, 3}}, buckle, order::kBelt + 0.01f, kFine);
     // Below the belt: a long robe, plate tassets or a leather skirt.
     if (robe) {
-        std::vector<Vec2> skirt =
-            ClosedSpline({{-21, 0}, {20, 0}, {24, 14}, {28, 30}, {10, 33}, {-8, 33}, {-28, 30}, {-25, 14}}, 3);
+        std::vector<Vec2> skirt = ClosedSpline(
+            {{-21, 0}, {20, 0}, {24, 14}, {28, 30}, {10, 33}, {-8, 33}, {-28, 30}, {-25, 14}}, 3);
         Part& s = k.Poly("robeSkirt", hip, skirt, T.cloth.Shade(-0.05f), order::kSkirt, kBig);
         Lit(s, T.cloth, {-24, 0}, {24, 32}, 0.15f, -0.3f);
         Color trim = T.goldTrim ? kGold : (t == 0 ? T.cloth.Shade(0.35f) : T.trim);
@@ -1188,8 +1268,9 @@ void BuildArmor(Kit& k, const Look& L) {
         for (int i = 0; i < 3; ++i) {
             float x0 = -21.0f + i * 14, x1 = x0 + 14;
             Color sc = plate ? T.metal : (light ? T.leather.Shade(-0.1f) : T.cloth);
-            Part& f = k.Poly("tasset", hip, {{x0, 0}, {x1, 0}, {x1 - 1, 11 + (i == 1 ? 1.0f : 0.0f)}, {x0 + 1, 11}}, sc,
-                             order::kSkirt + i * 0.001f, kDetail);
+            Part& f =
+                k.Poly("tasset", hip, {{x0, 0}, {x1, 0}, {x1 - 1, 11 + (i == 1 ? 1.0f : 0.0f)}, {x0 + 1, 11}},
+                       sc, order::kSkirt + i * 0.001f, kDetail);
             if (plate)
                 Metal(f, T, sc, {x0, 0}, {x1, 11});
             else
@@ -1197,8 +1278,8 @@ void BuildArmor(Kit& k, const Look& L) {
         }
         if (light)
             // A coat tail flaring behind.
-            k.Poly("coatTail", hip, ClosedSpline({{8, -2}, {24, 2}, {32, 20}, {18, 16}}, 3), T.leather.Shade(-0.15f),
-                   order::kSkirt - 0.05f, kDetail);
+            k.Poly("coatTail", hip, ClosedSpline({{8, -2}, {24, 2}, {32, 20}, {18, 16}}, 3),
+                   T.leather.Shade(-0.15f), order::kSkirt - 0.05f, kDetail);
     }
     // Obsidian armour hums with light around the whole figure.
     if (T.glowing) k.Glow("aura", k.B("fx"), {0, -90}, {78, 100}, T.glow.WithAlpha(0.28f), order::kAura);
@@ -1219,8 +1300,12 @@ void BuildShoulders(Kit& k, const Look& L) {
         float ord = side == 0 ? order::kFarShoulder : order::kNearShoulder;
         Color base = t == 0 ? T.leather : (small && t < 5 ? T.cloth.Shade(0.05f) : T.metal);
         if (side == 0) base = base.Shade(-0.15f);
-        std::vector<Vec2> pad = ClosedSpline({{-13 * s, 6 * s}, {-12 * s, -6 * s}, {0, -11 * s}, {12 * s, -6 * s},
-                                              {13 * s, 6 * s}, {0, 9 * s}},
+        std::vector<Vec2> pad = ClosedSpline({{-13 * s, 6 * s},
+                                              {-12 * s, -6 * s},
+                                              {0, -11 * s},
+                                              {12 * s, -6 * s},
+                                              {13 * s, 6 * s},
+                                              {0, 9 * s}},
                                              3);
         Part& p = k.Poly("pauldron", arm, pad, base, ord, kDetail);
         if (t == 0 || (small && t < 5))
@@ -1229,23 +1314,24 @@ void BuildShoulders(Kit& k, const Look& L) {
             Metal(p, T, base, {-10 * s, -10 * s}, {10 * s, 8 * s});
         Color rim = T.goldTrim ? kGold : (T.glowing ? T.glow : T.trim);
         if (t >= 1) {
-            Part& r = k.Line("pauldronRim", arm, SampleBezier2({-12 * s, 5 * s}, {0, 12 * s}, {12 * s, 5 * s}, 6), 3,
-                             rim, ord + 0.01f);
+            Part& r =
+                k.Line("pauldronRim", arm, SampleBezier2({-12 * s, 5 * s}, {0, 12 * s}, {12 * s, 5 * s}, 6),
+                       3, rim, ord + 0.01f);
             if (T.glowing) r.tintable = false;
         }
         if (t >= 3 && !small) {
             // Layered plates on the better ones.
             Part& l = k.Poly("pauldronLayer", arm,
-                             ClosedSpline({{-11 * s, 12 * s}, {0, 8 * s}, {11 * s, 12 * s}, {0, 17 * s}}, 3), base,
-                             ord - 0.005f, kFine);
+                             ClosedSpline({{-11 * s, 12 * s}, {0, 8 * s}, {11 * s, 12 * s}, {0, 17 * s}}, 3),
+                             base, ord - 0.005f, kFine);
             Metal(l, T, base, {-10 * s, 8 * s}, {10 * s, 17 * s});
         }
         if (t >= 5 && !small) {
             for (int i = -1; i <= 1; ++i) {
                 Vec2 b0{i * 7.0f * s - 3, -8 * s}, b1{i * 7.0f * s + 3, -8 * s};
                 Vec2 tip{i * 9.0f * s, -20 * s - (i == 0 ? 4.0f : 0.0f)};
-                Part& sp = k.Poly("pauldronSpike", arm, {b0, tip, b1}, T.crystal ? T.metal : T.trim.Shade(-0.6f),
-                                  ord - 0.01f, kFine);
+                Part& sp = k.Poly("pauldronSpike", arm, {b0, tip, b1},
+                                  T.crystal ? T.metal : T.trim.Shade(-0.6f), ord - 0.01f, kFine);
                 if (T.crystal) Metal(sp, T, T.metal, tip, b0);
             }
         }
@@ -1290,8 +1376,7 @@ void BuildArms(Kit& k, const Look& L) {
             Lit(h, hc, {-6, -4}, {6, 8}, 0.15f, -0.15f);
         if (gauntlet && T.glowing)
             k.Glow("knuckleGlow", hand, {0, 3}, {9, 9}, T.glow.WithAlpha(0.5f), ordHand + 0.01f);
-        if (t == 1 && !robe)
-            k.Line("strap", fore, {{-7, 5}, {7, 7}}, 2, T.leather, ordArm + 0.01f);
+        if (t == 1 && !robe) k.Line("strap", fore, {{-7, 5}, {7, 7}}, 2, T.leather, ordArm + 0.01f);
     }
 }
 
@@ -1314,15 +1399,16 @@ void BuildFeet(Kit& k, const Look& L) {
             Metal(b, T, base, {-12, -16}, {8, 4});
         else
             Lit(b, base, {-12, -16}, {8, 4}, 0.2f, -0.25f);
-        k.Poly("sole", foot, {{-17, 2}, {10, 2}, {10, 6}, {-16, 6}}, T.glowing ? T.glow.Shade(-0.3f) : kInk.Shade(0.2f),
-               ord + 0.01f);
+        k.Poly("sole", foot, {{-17, 2}, {10, 2}, {10, 6}, {-16, 6}},
+               T.glowing ? T.glow.Shade(-0.3f) : kInk.Shade(0.2f), ord + 0.01f);
         Color cuff = T.goldTrim ? kGold : (T.glowing ? T.glow : (t == 0 ? T.leather.Shade(-0.35f) : T.trim));
         Part& c = k.Capsule("bootCuff", foot, {-9, -15}, {9, -15}, 3.2f, 3.2f, cuff, ord + 0.02f, kFine);
         if (T.glowing) c.tintable = false;
         if (t >= 2) {
             // Greaves over the shins.
-            Part& g = k.Capsule("greave", leg, {0, 10}, {0, 22}, 7.5f, 7, far ? T.metal.Shade(-0.2f) : T.metal,
-                                far ? order::kFarLeg + 0.01f : order::kNearLeg + 0.01f, kFine);
+            Part& g =
+                k.Capsule("greave", leg, {0, 10}, {0, 22}, 7.5f, 7, far ? T.metal.Shade(-0.2f) : T.metal,
+                          far ? order::kFarLeg + 0.01f : order::kNearLeg + 0.01f, kFine);
             Metal(g, T, T.metal, {-6, 10}, {6, 22});
         }
         if (T.crystal && !far) k.Shine(foot, {-8, -8}, {4, 2.5f}, ord + 0.03f, 0.7f, -20);
@@ -1355,12 +1441,19 @@ void Blade(Kit& k, int bone, int t, float len, float w, float ord) {
             break;
         case 1:
             // Bronze: a leaf blade.
-            blade = ClosedSpline({{-w * 0.35f, g}, {-w * 0.62f, g - len * 0.55f}, tip, {w * 0.62f, g - len * 0.55f},
+            blade = ClosedSpline({{-w * 0.35f, g},
+                                  {-w * 0.62f, g - len * 0.55f},
+                                  tip,
+                                  {w * 0.62f, g - len * 0.55f},
                                   {w * 0.35f, g}},
                                  3);
             break;
         case 5:
-            blade = {{-w * 0.5f, g}, {-w * 0.55f, g - len * 0.7f}, tip, {w * 0.55f, g - len * 0.7f}, {w * 0.5f, g}};
+            blade = {{-w * 0.5f, g},
+                     {-w * 0.55f, g - len * 0.7f},
+                     tip,
+                     {w * 0.55f, g - len * 0.7f},
+                     {w * 0.5f, g}};
             break;
         case 6: {
             // Obsidian: a jagged edge.
@@ -1374,7 +1467,11 @@ void Blade(Kit& k, int bone, int t, float len, float w, float ord) {
             break;
         }
         default:
-            blade = {{-w * 0.5f, g}, {-w * 0.5f, g - len * 0.84f}, tip, {w * 0.5f, g - len * 0.84f}, {w * 0.5f, g}};
+            blade = {{-w * 0.5f, g},
+                     {-w * 0.5f, g - len * 0.84f},
+                     tip,
+                     {w * 0.5f, g - len * 0.84f},
+                     {w * 0.5f, g}};
             break;
     }
     Part& b = k.Poly("blade", bone, blade, T.metal, ord, kDetail);
@@ -1385,17 +1482,19 @@ void Blade(Kit& k, int bone, int t, float len, float w, float ord) {
     } else if (T.crystal) {
         k.Poly("facet", bone, {{0, g}, {0, g - len * 0.95f}, {w * 0.55f, g - len * 0.7f}, {w * 0.5f, g}},
                T.trim.WithAlpha(0.4f), ord + 0.01f);
-        k.Glow("bladeGlow", bone, {0, g - len * 0.5f}, {w * 1.6f, len * 0.6f}, T.glow.WithAlpha(0.45f), ord - 0.03f);
+        k.Glow("bladeGlow", bone, {0, g - len * 0.5f}, {w * 1.6f, len * 0.6f}, T.glow.WithAlpha(0.45f),
+               ord - 0.03f);
     } else if (T.glowing) {
         std::vector<Vec2> edge(blade.begin(), blade.begin() + 5);
         k.Line("edgeGlow", bone, edge, 3, T.glow, ord + 0.01f).tintable = false;
-        k.Glow("bladeGlow", bone, {0, g - len * 0.5f}, {w * 1.8f, len * 0.62f}, T.glow.WithAlpha(0.5f), ord - 0.03f);
+        k.Glow("bladeGlow", bone, {0, g - len * 0.5f}, {w * 1.8f, len * 0.62f}, T.glow.WithAlpha(0.5f),
+               ord - 0.03f);
     } else {
         // The fuller down the middle and a glint along the edge.
-        k.Line("fuller", bone, {{0, g - 3}, {0, g - len * 0.72f}}, std::max(1.6f, w * 0.18f), T.metal.Shade(-0.28f),
-               ord + 0.01f);
-        k.Line("edgeShine", bone, {{-w * 0.3f, g - 3}, {-w * 0.3f, g - len * 0.7f}}, 1.6f, kWhite.WithAlpha(0.7f),
-               ord + 0.01f);
+        k.Line("fuller", bone, {{0, g - 3}, {0, g - len * 0.72f}}, std::max(1.6f, w * 0.18f),
+               T.metal.Shade(-0.28f), ord + 0.01f);
+        k.Line("edgeShine", bone, {{-w * 0.3f, g - 3}, {-w * 0.3f, g - len * 0.7f}}, 1.6f,
+               kWhite.WithAlpha(0.7f), ord + 0.01f);
     }
     // The guard grows with the tier.
     Color guard = T.goldTrim ? kGold : (t == 0 ? T.metal.Shade(-0.25f) : T.trim);
@@ -1439,15 +1538,18 @@ void BuildShield(Kit& k, const Look& L) {
     int bone = k.B("weaponNear");
     const float ord = order::kShield;
     Vec2 c{-2, -2};
-    Color face = t == 0 ? T.metal : T.metal;
+    const Color face = T.metal;
     std::vector<Vec2> outline;
     switch (t) {
         case 0:
-        case 1: outline = Arc(c, {22, 24}, 0, 360, 32); outline.pop_back(); break;
+        case 1:
+            outline = Arc(c, {22, 24}, 0, 360, 32);
+            outline.pop_back();
+            break;
         case 2:
-            outline = ClosedSpline({c + Vec2{-21, -22}, c + Vec2{21, -22}, c + Vec2{20, 4}, c + Vec2{0, 28},
-                                    c + Vec2{-20, 4}},
-                                   4);
+            outline = ClosedSpline(
+                {c + Vec2{-21, -22}, c + Vec2{21, -22}, c + Vec2{20, 4}, c + Vec2{0, 28}, c + Vec2{-20, 4}},
+                4);
             break;
         case 3:
         case 4:
@@ -1470,7 +1572,8 @@ void BuildShield(Kit& k, const Look& L) {
     switch (t) {
         case 0: {
             for (float x : {-9.0f, 4.0f})
-                k.Line("plank", bone, {c + Vec2{x, -22}, c + Vec2{x, 22}}, 2, T.metal.Shade(-0.3f), ord + 0.01f);
+                k.Line("plank", bone, {c + Vec2{x, -22}, c + Vec2{x, 22}}, 2, T.metal.Shade(-0.3f),
+                       ord + 0.01f);
             k.Line("shieldRim", bone, Arc(c, {19, 21}, 0, 360, 32), 3.5f, rim, ord + 0.02f, true);
             k.Ellipse("boss", bone, c, {5, 5}, T.metal.Shade(-0.4f), ord + 0.03f, kFine);
             break;
@@ -1480,31 +1583,34 @@ void BuildShield(Kit& k, const Look& L) {
             Part& b = k.Ellipse("boss", bone, c, {7, 7}, T.metal, ord + 0.03f, kDetail);
             Metal(b, T, T.metal, c - Vec2{6, 6}, c + Vec2{6, 6});
             for (int i = 0; i < 6; ++i)
-                k.Ellipse("rivet", bone, c + Polar(i * 60.0f, 14), {1.6f, 1.6f}, T.metal.Shade(0.5f), ord + 0.03f);
+                k.Ellipse("rivet", bone, c + Polar(i * 60.0f, 14), {1.6f, 1.6f}, T.metal.Shade(0.5f),
+                          ord + 0.03f);
             break;
         }
         case 2: {
-            k.Poly("shieldStripe", bone, {c + Vec2{-5, -21}, c + Vec2{5, -21}, c + Vec2{5, 20}, c + Vec2{0, 25},
-                                          c + Vec2{-5, 20}},
+            k.Poly("shieldStripe", bone,
+                   {c + Vec2{-5, -21}, c + Vec2{5, -21}, c + Vec2{5, 20}, c + Vec2{0, 25}, c + Vec2{-5, 20}},
                    T.cloth, ord + 0.01f);
             k.Shine(bone, c + Vec2{-11, -12}, {4, 7}, ord + 0.02f, 0.5f, 10);
             break;
         }
         case 3:
         case 4: {
-            k.Poly("shieldChevron", bone, {c + Vec2{-17, -6}, c + Vec2{0, 6}, c + Vec2{17, -6}, c + Vec2{17, 2},
-                                           c + Vec2{0, 14}, c + Vec2{-17, 2}},
+            k.Poly("shieldChevron", bone,
+                   {c + Vec2{-17, -6}, c + Vec2{0, 6}, c + Vec2{17, -6}, c + Vec2{17, 2}, c + Vec2{0, 14},
+                    c + Vec2{-17, 2}},
                    T.cloth, ord + 0.01f);
             if (t == 4) {
                 k.Line("shieldRim", bone,
-                       ClosedSpline({c + Vec2{-18, -18}, c + Vec2{0, -25}, c + Vec2{18, -18}, c + Vec2{14.5f, 9},
-                                     c + Vec2{0, 30}, c + Vec2{-14.5f, 9}},
+                       ClosedSpline({c + Vec2{-18, -18}, c + Vec2{0, -25}, c + Vec2{18, -18},
+                                     c + Vec2{14.5f, 9}, c + Vec2{0, 30}, c + Vec2{-14.5f, 9}},
                                     4),
                        3.2f, kGold, ord + 0.02f, true);
                 for (int i = 0; i < 8; ++i) {
                     Vec2 d = Polar(i * 45.0f, 1);
-                    k.Poly("sunRay", bone, {c + Vec2{0, -12} + d * 5 + Vec2{-d.y, d.x} * 2,
-                                            c + Vec2{0, -12} + d * 10, c + Vec2{0, -12} + d * 5 - Vec2{-d.y, d.x} * 2},
+                    k.Poly("sunRay", bone,
+                           {c + Vec2{0, -12} + d * 5 + Vec2{-d.y, d.x} * 2, c + Vec2{0, -12} + d * 10,
+                            c + Vec2{0, -12} + d * 5 - Vec2{-d.y, d.x} * 2},
                            kGold, ord + 0.03f);
                 }
                 Part& sun = k.Ellipse("sun", bone, c + Vec2{0, -12}, {5, 5}, kGold, ord + 0.035f, kFine);
@@ -1517,16 +1623,19 @@ void BuildShield(Kit& k, const Look& L) {
         case 5: {
             for (int i = 0; i < 6; i += 2) {
                 Vec2 a = c + Polar(-90 + 60.0f * i, 26), b = c + Polar(-30 + 60.0f * i, 26);
-                k.Poly("facet", bone, {c, a, b}, i == 0 ? kWhite.WithAlpha(0.5f) : T.trim.WithAlpha(0.3f), ord + 0.01f);
+                k.Poly("facet", bone, {c, a, b}, i == 0 ? kWhite.WithAlpha(0.5f) : T.trim.WithAlpha(0.3f),
+                       ord + 0.01f);
             }
-            Part& g = k.Poly("shieldGem", bone, {c + Vec2{0, -9}, c + Vec2{7, 0}, c + Vec2{0, 9}, c + Vec2{-7, 0}},
-                             T.trim, ord + 0.02f, kFine);
+            Part& g =
+                k.Poly("shieldGem", bone, {c + Vec2{0, -9}, c + Vec2{7, 0}, c + Vec2{0, 9}, c + Vec2{-7, 0}},
+                       T.trim, ord + 0.02f, kFine);
             Metal(g, T, T.trim, c - Vec2{6, 9}, c + Vec2{6, 9});
             k.Glow("shieldGlow", bone, c, {34, 34}, T.glow.WithAlpha(0.4f), ord - 0.01f);
             break;
         }
         default: {
-            k.Line("rune", bone, Arc(c, {11, 11}, 0, 360, 24), 2.6f, T.glow, ord + 0.02f, true).tintable = false;
+            k.Line("rune", bone, Arc(c, {11, 11}, 0, 360, 24), 2.6f, T.glow, ord + 0.02f, true).tintable =
+                false;
             k.Ellipse("runeEye", bone, c, {4, 6}, T.glow, ord + 0.03f).tintable = false;
             k.Glow("shieldGlow", bone, c, {22, 22}, T.glow.WithAlpha(0.55f), ord + 0.015f);
             break;
@@ -1552,26 +1661,43 @@ void BuildStaff(Kit& k, const Look& L) {
     Color orb;
     float orbR = 7 + t * 0.4f;
     switch (t) {
-        case 0: orb = Color::RGB(0x7ed957); break;
-        case 1: orb = Color::RGB(0xffb43a); break;
-        case 2: orb = Color::RGB(0x4fa3ff); break;
-        case 3: orb = Color::RGB(0xf2f6ff); break;
-        case 4: orb = Color::RGB(0xff3a5a); break;
-        case 5: orb = Color::RGB(0xa6f2ff); break;
-        default: orb = T.glow; break;
+        case 0:
+            orb = Color::RGB(0x7ed957);
+            break;
+        case 1:
+            orb = Color::RGB(0xffb43a);
+            break;
+        case 2:
+            orb = Color::RGB(0x4fa3ff);
+            break;
+        case 3:
+            orb = Color::RGB(0xf2f6ff);
+            break;
+        case 4:
+            orb = Color::RGB(0xff3a5a);
+            break;
+        case 5:
+            orb = Color::RGB(0xa6f2ff);
+            break;
+        default:
+            orb = T.glow;
+            break;
     }
     switch (t) {
         case 0: {
             // A gnarled stick with a sprout.
-            k.Poly("leaf", bone, ClosedSpline({top + Vec2{0, 4}, top + Vec2{10, -6}, top + Vec2{16, -2}, top + Vec2{8, 4}}, 3),
-                   Color::RGB(0x6fcf4a), ord + 0.01f, kFine);
+            k.Poly(
+                "leaf", bone,
+                ClosedSpline({top + Vec2{0, 4}, top + Vec2{10, -6}, top + Vec2{16, -2}, top + Vec2{8, 4}}, 3),
+                Color::RGB(0x6fcf4a), ord + 0.01f, kFine);
             break;
         }
         case 1:
         case 2: {
             // Prongs cupping the orb.
             for (float sx : {-1.0f, 1.0f})
-                k.Line("prong", bone, SampleBezier2(top + Vec2{0, 8}, top + Vec2{sx * 12, 2}, top + Vec2{sx * 5, -9}, 6),
+                k.Line("prong", bone,
+                       SampleBezier2(top + Vec2{0, 8}, top + Vec2{sx * 12, 2}, top + Vec2{sx * 5, -9}, 6),
                        3.5f, t == 1 ? TierOf(1).metal : T.metal, ord + 0.02f);
             break;
         }
@@ -1585,7 +1711,8 @@ void BuildStaff(Kit& k, const Look& L) {
         case 4: {
             for (float sx : {-1.0f, 1.0f}) {
                 Part& w = k.Poly("staffWing", bone,
-                                 {top + Vec2{0, 6}, top + Vec2{sx * 18, -8}, top + Vec2{sx * 14, 2}, top + Vec2{sx * 6, 10}},
+                                 {top + Vec2{0, 6}, top + Vec2{sx * 18, -8}, top + Vec2{sx * 14, 2},
+                                  top + Vec2{sx * 6, 10}},
                                  kGold, ord - 0.005f, kFine);
                 Lit(w, kGold, top + Vec2{sx * 16, -8}, top + Vec2{0, 10}, 0.35f, -0.25f);
             }
@@ -1595,7 +1722,8 @@ void BuildStaff(Kit& k, const Look& L) {
             for (int i = 0; i < 3; ++i) {
                 Vec2 at = top + Vec2{-10.0f + i * 10, i == 1 ? -6.0f : 2.0f};
                 float h = i == 1 ? 16.0f : 10.0f;
-                Part& s = k.Poly("crystalShard", bone, {at + Vec2{-4, 0}, at + Vec2{0, -h}, at + Vec2{4, 0}, at + Vec2{0, 5}},
+                Part& s = k.Poly("crystalShard", bone,
+                                 {at + Vec2{-4, 0}, at + Vec2{0, -h}, at + Vec2{4, 0}, at + Vec2{0, 5}},
                                  T.metal, ord + 0.02f, kFine);
                 Metal(s, T, T.metal, at + Vec2{-4, -h}, at + Vec2{4, 5});
             }
@@ -1603,7 +1731,10 @@ void BuildStaff(Kit& k, const Look& L) {
         }
         default: {
             for (float sx : {-1.0f, 1.0f})
-                k.Poly("claw", bone, Tube(SampleBezier2(top + Vec2{sx * 3, 10}, top + Vec2{sx * 16, 0}, top + Vec2{sx * 4, -14}, 6), 5, 0),
+                k.Poly("claw", bone,
+                       Tube(SampleBezier2(top + Vec2{sx * 3, 10}, top + Vec2{sx * 16, 0},
+                                          top + Vec2{sx * 4, -14}, 6),
+                            5, 0),
                        T.metal.Shade(0.2f), ord + 0.02f, kFine);
             break;
         }
@@ -1619,7 +1750,7 @@ void BuildStaff(Kit& k, const Look& L) {
         k.Ellipse("orbGlint", bone, top + Vec2{-orbR * 0.35f, -orbR * 0.4f}, {orbR * 0.28f, orbR * 0.28f},
                   kWhite.WithAlpha(0.9f), ord + 0.011f);
     }
-    if (t >= 5) k.Glow("orbGlow", bone, top, {26, 26}, (t == 5 ? T.glow : T.glow).WithAlpha(0.5f), ord - 0.02f);
+    if (t >= 5) k.Glow("orbGlow", bone, top, {26, 26}, T.glow.WithAlpha(0.5f), ord - 0.02f);
     // The light that gathers while casting; the animations keep it dark the rest of the time.
     k.Glow("castGlow", bone, top, {34, 34}, Mix(orb, kWhite, 0.4f).WithAlpha(0.85f), order::kCastGlow);
 }
@@ -1633,11 +1764,13 @@ void BuildBow(Kit& k, const Look& L) {
     // Upright with its belly toward -x; the grip is at the hand.
     Vec2 a = kBowTop, mid{-12, 0}, b = kBowBottom;
     Color wood = t == 0 ? T.metal : (t <= 2 ? TierOf(0).metal.Shade(-0.1f) : T.metal);
-    Part& limb = k.Poly("bowLimb", bone, Tube(SampleBezier2(a, mid, b, 16), 4.5f, 4.5f), wood, order::kNearHeld, kDetail);
+    Part& limb = k.Poly("bowLimb", bone, Tube(SampleBezier2(a, mid, b, 16), 4.5f, 4.5f), wood,
+                        order::kNearHeld, kDetail);
     Metal(limb, T, wood, {-12, -40}, {12, 40});
     // The string in two halves, each on a bone that the rig turns and stretches toward the nock.
     for (const char* half : {"stringTop", "stringBottom"})
-        k.Line("bowString", k.B(half), {{0, 0}, {0, kStringLen}}, 1.6f, Color::RGB(0xf4ecd8), order::kNearHeld - 0.02f);
+        k.Line("bowString", k.B(half), {{0, 0}, {0, kStringLen}}, 1.6f, Color::RGB(0xf4ecd8),
+               order::kNearHeld - 0.02f);
     Color tipC = T.goldTrim ? kGold : T.trim;
     for (Vec2 e : {a, b}) k.Ellipse("bowTip", bone, e, {3, 3}, tipC, order::kNearHeld + 0.01f, kFine);
     k.Capsule("bowGrip", bone, {-1, -6}, {-1, 6}, 4.5f, 4.5f, T.leather, order::kNearHeld + 0.01f, kFine);
@@ -1656,8 +1789,8 @@ void BuildQuiver(Kit& k, const Look& L) {
     for (int i = 0; i < 3; ++i) {
         Vec2 at{-4.0f + i * 5, -22.0f - (i == 1 ? 3.0f : 0.0f)};
         k.Line("quiverShaft", bone, {at, at + Vec2{1, 10}}, 2, Color::RGB(0x8a5a30), order::kQuiver - 0.01f);
-        k.Poly("fletching", bone, {at + Vec2{-3, 2}, at + Vec2{0, -6}, at + Vec2{3, 2}}, i == 1 ? kWhite : T.cloth,
-               order::kQuiver - 0.005f, 1.5f);
+        k.Poly("fletching", bone, {at + Vec2{-3, 2}, at + Vec2{0, -6}, at + Vec2{3, 2}},
+               i == 1 ? kWhite : T.cloth, order::kQuiver - 0.005f, 1.5f);
     }
     Color body = t == 0 ? T.leather : Mix(T.leather, T.metal, 0.35f);
     Part& q = k.Capsule("quiver", bone, {0, -14}, {3, 18}, 8, 7, body, order::kQuiver, kDetail);
@@ -1731,9 +1864,13 @@ struct ArmPose {
 constexpr float kUpper = 16, kFore = 15;                      // arm bone lengths
 constexpr Vec2 kShoulderNear{-5, -42}, kShoulderFar{7, -42};  // in torso space
 
-float Deg(float rad) { return rad * 180.0f / kPi; }
+float Deg(float rad) {
+    return rad * 180.0f / kPi;
+}
 // The clockwise angle that turns a hanging limb (0, 1) toward v.
-float HangAngle(Vec2 v) { return Deg(std::atan2(-v.x, v.y)); }
+float HangAngle(Vec2 v) {
+    return Deg(std::atan2(-v.x, v.y));
+}
 float Unwrap(float a, float near) {
     while (a - near > 180) a -= 360;
     while (a - near < -180) a += 360;
@@ -1767,6 +1904,13 @@ ArmPose Aim(bool near, Vec2 hand, float w) {
     auto [a1, a2] = ReachLow(near ? kShoulderNear : kShoulderFar, hand);
     return {a1, a2, w};
 }
+// The same with the elbow raised: a hand lifted high gets there up the front, not round the back.
+ArmPose AimHigh(bool near, Vec2 hand, float w) {
+    Vec2 sh = near ? kShoulderNear : kShoulderFar;
+    auto low = ReachLow(sh, hand), a = Reach(sh, hand, 1), b = Reach(sh, hand, -1);
+    auto high = (a.first == low.first && a.second == low.second) ? b : a;
+    return {high.first, high.second, w};
+}
 
 struct StylePose {
     ArmPose nearArm, farArm;
@@ -1796,7 +1940,6 @@ StylePose PoseOf(WeaponStyle s) {
         case WeaponStyle::DuelWield:
             p.nearArm = Aim(true, {-25, -14}, -104);
             p.farArm = Aim(false, {-18, -34}, -58);
-            p.crouch = 3;
             p.lean = -6;
             p.legNear = 14;
             p.legFar = -10;
@@ -1842,9 +1985,11 @@ class RigBuilder {
         t.insert(t.end(), keys.begin(), keys.end());
     }
     // An arm's three angles at once, from a pose in the torso's frame.
-    void ArmKeys(Animation& a, bool near, const std::vector<std::pair<float, ArmPose>>& keys, Ease e = Ease::InOutSine) {
+    void ArmKeys(Animation& a, bool near, const std::vector<std::pair<float, ArmPose>>& keys,
+                 Ease e = Ease::InOutSine) {
         std::vector<FloatKey> k1, k2, k3;
-        float prev1 = keys.empty() ? 0 : keys.front().second.a1, prev2 = keys.empty() ? 0 : keys.front().second.a2;
+        float prev1 = keys.empty() ? 0 : keys.front().second.a1,
+              prev2 = keys.empty() ? 0 : keys.front().second.a2;
         for (auto& [t, p] : keys) {
             // The arm takes the short way between poses; the held piece turns as written.
             float a1 = Unwrap(p.a1, prev1), a2 = Unwrap(p.a2, prev2);
@@ -1931,16 +2076,23 @@ void RigBuilder::BuildWalk() {
     Rot(a, b_.footNear, {{0, -12, e}, {h, 14, e}, {D, -12}});
     Rot(a, b_.footFar, {{0, 14, e}, {h, -12, e}, {D, 14}});
     Move(a, b_.hip, {{0, {0, 0}, e}, {q, {0, -4}, e}, {h, {0, 0}, e}, {h + q, {0, -4}, e}, {D, {0, 0}}});
-    Rot(a, b_.torso, {{0, pose_.lean - 3, e}, {q, pose_.lean - 5, e}, {h, pose_.lean - 3, e}, {h + q, pose_.lean - 5, e},
-                      {D, pose_.lean - 3}});
+    Rot(a, b_.torso,
+        {{0, pose_.lean - 3, e},
+         {q, pose_.lean - 5, e},
+         {h, pose_.lean - 3, e},
+         {h + q, pose_.lean - 5, e},
+         {D, pose_.lean - 3}});
     float hr = Rest(b_.head);
     Rot(a, b_.head, {{0, hr + 2, e}, {h, hr - 2, e}, {D, hr + 2}});
     Rot(a, b_.hairTail, {{0, -16, e}, {q, -4, e}, {h, -16, e}, {h + q, -4, e}, {D, -16}});
     // Arms swing against the legs; the armed ones only a little.
     ArmPose n = Near(), f = Far();
     float ns = s_ == WeaponStyle::Archer ? 3.0f : 6.0f, fs = 6;
-    ArmKeys(a, true, {{0, Off(n, -ns, 0, -ns * 0.5f)}, {h, Off(n, ns, 0, ns * 0.5f)}, {D, Off(n, -ns, 0, -ns * 0.5f)}});
-    ArmKeys(a, false, {{0, Off(f, fs, 0, fs * 0.5f)}, {h, Off(f, -fs, 0, -fs * 0.5f)}, {D, Off(f, fs, 0, fs * 0.5f)}});
+    ArmKeys(
+        a, true,
+        {{0, Off(n, -ns, 0, -ns * 0.5f)}, {h, Off(n, ns, 0, ns * 0.5f)}, {D, Off(n, -ns, 0, -ns * 0.5f)}});
+    ArmKeys(a, false,
+            {{0, Off(f, fs, 0, fs * 0.5f)}, {h, Off(f, -fs, 0, -fs * 0.5f)}, {D, Off(f, fs, 0, fs * 0.5f)}});
     HideCastGlow(a);
     d_.animations.push_back(std::move(a));
 }
@@ -1957,7 +2109,8 @@ void RigBuilder::BuildIdle() {
     Rot(a, b_.head, {{0, hr, e}, {h, hr + 2.5f, e}, {D, hr}});
     Rot(a, b_.hairTail, {{0, -10, e}, {h, -4, e}, {D, -10}});
     const float bt = 1.55f;
-    Scale(a, b_.eyes, {{0, {1, 1}}, {bt, {1, 1}}, {bt + 0.06f, {1.05f, 0.1f}}, {bt + 0.13f, {1, 1}}, {D, {1, 1}}});
+    Scale(a, b_.eyes,
+          {{0, {1, 1}}, {bt, {1, 1}}, {bt + 0.06f, {1.05f, 0.1f}}, {bt + 0.13f, {1, 1}}, {D, {1, 1}}});
     ArmPose n = Near(), f = Far();
     ArmKeys(a, true, {{0, n}, {h, Off(n, 3, -2, 1.5f)}, {D, n}});
     ArmKeys(a, false, {{0, f}, {h, Off(f, -3, 4, 2)}, {D, f}});
@@ -1979,13 +2132,27 @@ void RigBuilder::BuildAttack() {
             const float D = 0.8f, hit = 0.36f;
             a.duration = D;
             ArmKeys(a, false,
-                    {{0, f}, {0.24f, Aim(false, {27, -46}, 96)}, {hit, Aim(false, {-22, -37}, -96)},
-                     {0.5f, Aim(false, {-20, -27}, -116)}, {D, f}},
+                    {{0, f},
+                     {0.24f, Aim(false, {27, -46}, 96)},
+                     {hit, Aim(false, {-22, -37}, -96)},
+                     {0.5f, Aim(false, {-20, -27}, -116)},
+                     {D, f}},
                     io);
-            ArmKeys(a, true, {{0, n}, {0.24f, Off(n, -12, 6, 0)}, {hit, Off(n, 22, -10, -4)}, {0.55f, Off(n, 16, -6, -2)}, {D, n}},
+            ArmKeys(a, true,
+                    {{0, n},
+                     {0.24f, Off(n, -12, 6, 0)},
+                     {hit, Off(n, 22, -10, -4)},
+                     {0.55f, Off(n, 16, -6, -2)},
+                     {D, n}},
                     io);
-            Rot(a, b_.torso, {{0, L, io}, {0.24f, L + 9, in}, {hit, L - 13, out}, {0.5f, L - 10, io}, {D, L}});
-            Move(a, b_.hip, {{0, {0, 0}, io}, {0.24f, {5, 0}, in}, {hit, {-15, 1}, out}, {0.5f, {-13, 1}, io}, {D, {0, 0}}});
+            Rot(a, b_.torso,
+                {{0, L, io}, {0.24f, L + 9, in}, {hit, L - 13, out}, {0.5f, L - 10, io}, {D, L}});
+            Move(a, b_.hip,
+                 {{0, {0, 0}, io},
+                  {0.24f, {5, 0}, in},
+                  {hit, {-15, 1}, out},
+                  {0.5f, {-13, 1}, io},
+                  {D, {0, 0}}});
             Rot(a, b_.legNear, {{0, 0, io}, {0.24f, -4, in}, {hit, 20, out}, {0.5f, 18, io}, {D, 0}});
             Rot(a, b_.legFar, {{0, 0, io}, {0.24f, 6, in}, {hit, -14, out}, {0.5f, -12, io}, {D, 0}});
             Rot(a, b_.footNear, {{0, 0}, {hit, -18}, {0.5f, -16}, {D, 0}});
@@ -1999,16 +2166,28 @@ void RigBuilder::BuildAttack() {
             const float D = 1.0f, hit = 0.5f;
             a.duration = D;
             ArmKeys(a, false,
-                    {{0, f}, {0.36f, Aim(false, {20, -62}, 35)}, {hit, Aim(false, {-20, -34}, -104)},
-                     {0.64f, Aim(false, {-15, -22}, -138)}, {D, f}},
+                    {{0, f},
+                     {0.36f, AimHigh(false, {16, -62}, 35)},
+                     {hit, Aim(false, {-20, -34}, -104)},
+                     {0.64f, Aim(false, {-15, -22}, -138)},
+                     {D, f}},
                     io);
-            Rot(a, b_.torso, {{0, L, io}, {0.36f, L + 12, in}, {hit, L - 16, out}, {0.64f, L - 12, io}, {D, L}});
-            Move(a, b_.hip, {{0, {0, 0}, io}, {0.36f, {6, -3}, in}, {hit, {-14, 3}, out}, {0.64f, {-12, 3}, io}, {D, {0, 0}}});
+            Rot(a, b_.torso,
+                {{0, L, io}, {0.36f, L + 12, in}, {hit, L - 16, out}, {0.64f, L - 12, io}, {D, L}});
+            Move(a, b_.hip,
+                 {{0, {0, 0}, io},
+                  {0.36f, {6, -3}, in},
+                  {hit, {-14, 3}, out},
+                  {0.64f, {-12, 3}, io},
+                  {D, {0, 0}}});
             float ln = pose_.legNear, lf = pose_.legFar;
-            Rot(a, b_.legNear, {{0, ln, io}, {0.36f, ln - 6, in}, {hit, ln + 18, out}, {0.64f, ln + 16, io}, {D, ln}});
-            Rot(a, b_.legFar, {{0, lf, io}, {0.36f, lf + 6, in}, {hit, lf - 12, out}, {0.64f, lf - 10, io}, {D, lf}});
+            Rot(a, b_.legNear,
+                {{0, ln, io}, {0.36f, ln - 6, in}, {hit, ln + 18, out}, {0.64f, ln + 16, io}, {D, ln}});
+            Rot(a, b_.legFar,
+                {{0, lf, io}, {0.36f, lf + 6, in}, {hit, lf - 12, out}, {0.64f, lf - 10, io}, {D, lf}});
             Rot(a, b_.head, {{0, hr, io}, {0.36f, hr - 6, in}, {hit, hr + 8, out}, {D, hr}});
-            Scale(a, b_.hip, {{0, {1, 1}}, {0.36f, {0.98f, 1.03f}, in}, {hit, {1.04f, 0.96f}, out}, {D, {1, 1}}});
+            Scale(a, b_.hip,
+                  {{0, {1, 1}}, {0.36f, {0.98f, 1.03f}, in}, {hit, {1.04f, 0.96f}, out}, {D, {1, 1}}});
             a.AddEvent(hit, hunter_art::kDamagingEvent);
             break;
         }
@@ -2016,11 +2195,19 @@ void RigBuilder::BuildAttack() {
             // Draw, hold a breath, loose; the arrow is gone until the hand brings the next one.
             const float D = 0.9f, hit = 0.5f;
             a.duration = D;
-            ArmKeys(a, true, {{0, n}, {0.4f, Off(n, -4, 2, 0)}, {hit, Off(n, -2, 1, 0)}, {0.56f, Off(n, -6, 2, -4)}, {D, n}}, io);
-            Move(a, b_.arrow, {{0, {0, 0}, io}, {0.42f, {13, 0}}, {hit, {13, 0}}, {hit + 0.001f, {0, 0}}, {D, {0, 0}}});
+            ArmKeys(a, true,
+                    {{0, n},
+                     {0.4f, Off(n, -4, 2, 0)},
+                     {hit, Off(n, -2, 1, 0)},
+                     {0.56f, Off(n, -6, 2, -4)},
+                     {D, n}},
+                    io);
+            Move(a, b_.arrow,
+                 {{0, {0, 0}, io}, {0.42f, {13, 0}}, {hit, {13, 0}}, {hit + 0.001f, {0, 0}}, {D, {0, 0}}});
             a.PartTrackFor("arrow").alpha = {{0, 1}, {hit, 1}, {hit + 0.001f, 0}, {0.8f, 0}, {0.86f, 1}};
             Rot(a, b_.torso, {{0, L, io}, {0.42f, L + 4, io}, {hit, L + 4, out}, {0.6f, L + 1, io}, {D, L}});
-            Move(a, b_.hip, {{0, {0, 0}, io}, {0.42f, {3, 0}}, {hit, {3, 0}, out}, {0.58f, {6, 0}, io}, {D, {0, 0}}});
+            Move(a, b_.hip,
+                 {{0, {0, 0}, io}, {0.42f, {3, 0}}, {hit, {3, 0}, out}, {0.58f, {6, 0}, io}, {D, {0, 0}}});
             Rot(a, b_.head, {{0, hr, io}, {0.42f, hr - 3}, {D, hr}});
             a.AddEvent(hit, hunter_art::kDamagingEvent);
             break;
@@ -2030,17 +2217,35 @@ void RigBuilder::BuildAttack() {
             const float D = 0.8f, hit = 0.42f;
             a.duration = D;
             ArmKeys(a, false,
-                    {{0, f}, {0.1f, Aim(false, {30, -58}, 40)}, {0.22f, Aim(false, {-22, -42}, -92)},
-                     {0.32f, Aim(false, {-6, -30}, -40)}, {D, f}},
+                    {{0, f},
+                     {0.1f, Aim(false, {30, -58}, 40)},
+                     {0.22f, Aim(false, {-22, -42}, -92)},
+                     {0.32f, Aim(false, {-6, -30}, -40)},
+                     {D, f}},
                     io);
             ArmKeys(a, true,
-                    {{0, n}, {0.22f, Aim(true, {-16, -20}, -50)}, {hit, Aim(true, {-35, -36}, -90)},
-                     {0.54f, Aim(true, {-33, -32}, -86)}, {D, n}},
+                    {{0, n},
+                     {0.22f, Aim(true, {-16, -20}, -50)},
+                     {hit, Aim(true, {-35, -36}, -90)},
+                     {0.54f, Aim(true, {-33, -32}, -86)},
+                     {D, n}},
                     io);
-            Rot(a, b_.torso, {{0, L, io}, {0.1f, L + 6, in}, {0.22f, L - 10, out}, {0.32f, L + 2, in}, {hit, L - 12, out},
-                              {0.55f, L - 9, io}, {D, L}});
-            Move(a, b_.hip, {{0, {0, 0}, io}, {0.1f, {4, 0}, in}, {0.22f, {-10, 0}, out}, {0.32f, {-4, 0}, in},
-                             {hit, {-15, 0}, out}, {0.55f, {-13, 0}, io}, {D, {0, 0}}});
+            Rot(a, b_.torso,
+                {{0, L, io},
+                 {0.1f, L + 6, in},
+                 {0.22f, L - 10, out},
+                 {0.32f, L + 2, in},
+                 {hit, L - 12, out},
+                 {0.55f, L - 9, io},
+                 {D, L}});
+            Move(a, b_.hip,
+                 {{0, {0, 0}, io},
+                  {0.1f, {4, 0}, in},
+                  {0.22f, {-10, 0}, out},
+                  {0.32f, {-4, 0}, in},
+                  {hit, {-15, 0}, out},
+                  {0.55f, {-13, 0}, io},
+                  {D, {0, 0}}});
             float ln = pose_.legNear, lf = pose_.legFar;
             Rot(a, b_.legNear, {{0, ln, io}, {0.22f, ln + 8, io}, {hit, ln + 14, out}, {D, ln}});
             Rot(a, b_.legFar, {{0, lf, io}, {0.22f, lf - 6, io}, {hit, lf - 10, out}, {D, lf}});
@@ -2052,17 +2257,33 @@ void RigBuilder::BuildAttack() {
             const float D = 0.9f, cast = 0.6f;
             a.duration = D;
             ArmKeys(a, true,
-                    {{0, n}, {0.42f, Aim(true, {-32, -47}, -34)}, {cast, Aim(true, {-35, -38}, -80)},
-                     {0.72f, Aim(true, {-34, -36}, -76)}, {D, n}},
+                    {{0, n},
+                     {0.42f, Aim(true, {-32, -47}, -34)},
+                     {cast, Aim(true, {-35, -38}, -80)},
+                     {0.72f, Aim(true, {-34, -36}, -76)},
+                     {D, n}},
                     io);
-            ArmKeys(a, false, {{0, f}, {0.42f, Aim(false, {24, -58}, 0)}, {cast, Aim(false, {-8, -38}, 0)}, {D, f}}, io);
-            Rot(a, b_.torso, {{0, L, io}, {0.42f, L + 6, io}, {cast, L - 10, out}, {0.72f, L - 8, io}, {D, L}});
-            Move(a, b_.hip, {{0, {0, 0}, io}, {0.42f, {3, -3}, io}, {cast, {-9, 0}, out}, {0.72f, {-8, 0}, io}, {D, {0, 0}}});
+            ArmKeys(a, false,
+                    {{0, f}, {0.42f, AimHigh(false, {22, -60}, 0)}, {cast, Aim(false, {-8, -38}, 0)}, {D, f}},
+                    io);
+            Rot(a, b_.torso,
+                {{0, L, io}, {0.42f, L + 6, io}, {cast, L - 10, out}, {0.72f, L - 8, io}, {D, L}});
+            Move(a, b_.hip,
+                 {{0, {0, 0}, io},
+                  {0.42f, {3, -3}, io},
+                  {cast, {-9, 0}, out},
+                  {0.72f, {-8, 0}, io},
+                  {D, {0, 0}}});
             Rot(a, b_.head, {{0, hr, io}, {0.42f, hr + 6, io}, {cast, hr - 4, out}, {D, hr}});
-            Scale(a, b_.eyes, {{0, {1, 1}}, {0.3f, {1, 1}}, {0.4f, {1.05f, 0.35f}}, {0.56f, {1.05f, 0.35f}}, {0.62f, {1.1f, 1.15f}},
-                               {D, {1, 1}}});
-            a.PartTrackFor("castGlow").alpha = {{0, 0, Ease::InQuad}, {0.45f, 0.75f, io}, {cast, 1, Ease::OutQuad},
-                                                {0.74f, 0}, {D, 0}};
+            Scale(a, b_.eyes,
+                  {{0, {1, 1}},
+                   {0.3f, {1, 1}},
+                   {0.4f, {1.05f, 0.35f}},
+                   {0.56f, {1.05f, 0.35f}},
+                   {0.62f, {1.1f, 1.15f}},
+                   {D, {1, 1}}});
+            a.PartTrackFor("castGlow").alpha = {
+                {0, 0, Ease::InQuad}, {0.45f, 0.75f, io}, {cast, 1, Ease::OutQuad}, {0.74f, 0}, {D, 0}};
             a.AddEvent(cast, hunter_art::kCastEvent);
             break;
         }
@@ -2081,7 +2302,8 @@ void RigBuilder::BuildHit() {
     Rot(a, b_.torso, {{0, L, o}, {0.07f, L + 11, io}, {0.25f, L + 3, io}, {D, L}});
     Rot(a, b_.head, {{0, hr, o}, {0.07f, hr + 9, io}, {0.3f, hr, io}, {D, hr}});
     Scale(a, b_.eyes, {{0, {1, 1}}, {0.04f, {1.1f, 0.22f}}, {0.28f, {1.1f, 0.22f}}, {0.4f, {1, 1}}});
-    Scale(a, b_.mouth, {{0, {1, 1}}, {0.05f, {0.8f, 1.6f}}, {0.3f, {0.9f, 1.3f}}, {D, {1, 1}}});
+    // Turned upside down, every mouth winces.
+    Scale(a, b_.mouth, {{0, {1, 1}}, {0.04f, {0.9f, -1.1f}}, {0.3f, {0.9f, -1.0f}}, {D, {1, 1}}});
     ArmPose n = Near(), f = Far();
     ArmKeys(a, true, {{0, n}, {0.07f, Off(n, -14, 6, -6)}, {0.3f, Off(n, -3, 1, -1)}, {D, n}}, io);
     ArmKeys(a, false, {{0, f}, {0.07f, Off(f, -12, 8, 6)}, {0.3f, Off(f, -3, 2, 1)}, {D, f}}, io);
@@ -2098,16 +2320,21 @@ void RigBuilder::BuildDeath() {
     a.duration = D;
     const Ease io = Ease::InOutSine, o = Ease::OutQuad;
     float L = pose_.lean, hr = Rest(b_.head);
-    Move(a, b_.hip, {{0, {0, 0}, o}, {0.12f, {6, -8}, Ease::InQuad}, {0.42f, {12, 20}, io}, {D, {12, 20}}});
-    Rot(a, b_.torso, {{0, L, o}, {0.12f, L + 10, Ease::InQuad}, {0.62f, 74, Ease::OutBounce}, {D, 74}});
+    Move(a, b_.hip, {{0, {0, 0}, o}, {0.12f, {6, -8}, Ease::InQuad}, {0.42f, {12, 15}, io}, {D, {12, 15}}});
+    Rot(a, b_.torso, {{0, L, o}, {0.12f, L + 10, Ease::InQuad}, {0.62f, 66, Ease::OutBounce}, {D, 66}});
     Rot(a, b_.head, {{0, hr, o}, {0.12f, hr - 6, io}, {0.62f, hr + 10, io}, {D, hr + 12}});
-    Rot(a, b_.legNear, {{0, pose_.legNear, io}, {0.14f, pose_.legNear, io}, {0.5f, 78, Ease::OutBack}, {D, 74}});
+    Rot(a, b_.legNear,
+        {{0, pose_.legNear, io}, {0.14f, pose_.legNear, io}, {0.5f, 78, Ease::OutBack}, {D, 74}});
     Rot(a, b_.legFar, {{0, pose_.legFar, io}, {0.14f, pose_.legFar, io}, {0.5f, 64, Ease::OutBack}, {D, 60}});
     Scale(a, b_.eyes, {{0, {1, 1}}, {0.1f, {1.1f, 0.1f}}, {D, {1.1f, 0.1f}}});
-    Scale(a, b_.mouth, {{0, {1, 1}}, {0.1f, {0.7f, 1.4f}}, {D, {0.7f, 1.4f}}});
+    Scale(a, b_.mouth, {{0, {1, 1}}, {0.1f, {0.8f, -0.9f}}, {D, {0.8f, -0.9f}}});
     ArmPose n = Near(), f = Far();
-    ArmKeys(a, true, {{0, n}, {0.12f, Off(n, -20, 10, 0)}, {0.62f, Off(n, -40, -10, -30)}, {D, Off(n, -44, -10, -34)}}, io);
-    ArmKeys(a, false, {{0, f}, {0.12f, Off(f, -20, 10, 0)}, {0.62f, Off(f, -50, -10, -40)}, {D, Off(f, -54, -10, -44)}}, io);
+    ArmKeys(a, true,
+            {{0, n}, {0.12f, Off(n, -20, 10, 0)}, {0.62f, Off(n, -40, -10, -30)}, {D, Off(n, -44, -10, -34)}},
+            io);
+    ArmKeys(a, false,
+            {{0, f}, {0.12f, Off(f, -20, 10, 0)}, {0.62f, Off(f, -50, -10, -40)}, {D, Off(f, -54, -10, -44)}},
+            io);
     Rot(a, b_.hairTail, {{0, -10}, {0.62f, 30, Ease::OutBounce}, {D, 30}});
     HideCastGlow(a);
     d_.animations.push_back(std::move(a));
@@ -2178,7 +2405,8 @@ void RigBuilder::SolveHolds() {
             } else {
                 // The arrow bone's offset is the draw; after the loose the hand flies back free.
                 const auto& m = fig->BoneMatrices();
-                Vec2 draw = m[static_cast<size_t>(b_.weaponNear)].Inverse().Apply(m[static_cast<size_t>(b_.arrow)].Apply({0, 0}));
+                Vec2 draw = m[static_cast<size_t>(b_.weaponNear)].Inverse().Apply(
+                    m[static_cast<size_t>(b_.arrow)].Apply({0, 0}));
                 nock = {kNockX + draw.x, 0};
                 target = torsoLocal(*fig, b_.weaponNear, nock);
                 if (shooting && t > release && t < back) {
@@ -2220,11 +2448,21 @@ void RigBuilder::SolveHolds() {
 HunterProfile DefaultLookOf(WeaponStyle s) {
     HunterProfile p;
     switch (s) {
-        case WeaponStyle::WarriorShield: p.Deserialize("0,0,1,0,0,0,0,0,0,0,0,0,2,0"); break;
-        case WeaponStyle::WarriorNoShield: p.Deserialize("0,0,0,0,0,0,0,0,0,0,0,0,7,2"); break;
-        case WeaponStyle::Archer: p.Deserialize("1,0,0,0,0,0,0,0,0,0,0,0,5,3"); break;
-        case WeaponStyle::DuelWield: p.Deserialize("3,0,0,0,0,0,0,0,0,0,0,0,10,9"); break;
-        case WeaponStyle::Mage: p.Deserialize("2,0,0,0,0,0,0,0,0,0,0,0,11,4"); break;
+        case WeaponStyle::WarriorShield:
+            p.Deserialize("0,0,1,0,0,0,0,0,0,0,0,0,2,0");
+            break;
+        case WeaponStyle::WarriorNoShield:
+            p.Deserialize("0,0,0,0,0,0,0,0,0,0,0,0,7,2");
+            break;
+        case WeaponStyle::Archer:
+            p.Deserialize("1,0,0,0,0,0,0,0,0,0,0,0,5,3");
+            break;
+        case WeaponStyle::DuelWield:
+            p.Deserialize("3,0,0,0,0,0,0,0,0,0,0,0,10,9");
+            break;
+        case WeaponStyle::Mage:
+            p.Deserialize("2,0,0,0,0,0,0,0,0,0,0,0,11,4");
+            break;
     }
     return p;
 }
@@ -2255,8 +2493,11 @@ SkeletonData BuildHunterSkeleton(WeaponStyle style) {
         case WeaponStyle::WarriorNoShield:
         case WeaponStyle::Archer:
         case WeaponStyle::DuelWield:
-        case WeaponStyle::Mage: break;
-        default: style = WeaponStyle::WarriorNoShield; break;
+        case WeaponStyle::Mage:
+            break;
+        default:
+            style = WeaponStyle::WarriorNoShield;
+            break;
     }
     RigBuilder b(style);
     return b.Build();

@@ -10,6 +10,7 @@
 #include "game/economy/AchievementSlot.h"
 #include "game/economy/CurrencyController.h"
 #include "game/economy/StatTracker.h"
+#include "persistence/SaveManager.h"
 #include "presentation/Palette.h"
 #include "presentation/ScrollView.h"
 #include "presentation/UIScreen.h"
@@ -203,8 +204,8 @@ void BuildEconomy(GameContext& ctx, const EconomyContent& content, Node* manager
             "The bottom bar has no \"achievements\" button; the achievements screen has no way in");
     }
 
-    // Until the save file loads every manager, each run starts as a new game.
-    StartNewGameEconomy(ctx);
+    // A scene with a save manager leaves the new game, or the loaded one, to it.
+    if (!SaveManager::Instance(ctx)) StartNewGameEconomy(ctx);
 }
 
 void StartNewGameEconomy(GameContext& ctx) {

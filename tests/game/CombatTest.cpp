@@ -78,11 +78,28 @@ TEST_F(Fight, ShieldWarriorAtLevelZero) {
 }
 
 TEST_F(Fight, InitFillsOnlyWhatTheZoneStillNeeds) {
-    zone()->killedThisLevel = zone()->required - 2;
+    // Five positions, three hunters still required.
+    Node* hunters = d.FindByName("Hunters");
+    for (int i = 0; i < 2; ++i) {
+        Node* pos = hunters->AddChild("Extra" + std::to_string(i));
+        auto* slot = pos->AddComponent<HunterSlot>();
+        slot->hunterAvatar = HunterAvatar::Create(d.Ctx(), pos);
+        enemies()->slots.push_back(slot);
+    }
+    enemies()->highestDefeated = 1;
+    zone()->killedThisLevel = zone()->required - 3;
     enemies()->Init();
-    int shown = 0;
-    for (auto* s : enemies()->slots) shown += s->GetNode().ActiveSelf();
-    EXPECT_EQ(shown, 2);
+    std::vector<int> levels;
+    int hidden = 0;
+    for (auto* s : enemies()->slots) {
+        if (s->GetNode().ActiveSelf())
+            levels.push_back(s->currentIndex);
+        else
+            ++hidden;
+    }
+    std::sort(levels.begin(), levels.end());
+    EXPECT_EQ(levels, (std::vector<int>{0, 0, 1}));  // highestDefeated, -1, -2 but never below 0
+    EXPECT_EQ(hidden, 2);
 }
 
 TEST_F(Fight, ALevelZeroMonsterHitsForTwoEveryThreeSeconds) {
