@@ -2,6 +2,10 @@
 
 #include "engine/scene/GameContext.h"
 #include "engine/ui/InputSystem.h"
+#include "engine/ui/Widgets.h"
+#include "game/economy/Upgrade.h"
+#include "game/economy/UpgradeManager.h"
+#include "game/economy/UpgradeSlot.h"
 #include "game/board/GameManager.h"
 #include "game/board/MonsterAvatar.h"
 #include "presentation/UIManager.h"
@@ -64,9 +68,49 @@ bool Bot::PlanMove(Vec2& from, Vec2& to) {
     return false;
 }
 
+namespace {
+Vec2 Centre(const Node& n) { return n.WorldMatrix().Apply(n.LocalRect().Center()); }
+}  // namespace
+
+// Opens the upgrades card from its button, buys the cheapest level it can afford by pressing
+// that row's button, and closes the card again.
+Routine Bot::ShopUpgrades() {
+    auto* um = UpgradeManager::Instance(Ctx());
+    Node* button = Ctx().GetScene().Root().FindDeep("upgrades");
+    if (!um || !button || !um->CanAffordAnyUpgrade()) co_return;
+    co_await Tap(Centre(*button));
+    co_await WaitSeconds(0.4);
+    UpgradeSlot* cheapest = nullptr;
+    double best = 0;
+    for (UpgradeType t : {UpgradeType::SpawnLevel, UpgradeType::SpawnSpeed, UpgradeType::GemChance,
+                          UpgradeType::DoubleSpawn, UpgradeType::SpawnHigher}) {
+        Upgrade& u = um->GetUpgrade(t);
+        if (!u.slot || !u.slot->button || !u.slot->button->interactable) continue;
+        double cost = um->CostOf(t, u.currentLevel);
+        if (cost > um->Gold()) continue;
+        if (!cheapest || cost < best) {
+            cheapest = u.slot;
+            best = cost;
+        }
+    }
+    if (cheapest && cheapest->button->GetNode().ActiveInHierarchy()) {
+        co_await Tap(Centre(cheapest->button->GetNode()));
+        ++upgradesBought;
+    }
+    co_await WaitSeconds(0.3);
+    Ctx().Input().BackKey();
+    co_await NextFrame();
+}
+
 Routine Bot::Play() {
+    int thoughts = 0;
     for (;;) {
         co_await WaitSeconds(thinkSeconds);
+        if (++thoughts % 25 == 0) {
+            auto* ui = UIManager::Instance(Ctx());
+            if (!ui || ui->IsScreenClear()) co_await ShopUpgrades();
+            continue;
+        }
         auto* ui = UIManager::Instance(Ctx());
         if (ui && !ui->IsScreenClear()) {
             Ctx().Input().BackKey();  // close whatever popped up, as a player would

@@ -12,7 +12,7 @@ class Node;
 class Bot : public Component {
 public:
     float thinkSeconds = 0.6f;
-    int drags = 0, backs = 0;
+    int drags = 0, backs = 0, upgradesBought = 0;
     std::string TypeName() const override { return "Bot"; }
 
 protected:
@@ -22,6 +22,7 @@ private:
     Routine Play();
     Routine DragBetween(Vec2 from, Vec2 to);
     Routine Tap(Vec2 at);
+    Routine ShopUpgrades();
     bool PlanMove(Vec2& from, Vec2& to);
 };
 
