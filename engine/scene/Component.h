@@ -60,6 +60,7 @@ private:
     bool noUpdate_ = false;
     bool noLateUpdate_ = false;
     uint64_t order_ = 0;
+    size_t updIdx_ = 0, lateIdx_ = 0;  // places in the scene's update lists
 };
 
 }  // namespace lk

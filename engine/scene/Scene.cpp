@@ -28,6 +28,10 @@ Node* Scene::CreateNode(const std::string& nodeName, Node* parent) {
 void Scene::Register(Component* c) {
     c->order_ = components_.size();
     components_.push_back(c);
+    c->updIdx_ = updaters_.size();
+    updaters_.push_back(c);
+    c->lateIdx_ = lateUpdaters_.size();
+    lateUpdaters_.push_back(c);
 }
 
 void Scene::Awaken(Component* c) {
@@ -58,10 +62,10 @@ void Scene::DestroyComponent(Component* c) {
     if (c->awoken_) c->OnDestroy();
     c->subs.Clear();
     ctx_.ForgetInstance(c);
-    if (c->order_ < components_.size() && components_[c->order_] == c) {
-        components_[c->order_] = nullptr;
-        holes_ = true;
-    }
+    if (c->order_ < components_.size() && components_[c->order_] == c) components_[c->order_] = nullptr;
+    if (c->updIdx_ < updaters_.size() && updaters_[c->updIdx_] == c) updaters_[c->updIdx_] = nullptr;
+    if (c->lateIdx_ < lateUpdaters_.size() && lateUpdaters_[c->lateIdx_] == c) lateUpdaters_[c->lateIdx_] = nullptr;
+    holes_ = true;
 }
 
 void Scene::Destroy(Node* node) {
@@ -116,29 +120,38 @@ void Scene::Clear() {
 
 void Scene::CompactComponents() {
     if (!holes_ || iterating_ != 0) return;
-    size_t w = 0;
-    for (size_t r = 0; r < components_.size(); ++r) {
-        Component* c = components_[r];
-        if (!c) continue;
-        c->order_ = w;
-        components_[w++] = c;
-    }
-    components_.resize(w);
+    auto compact = [](std::vector<Component*>& list, size_t Component::*index) {
+        size_t w = 0;
+        for (size_t r = 0; r < list.size(); ++r) {
+            Component* c = list[r];
+            if (!c) continue;
+            c->*index = w;
+            list[w++] = c;
+        }
+        list.resize(w);
+    };
+    compact(components_, &Component::order_);
+    compact(updaters_, &Component::updIdx_);
+    compact(lateUpdaters_, &Component::lateIdx_);
     holes_ = false;
 }
 
 void Scene::RunUpdate(float dt) {
     ++iterating_;
-    const size_t n = components_.size();
+    const size_t n = updaters_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (!c || c->destroyed_ || !c->enabledCalled_ || (c->noUpdate_ && c->started_)) continue;
+        Component* c = updaters_[i];
+        if (!c || c->destroyed_ || !c->enabledCalled_) continue;
         if (!c->started_) {
             c->started_ = true;
             c->Start();
-            if (!components_[i] || c->destroyed_ || !c->enabledCalled_) continue;
+            if (!updaters_[i] || c->destroyed_ || !c->enabledCalled_) continue;
         }
         c->Update(dt);
+        if (updaters_[i] == c && c->noUpdate_) {
+            updaters_[i] = nullptr;  // nothing to do each frame: leave the list
+            holes_ = true;
+        }
     }
     --iterating_;
     CompactComponents();
@@ -146,11 +159,15 @@ void Scene::RunUpdate(float dt) {
 
 void Scene::RunLateUpdate(float dt) {
     ++iterating_;
-    const size_t n = components_.size();
+    const size_t n = lateUpdaters_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (!c || c->noLateUpdate_ || c->destroyed_ || !c->enabledCalled_ || !c->started_) continue;
+        Component* c = lateUpdaters_[i];
+        if (!c || c->destroyed_ || !c->enabledCalled_ || !c->started_) continue;
         c->LateUpdate(dt);
+        if (lateUpdaters_[i] == c && c->noLateUpdate_) {
+            lateUpdaters_[i] = nullptr;
+            holes_ = true;
+        }
     }
     --iterating_;
     CompactComponents();

@@ -51,6 +51,8 @@ private:
     GameContext& ctx_;
     std::unique_ptr<Node> root_;
     std::vector<Component*> components_;  // creation order; nullptr once destroyed
+    // The same order, less those found to have nothing to do each frame.
+    std::vector<Component*> updaters_, lateUpdaters_;
     std::vector<std::weak_ptr<void>> pendingTokens_;
     std::vector<Node*> pending_;
     uint64_t nextNodeId_ = 0;

@@ -117,7 +117,9 @@ void HunterAvatar::Update(float dt) {
 }
 
 void HunterAvatar::LateUpdate(float) {
-    if (castPoint && figure) {
+    // The spell itself reads the staff tip when it is cast; following it every frame only
+    // matters where the figure is drawn (and posed anyway).
+    if (castPoint && figure && !Ctx().headless) {
         Node& fn = figure->GetNode();
         castPoint->position = fn.LocalMatrix().Apply(figure->BonePosition(hunter_art::kCastTipBone));
     }
