@@ -650,7 +650,9 @@ TEST_F(HunterAvatarTest, ACasterThrowsItsSpellFromTheStaffTip) {
     EXPECT_LT(casts[0].from.x, 700 - 40) << "the staff points at the monsters";
     EXPECT_LT(casts[0].from.y, 500 - 60);
     EXPECT_EQ(blows, 0) << "a caster's damage travels with its spell";
-    // The cast point follows the staff.
+    // Where the figure is drawn, the cast point follows the staff.
+    d.Ctx().headless = false;
+    d.Step(1);
     EXPECT_LT(avatar->castPoint->WorldPosition().x, 700);
 }
 
