@@ -221,3 +221,25 @@ TEST_F(Fight, NothingFightsOutsideTheMainBoard) {
 
 }  // namespace
 }  // namespace lk
+
+#include "game/Bindings.h"
+
+namespace lk {
+namespace {
+
+using Binding = BoardFixture;
+
+TEST_F(Binding, ContentReachesTheReceiversByName) {
+    const Bindings& b = Bindings::Game();
+    EXPECT_TRUE(b.Invoke(d.Ctx(), "CombatManager.SetResistance", 25));
+    EXPECT_FLOAT_EQ(CombatManager::Instance(d.Ctx())->resistance, 0.25f);
+    EXPECT_TRUE(b.Invoke(d.Ctx(), "GameManager.SetSpawnMult", 2));
+    EXPECT_FLOAT_EQ(gm->spawnMult, 2);
+    EXPECT_TRUE(b.Invoke(d.Ctx(), "EnemyManager.SetDamageMult", 50));
+    EXPECT_FLOAT_EQ(EnemyManager::Instance(d.Ctx())->damageMult, 1.5f);
+    EXPECT_FALSE(b.Invoke(d.Ctx(), "GameManager.NoSuchThing", 1));
+    for (const auto& name : b.Names()) EXPECT_NE(name.find('.'), std::string::npos) << name;
+}
+
+}  // namespace
+}  // namespace lk
