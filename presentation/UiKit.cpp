@@ -93,6 +93,21 @@ Text* Counter(Node* parent, const std::string& name, Rect box, const std::string
     return t;
 }
 
+Image* Medallion(Node* parent, Vec2 pos, float diameter, const std::string& sprite) {
+    Node* medal = parent->AddChild("Medal");
+    medal->position = pos;
+    medal->size = {diameter, diameter};
+    auto* disc = medal->AddComponent<Image>();
+    disc->shape = Shape::Circle;
+    disc->color = palette::ForestLight.Shade(0.1f);
+    disc->gradientBottom = {0.6f, 0.6f, 0.6f, 1};
+    disc->outlineColor = palette::Outline;
+    disc->outlineWidth = 5;
+    disc->shadow = 4;
+    disc->raycastTarget = false;
+    return Icon(medal, "Icon", {0, 0}, {diameter * 0.67f, diameter * 0.67f}, sprite);
+}
+
 Text* Badge(Node* parent, Vec2 pos) {
     Node* n = parent->AddChild("Badge");
     n->position = pos;

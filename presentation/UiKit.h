@@ -27,6 +27,8 @@ Button* RoundButton(Node* parent, const std::string& name, Vec2 pos, float diame
                     Color face, const std::string& caption = "", std::function<void()> onClick = {});
 // A counter: a dark capsule, the currency's icon and its amount.
 Text* Counter(Node* parent, const std::string& name, Rect box, const std::string& sprite, Color accent);
+// A round green medallion carrying an icon (rows of the upgrade and achievement lists).
+Image* Medallion(Node* parent, Vec2 pos, float diameter, const std::string& sprite);
 // A little red dot with a number, hidden until there is something to see.
 Text* Badge(Node* parent, Vec2 pos);
 

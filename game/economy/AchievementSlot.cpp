@@ -23,18 +23,7 @@ AchievementSlot* AchievementSlot::Create(Node* parent, const std::string& name) 
 
     // Left: the medallion with the goal's icon, the three tier stars under it.
     const float iconX = -kWidth / 2 + 88;
-    Node* medal = row->AddChild("Medal");
-    medal->position = {iconX, -26};
-    medal->size = {128, 128};
-    auto* disc = medal->AddComponent<Image>();
-    disc->shape = Shape::Circle;
-    disc->color = palette::ForestLight.Shade(0.1f);
-    disc->gradientBottom = {0.6f, 0.6f, 0.6f, 1};
-    disc->outlineColor = palette::Outline;
-    disc->outlineWidth = 5;
-    disc->shadow = 4;
-    disc->raycastTarget = false;
-    slot->icon = ui::Icon(medal, "Icon", {0, 0}, {86, 86}, "trophy");
+    slot->icon = ui::Medallion(row, {iconX, -26}, 128, "trophy");
     Node* starRow = row->AddChild("Stars");
     starRow->position = {iconX, 80};
     starRow->size = {170, 50};

@@ -23,18 +23,7 @@ UpgradeSlot* UpgradeSlot::Create(Node* parent, const std::string& name, const st
 
     // Left: the medallion with the upgrade's icon, its level on a ribbon under it.
     const float iconX = -kWidth / 2 + 92;
-    Node* medal = row->AddChild("Medal");
-    medal->position = {iconX, -22};
-    medal->size = {132, 132};
-    auto* disc = medal->AddComponent<Image>();
-    disc->shape = Shape::Circle;
-    disc->color = palette::ForestLight.Shade(0.1f);
-    disc->gradientBottom = {0.6f, 0.6f, 0.6f, 1};
-    disc->outlineColor = palette::Outline;
-    disc->outlineWidth = 5;
-    disc->shadow = 4;
-    disc->raycastTarget = false;
-    slot->icon = ui::Icon(medal, "Icon", {0, 0}, {88, 88}, iconSprite);
+    slot->icon = ui::Medallion(row, {iconX, -22}, 132, iconSprite);
     Image* ribbon = ui::Panel(row, "LevelRibbon", {iconX, 74}, {164, 56}, palette::Night.Shade(0.15f),
                               palette::Night, 28, 0);
     ribbon->raycastTarget = false;
