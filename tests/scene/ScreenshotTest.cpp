@@ -136,3 +136,34 @@ TEST_F(Screenshots, TheZoneAnnouncement) {
 
 }  // namespace
 }  // namespace lk
+
+namespace lk {
+namespace {
+
+TEST_F(Screenshots, ADozenDifferentMonstersOnTheBoard) {
+    Board({0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22});
+    for (int i = 0; i < 3; ++i) {
+        int entry = 0;
+        ASSERT_TRUE(gm->TryInstantiate(25 + 3 * i, entry));
+        gm->attackSlots[i]->Setup(entry, 25 + 3 * i, true, false);
+    }
+    d.Advance(1);
+    std::string path = Shot("dozen");
+    SDL_Surface* s = IMG_Load(path.c_str());
+    ASSERT_NE(s, nullptr);
+    EXPECT_GT(Spread(s), 80);
+    SDL_FreeSurface(s);
+}
+
+TEST_F(Screenshots, TheAchievementsCard) {
+    ASSERT_TRUE(d.Click("Canvas/BottomBar/achievements"));
+    d.Advance(0.5f);
+    std::string path = Shot("achievements");
+    SDL_Surface* s = IMG_Load(path.c_str());
+    ASSERT_NE(s, nullptr);
+    EXPECT_GT(Spread(s), 40);
+    SDL_FreeSurface(s);
+}
+
+}  // namespace
+}  // namespace lk
