@@ -20,6 +20,12 @@ const std::vector<SaveKeyInfo>& SaveKeyIndex() {
         {"superCooldown", K::Int, "BoostManager"},
         {"freeSupers", K::Int, "BoostManager"},
         {"boostsUnlocked", K::Int, "BoostManager"},
+        // The boost running when the game last saved, so a restart resumes it.
+        {"boostType", K::Int, "BoostManager"},
+        {"boostMagnitude", K::Double, "BoostManager"},
+        {"boostDuration", K::Double, "BoostManager"},
+        {"boostEnd", K::Date, "BoostManager"},
+        {"boostHyper", K::Bool, "BoostManager"},
         {"doubleTime", K::Date, "BonusManager"},
         {"autoTime", K::Date, "BonusManager"},
         {"autoToggle", K::Bool, "BonusManager"},

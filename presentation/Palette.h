@@ -29,5 +29,6 @@ inline constexpr Color RedDark = Color::RGB(0x9a2621);
 inline constexpr Color Blue = Color::RGB(0x3f8ee2);
 inline constexpr Color BlueDark = Color::RGB(0x21579a);
 inline constexpr Color Outline = Color::RGB(0x1a1020);
+inline constexpr Color Stone = Color::RGB(0x8a8296);  // what cannot be pressed right now
 
 }  // namespace lk::palette

@@ -927,15 +927,16 @@ const std::vector<std::string>& SpriteNames() {
 }
 
 const std::string& InlineSpriteName(int index) {
-    static const std::string kInline[] = {"coin",  "gem",  "star",  "heart",  "sword",
-                                          "clock", "bolt", "skull", "trophy", "chest"};
+    // 1 is the ribboned present that marks a free reward; gems have their own index.
+    static const std::string kInline[] = {"coin",  "gift", "star",  "heart",  "sword", "clock",
+                                          "bolt",  "skull", "trophy", "chest", "gem"};
     static const std::string kNone;
     if (index < 0 || index >= static_cast<int>(std::size(kInline))) return kNone;
     return kInline[index];
 }
 
 int InlineSpriteIndex(const std::string& name) {
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; !InlineSpriteName(i).empty(); ++i)
         if (InlineSpriteName(i) == name) return i;
     return -1;
 }

@@ -18,9 +18,11 @@ struct BoardHooks {
     std::function<float()> maxKnockoutTime;    // knockouts are on when above 0
     std::function<void(MonsterObject*)> registerKnockout;
     std::function<void()> enemyInit;           // start the hunter waves
-    std::function<void(MergeSlot*)> revive;    // a tap on an active slot
+    std::function<void(MergeSlot*)> openReviveMenu;          // a tap on a knocked-out monster
+    std::function<void(MonsterObject*)> reviveKnockedOut;    // wake it and drop its countdown
     std::function<void()> openGiftMenu;
-    std::function<bool(bool instant)> autoMerge;  // one auto merge; false when none was possible
+    // The bonus menu's switch: auto-merge also takes the monsters in attack slots.
+    bool autoMergeAttackSlots = false;
 
     static BoardHooks& Of(GameContext& ctx);
     static double Reap(GameContext& ctx);

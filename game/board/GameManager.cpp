@@ -115,9 +115,26 @@ bool GameManager::TryInstantiate(int level, int& entry) {
     return false;
 }
 
+int GameManager::EntryOf(const MonsterObject* monster) const {
+    if (!monster || activeMonsters.empty()) return -1;
+    const MonsterObject* first = activeMonsters.data();
+    if (monster < first || monster >= first + activeMonsters.size()) return -1;
+    return static_cast<int>(monster - first);
+}
+
+MergeSlot* GameManager::SlotOf(const MonsterObject* monster) const {
+    const int entry = EntryOf(monster);
+    if (entry < 0) return nullptr;
+    for (auto* s : AllSlots())
+        if (s->State() != TileState::Empty && s->State() != TileState::Gift && s->AvatarIndex() == entry) return s;
+    return nullptr;
+}
+
 void GameManager::ClearIndex(int entry) {
     MonsterObject* m = GetMonster(entry);
     if (!m || !m->inUse) return;
+    // Whoever still counts on this monster (a knockout countdown, the reviver) lets go first.
+    Shared(Ctx()).OnMonsterRemoved.Raise(m);
     if (m->avatar) m->avatar->GetNode().Destroy();
     *m = MonsterObject{};
 }
@@ -367,6 +384,7 @@ Routine GameManager::MergeItems(MergeSlot* from, MergeSlot* to) {
     }
     int before = Shared(Ctx()).merges;
     Merge(from, to, false, true);
+    if (Shared(Ctx()).merges != before) ++Shared(Ctx()).autoMerges;
     if (Shared(Ctx()).merges == before) {
         from->SetState(TileState::Active);
         to->SetState(TileState::Active);
@@ -416,21 +434,95 @@ void GameManager::ResolveMerge() {
     }
 }
 
+bool GameManager::AutoMerge(bool instant) {
+    if (!instant && currentState_ != GameState::MainGame) {
+        ++afkAutoMerge;  // owed: made on the way back to the board
+        return true;
+    }
+    const bool withAttack = BoardHooks::Of(Ctx()).autoMergeAttackSlots;
+    auto all = AllSlots();
+    std::map<int, std::vector<int>> byLevel;  // level -> slot indices in board order
+    std::vector<int> levels;
+    for (size_t i = 0; i < all.size(); ++i) {
+        MergeSlot* s = all[i];
+        if (s->State() != TileState::Active || s->IsDragging() || s->ItemIndex() >= MaxIndex()) continue;
+        if (!withAttack && s->IsAttackSlot()) continue;
+        if (!s->IsMergeable()) continue;  // a knocked-out monster sleeps through it
+        auto& list = byLevel[s->ItemIndex()];
+        if (list.empty()) levels.push_back(s->ItemIndex());
+        list.push_back(static_cast<int>(i));
+    }
+    for (int level : SortList(levels)) {
+        const auto& list = byLevel[level];
+        if (list.size() < 2) continue;
+        MergeSlot* to = all[list[0]];
+        MergeSlot* from = all[list[1]];
+        if (instant) {
+            const int before = Shared(Ctx()).merges;
+            Merge(from, to, true, true);
+            if (Shared(Ctx()).merges != before) ++Shared(Ctx()).autoMerges;
+        } else {
+            StartRoutine(MergeItems(from, to));
+        }
+        return true;
+    }
+    return false;
+}
+
+bool GameManager::SlotDown(MergeSlot* slot) {
+    if (!slot || slot->State() != TileState::Active) return false;
+    MonsterObject* m = GetMonster(slot->AvatarIndex());
+    return m && m->inUse && m->currentHealth <= 0;
+}
+
+void GameManager::PlayReviveEffect(MergeSlot* slot) {
+    if (reviveParticles && slot) {
+        reviveParticles->GetNode().SetWorldPosition(slot->AnchorWorldPos());
+        reviveParticles->Play();
+    }
+}
+
 void GameManager::Revive(MergeSlot* slot) {
-    if (!slot) return;
-    if (auto& hook = BoardHooks::Of(Ctx()).revive) {
-        hook(slot);
+    if (!SlotDown(slot)) return;
+    MonsterObject* m = GetMonster(slot->AvatarIndex());
+    if (m->TryRevive(Ctx())) {
+        ++Shared(Ctx()).revives;
+        PlayReviveEffect(slot);
+        Ctx().PlaySound("Revive", 0.25f);
         return;
     }
-    // Without the knockout rules a tap simply brings a fallen monster back.
+    // Knocked out: the revive card offers to wake it for gems.
+    if (auto& open = BoardHooks::Of(Ctx()).openReviveMenu) open(slot);
+}
+
+void GameManager::ReviveSlot(MergeSlot* slot) {
+    if (!SlotDown(slot)) return;
     MonsterObject* m = GetMonster(slot->AvatarIndex());
-    if (m && m->inUse && m->Dead() && m->TryRevive(Ctx())) {
-        Ctx().PlaySound("Revive", 0.25f);
-        if (reviveParticles) {
-            reviveParticles->GetNode().SetWorldPosition(slot->AnchorWorldPos());
-            reviveParticles->Play();
-        }
+    auto& wake = BoardHooks::Of(Ctx()).reviveKnockedOut;
+    if (BoardHooks::KnockoutsEnabled(Ctx()) && wake) {
+        wake(m);
+    } else {
+        m->Revive();
+        ++Shared(Ctx()).revives;
     }
+    PlayReviveEffect(slot);
+    Ctx().PlaySound("Revive", 0.25f);
+}
+
+void GameManager::ReviveMonster(MonsterObject* monster) {
+    if (EntryOf(monster) < 0 || !monster->inUse) return;
+    monster->Revive();
+    ++Shared(Ctx()).revives;
+    PlayReviveEffect(SlotOf(monster));
+    if (ScreenClear(Ctx())) Ctx().PlaySound("Revive", 0.25f);
+}
+
+void GameManager::ReviveAllSlots() {
+    for (auto* s : AllSlots())
+        if (SlotDown(s)) {
+            GetMonster(s->AvatarIndex())->Revive();
+            ++Shared(Ctx()).revives;
+        }
 }
 
 bool GameManager::AnyCanBeHit() const {
@@ -484,7 +576,6 @@ void GameManager::HandleReturnToGame(double seconds, bool) {
 }
 
 void GameManager::ResolveTimeAway() {
-    auto& am = BoardHooks::Of(Ctx()).autoMerge;
     while (!toSpawn.empty() || afkAutoMerge > 0) {
         bool placed = false;
         while (!toSpawn.empty()) {
@@ -493,9 +584,9 @@ void GameManager::ResolveTimeAway() {
             if (!TryAddMonster(level)) break;  // that level is dropped
             placed = true;
         }
-        if (afkAutoMerge > 0 && am && am(true)) {
+        if (afkAutoMerge > 0 && AutoMerge(true)) {
             --afkAutoMerge;
-            while (afkAutoMerge > 0 && am(true)) --afkAutoMerge;
+            while (afkAutoMerge > 0 && AutoMerge(true)) --afkAutoMerge;
             continue;
         }
         if (!placed) break;

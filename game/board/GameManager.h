@@ -25,9 +25,13 @@ enum class UpgradeType { SpawnLevel = 0, SpawnSpeed = 1, GemChance = 2, DoubleSp
 struct GameManagerShared {
     Event<GameState> OnGameStateChange;
     Event<int, const Monster&> OnUnlockMonster;
+    // A monster leaves the board for good (merged away, cleared); raised before its entry is reused.
+    Event<MonsterObject*> OnMonsterRemoved;
     // Figures the board reports to the headless summary.
     int spawns = 0;
     int merges = 0;
+    int autoMerges = 0;  // merges the auto-merger made, on the board or owed and made on return
+    int revives = 0;     // fallen monsters brought back, however
 };
 
 // The one controller of the merge board: the slots and their monsters, the spawn timer, the
@@ -84,6 +88,10 @@ public:
     // Board and monsters.
     MonsterObject* GetMonster(int index);
     MonsterAvatar* GetAvatar(int index);
+    // The entry of a monster of this board, -1 for any other.
+    int EntryOf(const MonsterObject* monster) const;
+    // The slot carrying that monster, or null.
+    MergeSlot* SlotOf(const MonsterObject* monster) const;
     const Monster& GetWorldMonster(int index) const { return CurrentWorld().GetMonster(index); }
     bool TryInstantiate(int level, int& entry);
     void ClearIndex(int entry);
@@ -121,7 +129,14 @@ public:
     void ResolveMerge();
     static std::vector<int> SortList(std::vector<int>& list);
     static std::vector<int> InverseSortList(std::vector<int>& list);
+    // One merge of the highest equal pair; while away from the board it is only owed.
+    bool AutoMerge(bool instant);
+
+    // Reviving: the player's tap, the automatic reviver, the knockout countdown, a new rule.
     void Revive(MergeSlot* slot);
+    void ReviveSlot(MergeSlot* slot);
+    void ReviveMonster(MonsterObject* monster);
+    void ReviveAllSlots();
 
     // The fight.
     bool AnyCanBeHit() const;
@@ -156,6 +171,8 @@ private:
     void Setup();
     void Spawn();
     void PlaySpawnEffect(MergeSlot* slot);
+    void PlayReviveEffect(MergeSlot* slot);
+    bool SlotDown(MergeSlot* slot);
     Routine CollectGoldAFK();
     Routine SetShowPrompt();
     Routine DirectToAssign();

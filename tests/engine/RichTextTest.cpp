@@ -66,7 +66,7 @@ TEST(RichText, SpritesByIndexOrName) {
         const char* name;
     };
     const Case cases[] = {
-        {"<sprite index=0>", 0, "coin"},    {"<sprite index=1>", 1, "gem"},
+        {"<sprite index=0>", 0, "coin"},    {"<sprite index=1>", 1, "gift"},
         {"<sprite=9>", 9, "chest"},         {"<sprite name=\"coin\">", 0, "coin"},
         {"<sprite name=lock>", -1, "lock"}, {"<SPRITE INDEX=3>", 3, "heart"},
         {"<sprite index=42>", 42, ""},

@@ -245,7 +245,7 @@ TEST_F(SdlRenderTest, TypewriterShowsOnlyTheFirstCharacters) {
 }
 
 TEST_F(SdlRenderTest, InlineIconsAndColoursArePainted) {
-    Label("<color=#ff0000>RRRR</color><sprite index=1>", {540, 960}, {1000, 200}, 120);
+    Label("<color=#ff0000>RRRR</color><sprite index=10>", {540, 960}, {1000, 200}, 120);
     ASSERT_TRUE(SdlBackend::RenderToPng(ctx, Path("rich.png"), 540, 960));
     Png png(Path("rich.png"));
     ASSERT_TRUE(png.Ok());

@@ -80,15 +80,15 @@ TEST(Sprites, SilhouetteIsOneColour) {
 }
 
 TEST(Sprites, InlineTable) {
-    const char* expected[] = {"coin",  "gem",  "star",  "heart",  "sword",
-                              "clock", "bolt", "skull", "trophy", "chest"};
-    for (int i = 0; i < 10; ++i) {
+    const char* expected[] = {"coin", "gift",  "star",   "heart", "sword", "clock",
+                              "bolt", "skull", "trophy", "chest", "gem"};
+    for (int i = 0; i < 11; ++i) {
         EXPECT_EQ(InlineSpriteName(i), expected[i]);
         EXPECT_EQ(InlineSpriteIndex(expected[i]), i);
         EXPECT_TRUE(HasSprite(InlineSpriteName(i)));
     }
     EXPECT_EQ(InlineSpriteName(-1), "");
-    EXPECT_EQ(InlineSpriteName(10), "");
+    EXPECT_EQ(InlineSpriteName(11), "");
     EXPECT_EQ(InlineSpriteIndex("lock"), -1);
 }
 

@@ -63,15 +63,17 @@ TEST_F(Spawning, QueuedWhileAwayFromTheBoardAndResolvedOnReturn) {
     d.Step(1);
     EXPECT_EQ(gm->toSpawn.size(), 2u);  // a spawn and its double
     gm->toSpawn.push_back(3);
-    int merges = 0;
-    BoardHooks::Of(d.Ctx()).autoMerge = [&](bool) { return ++merges <= 1; };
     gm->afkAutoMerge = 3;
     gm->SetCurrentState(GameState::Transitioning);
+    const int before = GameManager::Shared(d.Ctx()).autoMerges;
     gm->ResolveTimeAway();
     gm->SetCurrentState(GameState::MainGame);
-    EXPECT_EQ(CountActive(), 12);
+    // Two spawns fill the board, the level-3 one finds no room and is forfeited, then the
+    // three owed merges are made at once.
+    EXPECT_EQ(CountActive(), 9);
+    EXPECT_EQ(GameManager::Shared(d.Ctx()).autoMerges - before, 3);
     EXPECT_TRUE(gm->toSpawn.empty());
-    EXPECT_EQ(gm->afkAutoMerge, 0);  // what did not fit is forfeited
+    EXPECT_EQ(gm->afkAutoMerge, 0);
 }
 
 TEST_F(Spawning, ReturningAfterAMinuteAddsTenMonstersIfTheyFit) {
