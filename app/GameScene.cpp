@@ -12,7 +12,9 @@
 #include "game/board/GameManager.h"
 #include "game/board/MonsterLibrary.h"
 #include "game/board/NewMonsterScreen.h"
+#include "game/economy/BonusScene.h"
 #include "game/economy/EconomyScene.h"
+#include "game/rewards/AdHub.h"
 #include "game/economy/TimeSinceAwayHandler.h"
 #include "game/economy/UpgradeScene.h"
 #include "persistence/SaveManager.h"
@@ -109,6 +111,7 @@ GameSceneRefs BuildGameScene(GameContext& ctx, const LayoutData& L, const GameSc
     audio->keySoundPairs = SoundTable();
     refs.managers->AddChild("DynamicValueManager")->AddComponent<DynamicValueManager>();
     auto* uiManager = refs.managers->AddChild("UIManager")->AddComponent<UIManager>();
+    refs.managers->AddChild("AdHub")->AddComponent<AdHub>();
     if (options.music) {
         audio->musicClip = MusicLoop();
         audio->StartMusic();
@@ -203,6 +206,8 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
             j["merges"] = GameManager::Shared(ctx).merges;
             j["spawns"] = GameManager::Shared(ctx).spawns;
             j["highestReached"] = gm->highestReached;
+            j["autoMerges"] = GameManager::Shared(ctx).autoMerges;
+            j["revives"] = GameManager::Shared(ctx).revives;
         }
         if (auto* enemies = EnemyManager::Instance(ctx)) j["kills"] = enemies->kills;
         if (auto* zones = ZoneManager::Instance(ctx)) j["zone"] = zones->currentLevel + 1;
@@ -222,6 +227,7 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
         BoardSceneRefs board{refs.canvas, refs.managers, refs.board, refs.attackRow, refs.screens, refs.battle};
         GameManager* gm = BuildBoard(c, board, catalogue);
         BuildUpgrades(c, upgrades, refs.managers, refs.screens, refs.bottomBar, gm);
+        BuildBonuses(c, {refs.managers, refs.screens, refs.battle, refs.bottomBar, refs.topBar});
         TimeSinceAwayHandler::Build(c, refs.managers, refs.screens);
         BindReturnToGame(c, gm);
         // Spells fly above the fight and the board, under the bars, screens and toast.
@@ -238,6 +244,8 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
         SaveManager::Shared(c).OnBeforeSave.Subscribe([&c] { CurrencyBlast::FlushInFlight(c); });
         // The saved game, or a new one, once every manager it loads is in place.
         saves->Load();
+        // Every reward button shows itself as the loaded game leaves it.
+        AdHub::OnStatusChange(c);
     });
     return SceneLoader::LoadScene(ctx, "Game");
 }

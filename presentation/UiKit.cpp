@@ -7,6 +7,20 @@
 
 namespace lk::ui {
 
+void Recolor(Image* img, Color top, Color bottom) {
+    if (!img) return;
+    img->color = top;
+    img->gradientBottom = Color{bottom.r / std::max(top.r, 0.001f), bottom.g / std::max(top.g, 0.001f),
+                                bottom.b / std::max(top.b, 0.001f), 1};
+}
+
+void SetUsable(Button* button, bool usable, Color face) {
+    if (!button) return;
+    button->interactable = usable;
+    const Color c = usable ? face : palette::Stone;
+    Recolor(button->GetNode().GetComponent<Image>(), c.Shade(0.15f), c.Shade(-0.3f));
+}
+
 Image* Panel(Node* parent, const std::string& name, Vec2 pos, Vec2 size, Color top, Color bottom, float radius,
              float shadow) {
     Node* n = parent->AddChild(name);
@@ -15,9 +29,7 @@ Image* Panel(Node* parent, const std::string& name, Vec2 pos, Vec2 size, Color t
     auto* img = n->AddComponent<Image>();
     img->shape = radius > 0 ? Shape::RoundedRect : Shape::Rect;
     img->cornerRadius = radius;
-    img->color = top;
-    img->gradientBottom = Color{bottom.r / std::max(top.r, 0.001f), bottom.g / std::max(top.g, 0.001f),
-                                bottom.b / std::max(top.b, 0.001f), 1};
+    Recolor(img, top, bottom);
     img->shadow = shadow;
     img->outlineColor = palette::Outline.WithAlpha(0.85f);
     img->outlineWidth = radius > 0 ? 5 : 0;

@@ -19,6 +19,10 @@ Text* Label(Node* parent, const std::string& name, Vec2 pos, Vec2 size, const st
             Color color = colors::White, bool bold = true, HAlign align = HAlign::Center);
 Image* Icon(Node* parent, const std::string& name, Vec2 pos, Vec2 size, const std::string& sprite,
             Color tint = colors::White);
+// A face shaded from top to bottom.
+void Recolor(Image* img, Color top, Color bottom);
+// A pill button that may or may not be pressed now: greyed out while it may not.
+void SetUsable(Button* button, bool usable, Color face);
 // A raised pill button with a label; the face colour darkens towards the bottom.
 Button* PillButton(Node* parent, const std::string& name, Vec2 pos, Vec2 size, const std::string& label, Color face,
                    std::function<void()> onClick = {});

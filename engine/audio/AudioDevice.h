@@ -40,6 +40,12 @@ public:
     void SetMusicMuted(bool m) override { musicMuted_ = m; }
     bool MusicMuted() const override { return musicMuted_; }
 
+    int CountOf(const std::string& clip) const {
+        int n = 0;
+        for (const Shot& s : shots) n += s.clip == clip;
+        return n;
+    }
+
     std::vector<Shot> shots;
     std::string music;
 

@@ -696,6 +696,16 @@ void Plus(Pen& p) {
     p.Fill(RoundRect(42, 12, 5, 22, 2.5f), H(0xffffff, 0.6f));
 }
 
+// Two arrows meeting in the middle: things coming together.
+void MergeIcon(Pen& p) {
+    Poly l{{4, 36}, {24, 36}, {24, 20}, {49, 50}, {24, 80}, {24, 64}, {4, 64}};
+    Poly r{{96, 36}, {76, 36}, {76, 20}, {51, 50}, {76, 80}, {76, 64}, {96, 64}};
+    p.Both(l, H(0xe3b8ff), H(0x9a5ee0), H(0x3a1466));
+    p.Both(r, H(0xe3b8ff), H(0x9a5ee0), H(0x3a1466));
+    p.Fill({{8, 40}, {22, 40}, {22, 44}, {8, 44}}, H(0xffffff, 0.55f));
+    p.Fill({{78, 40}, {92, 40}, {92, 44}, {78, 44}}, H(0xffffff, 0.55f));
+}
+
 void Check(Pen& p) {
     Poly a = Capsule({16, 52}, {40, 76}, 10), b = Capsule({40, 76}, {86, 24}, 10);
     p.Outline(a, 5, H(0x0f4a26));
@@ -837,7 +847,7 @@ const Entry kIcons[] = {{"coin", Coin},     {"gem", Gem},         {"heart", Hear
                         {"trophy", Trophy}, {"arrowUp", ArrowUp}, {"bolt", Bolt},   {"clock", ClockIcon},
                         {"hand", Hand},     {"skull", Skull},     {"plus", Plus},   {"check", Check},
                         {"music", Music},   {"speaker", Speaker}, {"bell", Bell},   {"scroll", ScrollIcon},
-                        {"paw", Paw},       {"crown", Crown},     {"flask", Flask}};
+                        {"paw", Paw},       {"crown", Crown},     {"flask", Flask}, {"merge", MergeIcon}};
 
 const std::map<std::string, SpriteMesh>& Library() {
     // Built once on first use; read-only afterwards, so every game context can share it.

@@ -21,12 +21,6 @@ AdButton* AdButton::Create(Node* parent, const std::string& name, Vec2 pos, Vec2
 
 void AdButton::WatchButton() {
     if (!button) button = GetNode().GetComponent<Button>();
-    if (!face_) face_ = GetNode().GetComponent<Image>();
-    if (face_ && !faceKnown_) {
-        faceTop_ = face_->color;
-        faceBottom_ = face_->gradientBottom;
-        faceKnown_ = true;
-    }
 }
 
 void AdButton::OnEnable() {
@@ -55,13 +49,9 @@ void AdButton::SetInteractable(bool usable) {
 void AdButton::SetupFromStatus() {
     WatchButton();
     if (statusText) statusText->text = kFreeCaption;
-    if (button) button->interactable = interactable;
-    if (freeSprite) freeSprite->SetActive(true);
     // An unusable button turns grey, so the player sees why nothing happens.
-    if (face_ && faceKnown_) {
-        face_->color = interactable ? faceTop_ : palette::Stone;
-        face_->gradientBottom = interactable ? faceBottom_ : palette::Stone.Shade(-0.3f);
-    }
+    ui::SetUsable(button, interactable, palette::Green);
+    if (freeSprite) freeSprite->SetActive(true);
 }
 
 void AdButton::TriggerEvent() {

@@ -40,9 +40,6 @@ protected:
 
 private:
     void WatchButton();
-    Image* face_ = nullptr;
-    Color faceTop_{}, faceBottom_{};
-    bool faceKnown_ = false;
     bool wired_ = false;
 };
 
