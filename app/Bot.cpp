@@ -3,6 +3,9 @@
 #include "engine/scene/GameContext.h"
 #include "engine/ui/InputSystem.h"
 #include "engine/ui/Widgets.h"
+#include "game/board/AutoMerger.h"
+#include "game/economy/BonusManager.h"
+#include "game/rewards/AdButton.h"
 #include "game/economy/Upgrade.h"
 #include "game/economy/UpgradeManager.h"
 #include "game/economy/UpgradeSlot.h"
@@ -102,13 +105,44 @@ Routine Bot::ShopUpgrades() {
     co_await NextFrame();
 }
 
+bool Bot::CanPress(Node* n) const {
+    if (!n || !n->ActiveInHierarchy()) return false;
+    auto* b = n->GetComponent<Button>();
+    return b && b->interactable;
+}
+
+// Opens the bonus menu when a bonus can be had, takes every free one it offers, and closes it.
+Routine Bot::TakeBonuses() {
+    auto* bonus = BonusManager::Instance(Ctx());
+    Node* button = Ctx().GetScene().Root().FindDeep("bonuses");
+    if (!bonus || !button || !bonus->autoMerger) co_return;
+    if (bonus->isDoubleActive && !bonus->autoMerger->IsRoomForMore()) co_return;
+    co_await Tap(Centre(*button));
+    co_await WaitSeconds(0.4);
+    for (Node* offer : {bonus->doubleButton ? &bonus->doubleButton->GetNode() : nullptr,
+                        bonus->autoMergeButton ? &bonus->autoMergeButton->GetNode() : nullptr}) {
+        if (!CanPress(offer)) continue;
+        co_await Tap(Centre(*offer));
+        ++bonusesTaken;
+        co_await WaitSeconds(0.3);
+    }
+    Ctx().Input().BackKey();
+    co_await NextFrame();
+}
+
 Routine Bot::Play() {
     int thoughts = 0;
     for (;;) {
         co_await WaitSeconds(thinkSeconds);
-        if (++thoughts % 25 == 0) {
+        ++thoughts;
+        if (thoughts % 25 == 0 || thoughts % 25 == 12) {
             auto* ui = UIManager::Instance(Ctx());
-            if (!ui || ui->IsScreenClear()) co_await ShopUpgrades();
+            if (!ui || ui->IsScreenClear()) {
+                if (thoughts % 25 == 0)
+                    co_await ShopUpgrades();
+                else
+                    co_await TakeBonuses();
+            }
             continue;
         }
         auto* ui = UIManager::Instance(Ctx());

@@ -12,7 +12,7 @@ class Node;
 class Bot : public Component {
 public:
     float thinkSeconds = 0.6f;
-    int drags = 0, backs = 0, upgradesBought = 0;
+    int drags = 0, backs = 0, upgradesBought = 0, bonusesTaken = 0;
     std::string TypeName() const override { return "Bot"; }
 
 protected:
@@ -23,6 +23,9 @@ private:
     Routine DragBetween(Vec2 from, Vec2 to);
     Routine Tap(Vec2 at);
     Routine ShopUpgrades();
+    Routine TakeBonuses();
+    // Taps a button if it is on screen and may be pressed; false otherwise.
+    bool CanPress(Node* n) const;
     bool PlanMove(Vec2& from, Vec2& to);
 };
 

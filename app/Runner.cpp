@@ -3,6 +3,7 @@
 #include "app/Bot.h"
 #include "app/Content.h"
 #include "app/GameScene.h"
+#include "app/Invariants.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Device.h"
@@ -26,6 +27,8 @@ nlohmann::json Summary(GameContext& ctx, double seconds, int64_t frames, double 
     j["seconds"] = seconds;
     j["frames"] = frames;
     j["wall"] = wall;
+    // Simulated seconds per second of wall time.
+    j["speed"] = wall > 0 ? seconds / wall : 0.0;
     j["errors"] = ctx.log.ErrorCount();
     j["warnings"] = ctx.log.WarningCount();
     j["nodes"] = ctx.GetScene().NodeCount();
@@ -79,13 +82,30 @@ int RunHeadless(const RunConfig& config) {
     if (config.bot) ctx.GetScene().CreateNode("Bot")->AddComponent<Bot>();
     const float dt = 1.0f / 60.0f;
     const int64_t frames = static_cast<int64_t>(config.seconds * 60.0 + 0.5);
-    for (int64_t i = 0; i < frames && !ctx.quitRequested; ++i) {
+    std::string broken;
+    int64_t played = 0;
+    for (; played < frames && !ctx.quitRequested; ++played) {
         clock.Advance(dt);
         RunFrame(ctx, dt, nullptr);
+        // Once a simulated second, everything that must hold is looked at; the first fault ends the run.
+        if ((played + 1) % 60 == 0) {
+            broken = CheckInvariants(ctx);
+            if (!broken.empty()) {
+                ++played;
+                break;
+            }
+        }
     }
-    ctx.onQuit.Raise();
+    if (broken.empty()) ctx.onQuit.Raise();
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    std::cout << Summary(ctx, frames / 60.0, ctx.time.frameCount, wall).dump() << std::endl;
+    nlohmann::json summary = Summary(ctx, played / 60.0, ctx.time.frameCount, wall);
+    if (!broken.empty()) {
+        const std::string where = "at " + std::to_string(played / 60) + " s of play";
+        std::fprintf(stderr, "Invariant broken %s: %s\n", where.c_str(), broken.c_str());
+        summary["invariant"] = broken + " (" + where + ")";
+    }
+    std::cout << summary.dump() << std::endl;
+    if (!broken.empty()) return 3;
     return ctx.log.ErrorCount() == 0 ? 0 : 1;
 }
 

@@ -1,4 +1,5 @@
 #include "app/GameScene.h"
+#include "app/Invariants.h"
 #include "app/Runner.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/platform/Clock.h"
@@ -106,6 +107,10 @@ int RunWindow(const RunConfig& config) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
+#ifndef NDEBUG
+    // A debug build keeps an eye on what must always hold while it is played.
+    ctx.GetScene().CreateNode("InvariantWatch")->AddComponent<InvariantWatch>();
+#endif
     uint64_t last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     while (!ctx.quitRequested) {

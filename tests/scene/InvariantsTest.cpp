@@ -1,0 +1,62 @@
+#include "BoardFixture.h"
+#include "app/Invariants.h"
+#include "game/board/MonsterAvatar.h"
+#include "game/combat/ZoneManager.h"
+#include "game/economy/CurrencyController.h"
+#include "game/economy/StatTracker.h"
+
+#include <cmath>
+#include <functional>
+
+namespace lk {
+namespace {
+
+class Invariants : public BoardFixture {};
+
+TEST_F(Invariants, HoldInAFreshGameAndNameWhatBreaks) {
+    EXPECT_EQ(CheckInvariants(d.Ctx()), "");
+    struct Case {
+        const char* what;
+        std::function<void(GameContext&, GameManager&)> breakIt;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"gold", [](GameContext& c, GameManager&) { CurrencyController::Instance(c)->totalGold = NAN; },
+         "the balance of gold is nan"},
+        {"gems", [](GameContext& c, GameManager&) { CurrencyController::Instance(c)->totalDiamonds = -1; },
+         "the balance of gems is -1"},
+        {"statistic", [](GameContext& c, GameManager&) { StatTracker::Instance(c)->statData["merges"] = -3; },
+         "the statistic \"merges\" is -3"},
+        {"shared entry",
+         [](GameContext&, GameManager& gm) {
+             gm.mergeSlots[1]->Setup(gm.mergeSlots[0]->AvatarIndex(), gm.mergeSlots[0]->ItemIndex(), false, false);
+         },
+         "sits on both MergeSlot0 and MergeSlot1"},
+        {"lost monster", [](GameContext&, GameManager& gm) { gm.mergeSlots[0]->SetupEmpty(false); }, "is on no slot"},
+        {"freed entry",
+         [](GameContext&, GameManager& gm) { gm.activeMonsters[gm.mergeSlots[0]->AvatarIndex()].inUse = false; },
+         "which no monster uses"},
+        {"stray figure",
+         [](GameContext& c, GameManager& gm) {
+             MonsterAvatar::Create(c, gm.mergeSlots[5]->avatarHolder, gm.GetWorldMonster(0).avatar, 1);
+         },
+         "belongs to no monster"},
+        {"zone", [](GameContext& c, GameManager&) { ZoneManager::Instance(c)->killedThisLevel = 999; },
+         "zone 1 counts 999 kills"},
+        {"error", [](GameContext& c, GameManager&) { c.log.Error("boom"); }, "1 error(s) logged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDriver fresh(21);
+        std::string error;
+        ASSERT_TRUE(BootGame(fresh.Ctx(), LAIRKEEP_CONTENT_DIR, GameSceneOptions{}, error)) << error;
+        fresh.Step(2);
+        GameManager* g = GameManager::Instance(fresh.Ctx());
+        ASSERT_EQ(CheckInvariants(fresh.Ctx()), "");
+        c.breakIt(fresh.Ctx(), *g);
+        EXPECT_NE(CheckInvariants(fresh.Ctx()).find(c.message), std::string::npos) << CheckInvariants(fresh.Ctx());
+    }
+}
+
+}  // namespace
+}  // namespace lk
