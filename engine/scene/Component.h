@@ -61,6 +61,8 @@ private:
     bool noLateUpdate_ = false;
     uint64_t order_ = 0;
     size_t updIdx_ = 0, lateIdx_ = 0;  // places in the scene's update lists
+    // In those lists now; one asleep (inactive) leaves them and rejoins when it wakes.
+    bool inUpd_ = true, inLate_ = true, rejoining_ = false;
 };
 
 }  // namespace lk

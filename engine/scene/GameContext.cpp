@@ -5,6 +5,9 @@
 #include "engine/run/Routine.h"
 #include "engine/ui/InputSystem.h"
 
+#include <map>
+#include <mutex>
+
 namespace lk {
 
 GameContext::GameContext(uint64_t seed)
@@ -22,12 +25,23 @@ GameContext::~GameContext() {
     routines_.reset();
 }
 
+size_t detail::TypeSlotOf(const std::type_index& type) {
+    static std::mutex guard;
+    static std::map<std::type_index, size_t> slots;
+    std::lock_guard<std::mutex> lock(guard);
+    auto [it, fresh] = slots.emplace(type, slots.size());
+    return it->second;
+}
+
+void GameContext::RegisterInstance(const std::type_index& t, Component* c) {
+    const size_t index = detail::TypeSlotOf(t);
+    if (index >= instances_.size()) instances_.resize(index + 1, nullptr);
+    instances_[index] = c;
+}
+
 void GameContext::ForgetInstance(Component* c) {
-    for (auto it = instances_.begin(); it != instances_.end();)
-        if (it->second == c)
-            it = instances_.erase(it);
-        else
-            ++it;
+    for (auto& slot : instances_)
+        if (slot == c) slot = nullptr;
 }
 
 }  // namespace lk

@@ -13,6 +13,17 @@
 
 namespace lk {
 
+namespace detail {
+// A small number for each type, the same in every game context of the process; looking a
+// type up by it is an index, where a map keyed by type compares type names.
+size_t TypeSlotOf(const std::type_index& type);
+template <class T>
+size_t TypeSlot() {
+    static const size_t slot = TypeSlotOf(std::type_index(typeid(T)));
+    return slot;
+}
+}  // namespace detail
+
 class Scene;
 class Node;
 class Component;
@@ -67,7 +78,9 @@ public:
     // Per-run home of what would be class statics: Statics<MergeSlotShared>().anyDragging.
     template <class T>
     T& Statics() {
-        auto& slot = statics_[std::type_index(typeid(T))];
+        const size_t index = detail::TypeSlot<T>();
+        if (index >= statics_.size()) statics_.resize(index + 1);
+        auto& slot = statics_[index];
         if (!slot) slot = std::shared_ptr<void>(new T(), [](void* p) { delete static_cast<T*>(p); });
         return *static_cast<T*>(slot.get());
     }
@@ -75,7 +88,7 @@ public:
     // The one component of type T, found in the scene on first use and remembered.
     template <class T>
     T* Instance();
-    void RegisterInstance(const std::type_index& t, Component* c) { instances_[t] = c; }
+    void RegisterInstance(const std::type_index& t, Component* c);
     void ForgetInstance(Component* c);
 
     // Phases of the frame that systems hook into.
@@ -89,8 +102,8 @@ public:
     bool headless = true;
 
 private:
-    std::map<std::type_index, std::shared_ptr<void>> statics_;
-    std::map<std::type_index, Component*> instances_;
+    std::vector<std::shared_ptr<void>> statics_;  // by type slot
+    std::vector<Component*> instances_;           // by type slot
     std::unique_ptr<RoutineScheduler> routines_;
     std::unique_ptr<MainThreadQueue> mainThread_;
     std::unique_ptr<TweenSystem> tweens_;
@@ -156,10 +169,13 @@ std::vector<T*> ObjectFinder::FindAll(GameContext& ctx, bool includePersistent) 
 namespace lk {
 template <class T>
 T* GameContext::Instance() {
-    auto it = instances_.find(std::type_index(typeid(T)));
-    if (it != instances_.end()) return static_cast<T*>(it->second);
+    const size_t index = detail::TypeSlot<T>();
+    if (index < instances_.size() && instances_[index]) return static_cast<T*>(instances_[index]);
     T* found = ObjectFinder::FindFirst<T>(*this);
-    if (found) instances_[std::type_index(typeid(T))] = found;
+    if (found) {
+        if (index >= instances_.size()) instances_.resize(index + 1, nullptr);
+        instances_[index] = found;
+    }
     return found;
 }
 }  // namespace lk

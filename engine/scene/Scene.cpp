@@ -46,6 +46,23 @@ void Scene::Enable(Component* c) {
     if (c->destroyed_ || !c->node_->ActiveInHierarchy() || !c->enabled_) return;
     c->enabledCalled_ = true;
     c->OnEnable();
+    if (c->destroyed_ || !c->enabledCalled_) return;
+    // Back in the frame: a component that left the update lists while asleep takes its place again.
+    bool queued = false;
+    if (!c->inUpd_ && !c->noUpdate_) {
+        c->inUpd_ = true;
+        rejoinUpd_.push_back(c);
+        queued = true;
+    }
+    if (!c->inLate_ && !c->noLateUpdate_) {
+        c->inLate_ = true;
+        rejoinLate_.push_back(c);
+        queued = true;
+    }
+    if (queued) {
+        c->rejoining_ = true;
+        if (iterating_ == 0) CompactComponents();
+    }
 }
 
 void Scene::Disable(Component* c) {
@@ -65,6 +82,11 @@ void Scene::DestroyComponent(Component* c) {
     if (c->order_ < components_.size() && components_[c->order_] == c) components_[c->order_] = nullptr;
     if (c->updIdx_ < updaters_.size() && updaters_[c->updIdx_] == c) updaters_[c->updIdx_] = nullptr;
     if (c->lateIdx_ < lateUpdaters_.size() && lateUpdaters_[c->lateIdx_] == c) lateUpdaters_[c->lateIdx_] = nullptr;
+    if (c->rejoining_) {
+        rejoinUpd_.erase(std::remove(rejoinUpd_.begin(), rejoinUpd_.end(), c), rejoinUpd_.end());
+        rejoinLate_.erase(std::remove(rejoinLate_.begin(), rejoinLate_.end(), c), rejoinLate_.end());
+        c->rejoining_ = false;
+    }
     holes_ = true;
 }
 
@@ -118,8 +140,34 @@ void Scene::Clear() {
     CompactComponents();
 }
 
+void Scene::Rejoin(std::vector<Component*>& list, std::vector<Component*>& back, size_t Component::*index,
+                   bool Component::*in) {
+    if (back.empty()) return;
+    auto byOrder = [](const Component* a, const Component* b) { return a->order_ < b->order_; };
+    std::vector<Component*> joining;
+    joining.swap(back);
+    for (Component*& c : joining)
+        if (!(c->*in)) c = nullptr;  // asleep again before it rejoined
+    joining.erase(std::remove(joining.begin(), joining.end(), nullptr), joining.end());
+    std::sort(joining.begin(), joining.end(), byOrder);
+    std::vector<Component*> merged;
+    merged.reserve(list.size() + joining.size());
+    std::merge(list.begin(), list.end(), joining.begin(), joining.end(), std::back_inserter(merged), byOrder);
+    list.swap(merged);
+    for (size_t i = 0; i < list.size(); ++i) list[i]->*index = i;
+}
+
 void Scene::CompactComponents() {
-    if (!holes_ || iterating_ != 0) return;
+    if (iterating_ != 0) return;
+    if (holes_) CompactHoles();
+    if (rejoinUpd_.empty() && rejoinLate_.empty()) return;
+    Rejoin(updaters_, rejoinUpd_, &Component::updIdx_, &Component::inUpd_);
+    Rejoin(lateUpdaters_, rejoinLate_, &Component::lateIdx_, &Component::inLate_);
+    for (auto* c : updaters_) c->rejoining_ = false;
+    for (auto* c : lateUpdaters_) c->rejoining_ = false;
+}
+
+void Scene::CompactHoles() {
     auto compact = [](std::vector<Component*>& list, size_t Component::*index) {
         size_t w = 0;
         for (size_t r = 0; r < list.size(); ++r) {
@@ -137,11 +185,19 @@ void Scene::CompactComponents() {
 }
 
 void Scene::RunUpdate(float dt) {
+    CompactComponents();
     ++iterating_;
     const size_t n = updaters_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = updaters_[i];
-        if (!c || c->destroyed_ || !c->enabledCalled_) continue;
+        if (!c || c->destroyed_) continue;
+        if (!c->enabledCalled_) {
+            // Asleep: out of the list until it wakes, so closed screens cost the frame nothing.
+            updaters_[i] = nullptr;
+            c->inUpd_ = false;
+            holes_ = true;
+            continue;
+        }
         if (!c->started_) {
             c->started_ = true;
             c->Start();
@@ -150,6 +206,7 @@ void Scene::RunUpdate(float dt) {
         c->Update(dt);
         if (updaters_[i] == c && c->noUpdate_) {
             updaters_[i] = nullptr;  // nothing to do each frame: leave the list
+            c->inUpd_ = false;
             holes_ = true;
         }
     }
@@ -158,14 +215,23 @@ void Scene::RunUpdate(float dt) {
 }
 
 void Scene::RunLateUpdate(float dt) {
+    CompactComponents();
     ++iterating_;
     const size_t n = lateUpdaters_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = lateUpdaters_[i];
-        if (!c || c->destroyed_ || !c->enabledCalled_ || !c->started_) continue;
+        if (!c || c->destroyed_) continue;
+        if (!c->enabledCalled_) {
+            lateUpdaters_[i] = nullptr;
+            c->inLate_ = false;
+            holes_ = true;
+            continue;
+        }
+        if (!c->started_) continue;
         c->LateUpdate(dt);
         if (lateUpdaters_[i] == c && c->noLateUpdate_) {
             lateUpdaters_[i] = nullptr;
+            c->inLate_ = false;
             holes_ = true;
         }
     }

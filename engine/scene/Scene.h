@@ -47,12 +47,17 @@ private:
     void Disable(Component* c);
     void DestroyComponent(Component* c);
     void CompactComponents();
+    void CompactHoles();
+    static void Rejoin(std::vector<Component*>& list, std::vector<Component*>& back, size_t Component::*index,
+                       bool Component::*in);
 
     GameContext& ctx_;
     std::unique_ptr<Node> root_;
     std::vector<Component*> components_;  // creation order; nullptr once destroyed
     // The same order, less those found to have nothing to do each frame.
     std::vector<Component*> updaters_, lateUpdaters_;
+    // Woken components waiting to take their places again in the lists (in creation order).
+    std::vector<Component*> rejoinUpd_, rejoinLate_;
     std::vector<std::weak_ptr<void>> pendingTokens_;
     std::vector<Node*> pending_;
     uint64_t nextNodeId_ = 0;
