@@ -22,6 +22,7 @@ struct GameSceneRefs {
 
 struct GameSceneOptions {
     bool music = false;  // generate and start the music loop
+    bool sounds = true;  // synthesise the sound effects; without, the same keys play silent clips
 };
 
 // Builds the whole game scene from content: backdrop, bars, slots, screens and managers.

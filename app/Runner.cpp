@@ -74,7 +74,9 @@ int RunHeadless(const RunConfig& config) {
     AddProgressFigures(ctx);
 
     std::string error;
-    if (!BootGame(ctx, config.contentDir, GameSceneOptions{}, error)) {
+    GameSceneOptions options;
+    options.sounds = false;  // nothing is heard: the recording device only notes the keys
+    if (!BootGame(ctx, config.contentDir, options, error)) {
         ctx.log.Error(error);
         std::cout << Summary(ctx, 0, 0, 0).dump() << std::endl;
         return 1;

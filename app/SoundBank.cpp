@@ -21,6 +21,24 @@ const std::vector<KeySoundPair>& SoundTable() {
     return table;
 }
 
+const std::vector<KeySoundPair>& SilentSoundTable() {
+    static const std::vector<KeySoundPair> table = [] {
+        std::vector<KeySoundPair> t;
+        for (const auto& key : Synth::Keys()) {
+            KeySoundPair p;
+            p.key = key;
+            for (int v = 0; v < Synth::VariantCount(key); ++v) {
+                auto clip = std::make_shared<AudioClip>();
+                clip->name = key;
+                p.clips.push_back(std::move(clip));
+            }
+            t.push_back(std::move(p));
+        }
+        return t;
+    }();
+    return table;
+}
+
 AudioClipPtr MusicLoop() {
     static std::once_flag once;
     static AudioClipPtr music;

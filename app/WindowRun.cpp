@@ -51,7 +51,7 @@ int RunScreenshot(const RunConfig& config) {
     ctx.audio = &audio;
     ctx.headless = false;
     std::string error;
-    if (!BootGame(ctx, config.contentDir, GameSceneOptions{}, error)) {
+    if (!BootGame(ctx, config.contentDir, GameSceneOptions{false, false}, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }

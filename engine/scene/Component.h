@@ -1,6 +1,8 @@
 #pragma once
 #include "engine/core/Event.h"
 
+#include <cstdint>
+
 #include <string>
 
 namespace lk {
@@ -8,6 +10,9 @@ namespace lk {
 class Node;
 class GameContext;
 struct Routine;
+
+// What the pointer input looks for on a node, so a press need not ask every component.
+enum ComponentRole : uint32_t { kRoleGraphic = 1, kRoleGroup = 2, kRoleMask = 4 };
 
 // Behaviour attached to a node. The scene calls the life-cycle hooks:
 // Awake once when first active, OnEnable/OnDisable as it becomes (in)active, Start before its
@@ -28,6 +33,8 @@ public:
     // Active in the hierarchy and enabled: the component takes part in the frame.
     bool IsActiveAndEnabled() const;
     virtual std::string TypeName() const { return "Component"; }
+    // Bits of ComponentRole this kind of component plays.
+    virtual uint32_t Roles() const { return 0; }
 
     // Starts a routine owned by this component; it stops when the node is destroyed or deactivated.
     uint64_t StartRoutine(Routine r);

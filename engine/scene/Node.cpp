@@ -79,6 +79,7 @@ void Node::PropagateActive(bool nowActive) {
 void Node::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->node_ = this;
+    roles_ |= raw->Roles();
     components_.push_back(std::move(c));
     Scene& s = ctx_->GetScene();
     s.Register(raw);

@@ -79,6 +79,8 @@ public:
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = true) const;
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    // The roles of all its components together (ComponentRole bits).
+    uint32_t Roles() const { return roles_; }
 
     // Transforms.
     Affine LocalMatrix() const { return Affine::TRS(position, rotation, scale); }
@@ -111,6 +113,7 @@ private:
     Node* parent_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    uint32_t roles_ = 0;
     bool active_ = true;
     bool destroyed_ = false;
     uint64_t id_;

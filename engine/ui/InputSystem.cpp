@@ -8,25 +8,34 @@
 namespace lk {
 
 namespace {
-void CollectHits(Node& n, Vec2 p, std::vector<RaycastHit>& out) {
+// Walks the tree once, carrying each node's world transform down instead of climbing to the
+// root for every node; components are asked only on nodes whose roles say they matter.
+void CollectHits(Node& n, const Affine& parentWorld, Vec2 p, std::vector<RaycastHit>& out) {
     if (!n.ActiveSelf() || n.IsDestroyed()) return;
-    if (auto g = n.GetComponent<Group>(); g && g->Enabled() && (!g->blocksRaycasts || g->alpha <= 0)) return;
+    const uint32_t roles = n.Roles();
+    if (roles & kRoleGroup)
+        if (auto g = n.GetComponent<Group>(); g && g->Enabled() && (!g->blocksRaycasts || g->alpha <= 0)) return;
+    const Affine world = parentWorld * n.LocalMatrix();
+    auto inside = [&] { return n.LocalRect().Contains(world.Inverse().Apply(p)); };
     // What a mask clips away cannot be pressed either.
-    if (auto m = n.GetComponent<Mask>(); m && m->Enabled() && !n.LocalRect().Contains(n.WorldToLocal(p))) return;
-    for (auto& c : n.Components()) {
-        auto* gr = dynamic_cast<Graphic*>(c.get());
-        if (gr && gr->Enabled() && gr->raycastTarget && n.ContainsWorldPoint(p)) {
-            out.push_back({&n, gr, n.tag});
-            break;
+    if (roles & kRoleMask)
+        if (auto m = n.GetComponent<Mask>(); m && m->Enabled() && !inside()) return;
+    if ((roles & kRoleGraphic) && n.size.x > 0 && n.size.y > 0)
+        for (auto& c : n.Components()) {
+            auto* gr = dynamic_cast<Graphic*>(c.get());
+            if (gr && gr->Enabled() && gr->raycastTarget && inside()) {
+                out.push_back({&n, gr, n.tag});
+                break;
+            }
         }
-    }
-    for (auto& ch : n.Children()) CollectHits(*ch, p, out);
+    for (auto& ch : n.Children()) CollectHits(*ch, world, p, out);
 }
 }  // namespace
 
 std::vector<RaycastHit> Raycast(GameContext& ctx, Vec2 point) {
     std::vector<RaycastHit> hits;
-    for (auto& r : ctx.GetScene().Root().Children()) CollectHits(*r, point, hits);
+    const Affine identity = Affine{};
+    for (auto& r : ctx.GetScene().Root().Children()) CollectHits(*r, identity, point, hits);
     std::reverse(hits.begin(), hits.end());
     return hits;
 }

@@ -14,6 +14,7 @@ public:
     Color color = colors::White;
     bool raycastTarget = true;
     std::string TypeName() const override { return "Graphic"; }
+    uint32_t Roles() const override { return kRoleGraphic; }
 };
 
 enum class Shape { Rect, RoundedRect, Circle, Capsule, Diamond, Triangle, Star, Heart };
@@ -64,6 +65,7 @@ public:
     bool interactable = true;
     bool blocksRaycasts = true;
     std::string TypeName() const override { return "Group"; }
+    uint32_t Roles() const override { return kRoleGroup; }
 };
 
 // A pressable thing: pops, sounds and raises onClick.
@@ -107,6 +109,7 @@ private:
 class Mask : public Component {
 public:
     std::string TypeName() const override { return "Mask"; }
+    uint32_t Roles() const override { return kRoleMask; }
 };
 
 // Opacity of a node with groups above it taken in; 0 means not drawn and not hit.
