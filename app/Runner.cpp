@@ -18,7 +18,11 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <iostream>
+#if __has_include(<sys/resource.h>)
+#include <sys/resource.h>
+#endif
 
 namespace lk {
 
@@ -34,6 +38,11 @@ nlohmann::json Summary(GameContext& ctx, double seconds, int64_t frames, double 
     j["nodes"] = ctx.GetScene().NodeCount();
     if (auto* rec = dynamic_cast<RecordingAudioDevice*>(ctx.audio)) j["sounds"] = rec->shots.size();
     for (auto& f : ctx.Statics<SummaryFigures>().contributors) f(j);
+#if __has_include(<sys/resource.h>)
+    // The most memory the process has held so far, in megabytes.
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) == 0) j["peakMemoryMB"] = usage.ru_maxrss / 1024.0;
+#endif
     return j;
 }
 
@@ -57,17 +66,29 @@ int RunHeadless(const RunConfig& config) {
         std::fprintf(stderr, "No data folder to run in (%s)\n", dataDir.c_str());
         return 2;
     }
+    // A folder made for this run goes with it, after everything that writes there is gone.
+    struct TempFolder {
+        std::string path;
+        ~TempFolder() {
+            std::error_code ec;
+            if (!path.empty()) std::filesystem::remove_all(path, ec);
+        }
+    } temp{config.dataDir.empty() ? dataDir : std::string()};
     uint64_t seed = config.seed ? config.seed : static_cast<uint64_t>(std::time(nullptr));
     GameContext ctx(seed);
     ctx.log.AddSink(std::make_shared<StderrSink>(LogLevel::Warning));
     JsonFilePrefs prefs(dataDir + "/prefs.json");
     // Game time drives the clock, so a minute of play is a minute on every date the game keeps.
-    FakeClock clock(DateTime::FromSystemLocal(std::time(nullptr)).AddSeconds(config.away));
+    DateTime start = DateTime::FromSystemLocal(std::time(nullptr));
+    if (!config.clock.empty()) DateTime::FromText(config.clock, start);
+    FakeClock clock(start.AddSeconds(config.away));
+    // As on a phone, the game reads the clock through its guard: setting it back replays nothing.
+    TamperResistantClock guarded(clock, prefs);
     FakeDevice device;
     device.dataFolder = dataDir;
     RecordingAudioDevice audio;
     ctx.prefs = &prefs;
-    ctx.clock = &clock;
+    ctx.clock = &guarded;
     ctx.device = &device;
     ctx.audio = &audio;
     ctx.headless = true;
@@ -98,7 +119,11 @@ int RunHeadless(const RunConfig& config) {
             }
         }
     }
-    if (broken.empty()) ctx.onQuit.Raise();
+    if (broken.empty()) {
+        ctx.onQuit.Raise();
+        guarded.Persist();
+        prefs.Save();
+    }
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     nlohmann::json summary = Summary(ctx, played / 60.0, ctx.time.frameCount, wall);
     if (!broken.empty()) {

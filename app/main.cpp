@@ -1,5 +1,6 @@
 #include "app/Content.h"
 #include "app/Runner.h"
+#include "engine/platform/DateTime.h"
 
 #include <CLI/CLI.hpp>
 
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
     app.add_option("--seconds", config.seconds, "Game time to play headless or before a screenshot");
     app.add_flag("--bot", config.bot, "Let a scripted player play (headless)");
     app.add_option("--away", config.away, "Start as if the player had been away this many seconds (headless)");
+    app.add_option("--clock", config.clock,
+                   "Headless: start the game clock at this date-time, year:month:day:hour:minute:second");
     app.add_option("--screenshot", config.screenshot, "Play offscreen, then write one frame to this PNG");
     app.add_option("--window", window, "Window size, WxH (default 540x960)");
     app.add_option("--content", content, "Folder of the game's content files");
@@ -36,6 +39,10 @@ int main(int argc, char** argv) {
     }
     if (!(config.away >= 0) || config.away > 10 * 365.0 * 24 * 3600) {
         std::fprintf(stderr, "--away must be between 0 and ten years of seconds\n");
+        return 2;
+    }
+    if (lk::DateTime start; !config.clock.empty() && !lk::DateTime::FromText(config.clock, start)) {
+        std::fprintf(stderr, "--clock wants a date-time like 2027:1:5:10:0:0, not '%s'\n", config.clock.c_str());
         return 2;
     }
     config.contentDir = lk::FindContentDir(content, argv[0]);

@@ -500,11 +500,11 @@ void GameManager::ReviveSlot(MergeSlot* slot) {
     MonsterObject* m = GetMonster(slot->AvatarIndex());
     auto& wake = BoardHooks::Of(Ctx()).reviveKnockedOut;
     if (BoardHooks::KnockoutsEnabled(Ctx()) && wake) {
-        wake(m);
-    } else {
-        m->Revive();
-        ++Shared(Ctx()).revives;
+        wake(m);  // the knockout rules wake it, with the particles and the sound of ReviveMonster
+        return;
     }
+    m->Revive();
+    ++Shared(Ctx()).revives;
     PlayReviveEffect(slot);
     Ctx().PlaySound("Revive", 0.25f);
 }
