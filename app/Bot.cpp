@@ -4,7 +4,10 @@
 #include "engine/ui/InputSystem.h"
 #include "engine/ui/Widgets.h"
 #include "game/board/AutoMerger.h"
+#include "game/combat/MonsterKnockoutManager.h"
+#include "presentation/UIScreen.h"
 #include "game/economy/BonusManager.h"
+#include "game/economy/BoostManager.h"
 #include "game/rewards/AdButton.h"
 #include "game/economy/Upgrade.h"
 #include "game/economy/UpgradeManager.h"
@@ -146,9 +149,29 @@ Routine Bot::Play() {
             continue;
         }
         auto* ui = UIManager::Instance(Ctx());
+        // The revive card: wake the fighter for gems when they are there, else let it sleep.
+        if (auto* ko = MonsterKnockoutManager::Instance(Ctx());
+            ko && ko->reviveScreen && ko->reviveScreen->IsOpen() && ko->purchaseButton &&
+            CanPress(&ko->purchaseButton->GetNode())) {
+            co_await Tap(Centre(ko->purchaseButton->GetNode()));
+            ++gemRevives;
+            continue;
+        }
         if (ui && !ui->IsScreenClear()) {
             Ctx().Input().BackKey();  // close whatever popped up, as a player would
             ++backs;
+            continue;
+        }
+        // A boost on offer: tap the button that flew in, then take it on its card.
+        auto* boosts = BoostManager::Instance(Ctx());
+        Button* offer = boosts && boosts->boostButton ? boosts->boostButton->GetComponentInChildren<Button>() : nullptr;
+        if (boosts && boosts->boostState == BoostState::Available && offer && CanPress(&offer->GetNode())) {
+            co_await Tap(Centre(offer->GetNode()));
+            co_await WaitSeconds(0.5);
+            if (boosts->activateButton && CanPress(&boosts->activateButton->GetNode())) {
+                co_await Tap(Centre(boosts->activateButton->GetNode()));
+                ++boostsTaken;
+            }
             continue;
         }
         // A fallen fighter gets a tap, as the heart over it asks.

@@ -12,7 +12,7 @@ class Node;
 class Bot : public Component {
 public:
     float thinkSeconds = 0.6f;
-    int drags = 0, backs = 0, upgradesBought = 0, bonusesTaken = 0;
+    int drags = 0, backs = 0, upgradesBought = 0, bonusesTaken = 0, gemRevives = 0, boostsTaken = 0;
     std::string TypeName() const override { return "Bot"; }
 
 protected:

@@ -7,12 +7,15 @@
 #include "game/combat/AttackEffectManager.h"
 #include "game/combat/CombatScene.h"
 #include "game/combat/EnemyManager.h"
+#include "game/combat/KnockoutScene.h"
 #include "game/combat/ZoneManager.h"
 #include "game/rewards/CurrencyBlast.h"
 #include "game/board/GameManager.h"
 #include "game/board/MonsterLibrary.h"
 #include "game/board/NewMonsterScreen.h"
 #include "game/economy/BonusScene.h"
+#include "game/economy/BoostManager.h"
+#include "game/economy/BoostScene.h"
 #include "game/economy/EconomyScene.h"
 #include "game/rewards/AdHub.h"
 #include "game/economy/TimeSinceAwayHandler.h"
@@ -108,7 +111,7 @@ GameSceneRefs BuildGameScene(GameContext& ctx, const LayoutData& L, const GameSc
     // Managers first: screens and buttons built below look them up.
     refs.managers = scene.CreateNode("Managers");
     auto* audio = refs.managers->AddChild("AudioManager")->AddComponent<AudioManager>();
-    audio->keySoundPairs = SoundTable();
+    audio->keySoundPairs = options.sounds ? SoundTable() : SilentSoundTable();
     refs.managers->AddChild("DynamicValueManager")->AddComponent<DynamicValueManager>();
     auto* uiManager = refs.managers->AddChild("UIManager")->AddComponent<UIManager>();
     refs.managers->AddChild("AdHub")->AddComponent<AdHub>();
@@ -201,6 +204,10 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
     if (!LoadUpgradeContent(contentDir, upgrades, error)) return false;
     CombatContent combat;
     if (!LoadCombatContent(contentDir, combat, error)) return false;
+    KnockoutContent knockout;
+    if (!LoadKnockoutContent(contentDir, knockout, error)) return false;
+    BoostContent boosts;
+    if (!LoadBoostContent(contentDir, boosts, error)) return false;
     ctx.Statics<SummaryFigures>().contributors.push_back([&ctx](nlohmann::json& j) {
         if (auto* gm = GameManager::Instance(ctx)) {
             j["merges"] = GameManager::Shared(ctx).merges;
@@ -208,6 +215,7 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
             j["highestReached"] = gm->highestReached;
             j["autoMerges"] = GameManager::Shared(ctx).autoMerges;
             j["revives"] = GameManager::Shared(ctx).revives;
+            j["boosts"] = BoostManager::Shared(ctx).activations;
         }
         if (auto* enemies = EnemyManager::Instance(ctx)) j["kills"] = enemies->kills;
         if (auto* zones = ZoneManager::Instance(ctx)) j["zone"] = zones->currentLevel + 1;
@@ -219,7 +227,8 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
     SceneLoader::Initialize(ctx);
     AppEventBroadcaster::Initialize(ctx);
     ThreadSafeCallbackController::Initialize(ctx);
-    SceneManager::Register(ctx, "Game", [layout, options, catalogue, economy, combat, upgrades](GameContext& c) {
+    SceneManager::Register(ctx, "Game", [layout, options, catalogue, economy, combat, upgrades,
+                                         knockout, boosts](GameContext& c) {
         GameSceneRefs refs = BuildGameScene(c, layout, options);
         // Before the managers it loads, so that their builders leave the new game to it.
         SaveManager* saves = BuildSaveManager(c, refs.managers);
@@ -227,6 +236,8 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
         BoardSceneRefs board{refs.canvas, refs.managers, refs.board, refs.attackRow, refs.screens, refs.battle};
         GameManager* gm = BuildBoard(c, board, catalogue);
         BuildUpgrades(c, upgrades, refs.managers, refs.screens, refs.bottomBar, gm);
+        BuildBoosts(c, {refs.canvas, refs.managers, refs.screens, refs.bottomBar, refs.battle, refs.topBar},
+                    boosts);
         BuildBonuses(c, {refs.managers, refs.screens, refs.battle, refs.bottomBar, refs.topBar});
         TimeSinceAwayHandler::Build(c, refs.managers, refs.screens);
         BindReturnToGame(c, gm);
@@ -235,6 +246,7 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
         effects->SetSiblingIndex(refs.board->SiblingIndex() + 1);
         BuildAttackEffects(c, effects);
         BuildCombat(c, {refs.managers, refs.battle, effects, layout.hunterPositions}, combat);
+        BuildKnockout(c, {refs.managers, refs.canvas, refs.board, refs.screens}, knockout);
         BuildNewMonsterScreen(c, refs.screens);
         BuildMonsterLibrary(c, refs.screens, refs.bottomBar->FindChild("collection"));
         // Coins and gems fly over everything, open cards included, to the counters' icons.

@@ -4,6 +4,8 @@
 #include "app/Content.h"
 #include "app/GameScene.h"
 #include "app/Invariants.h"
+#include "app/ProgressChart.h"
+#include "engine/core/Format.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Device.h"
@@ -107,9 +109,12 @@ int RunHeadless(const RunConfig& config) {
     const int64_t frames = static_cast<int64_t>(config.seconds * 60.0 + 0.5);
     std::string broken;
     int64_t played = 0;
+    // About three thousand points over the run, one a minute at most.
+    ChartRecorder chart(std::max(60.0, config.seconds / 3000));
     for (; played < frames && !ctx.quitRequested; ++played) {
         clock.Advance(dt);
         RunFrame(ctx, dt, nullptr);
+        if (!config.chart.empty()) chart.Tick(ctx, (played + 1) / 60.0);
         // Once a simulated second, everything that must hold is looked at; the first fault ends the run.
         if ((played + 1) % 60 == 0) {
             broken = CheckInvariants(ctx);
@@ -130,6 +135,16 @@ int RunHeadless(const RunConfig& config) {
         const std::string where = "at " + std::to_string(played / 60) + " s of play";
         std::fprintf(stderr, "Invariant broken %s: %s\n", where.c_str(), broken.c_str());
         summary["invariant"] = broken + " (" + where + ")";
+    }
+    if (!config.chart.empty()) {
+        std::string why;
+        const double days = played / 60.0 / 86400;
+        const std::string title = days >= 1 ? Format("Lairkeep: {0:.1f} days of play, seed {1}", days, seed)
+                                            : Format("Lairkeep: {0:.1f} hours of play, seed {1}", played / 60.0 / 3600, seed);
+        if (DrawProgressChart(chart.Samples(), title, config.chart, why))
+            summary["chart"] = config.chart;
+        else
+            std::fprintf(stderr, "No chart: %s\n", why.c_str());
     }
     std::cout << summary.dump() << std::endl;
     if (!broken.empty()) return 3;

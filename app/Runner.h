@@ -20,6 +20,7 @@ struct RunConfig {
     bool headless = false;
     bool bot = false;
     std::string screenshot;
+    std::string chart;  // headless: draw the run's progression chart to this PNG
     int windowWidth = 540, windowHeight = 960;
 };
 

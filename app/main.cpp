@@ -19,6 +19,8 @@ int main(int argc, char** argv) {
     app.add_option("--away", config.away, "Start as if the player had been away this many seconds (headless)");
     app.add_option("--clock", config.clock,
                    "Headless: start the game clock at this date-time, year:month:day:hour:minute:second");
+    app.add_option("--chart", config.chart,
+                   "Headless: draw a chart of zone, monster level and gold per second over the run to this PNG");
     app.add_option("--screenshot", config.screenshot, "Play offscreen, then write one frame to this PNG");
     app.add_option("--window", window, "Window size, WxH (default 540x960)");
     app.add_option("--content", content, "Folder of the game's content files");

@@ -1,5 +1,5 @@
 # Ten minutes of play by the scripted player, twice with the same seed: the summaries must be
-# the same to the last bit, but for the wall-clock figures.
+# the same to the last bit, but for what the machine measures (wall time, speed, memory).
 #   cmake -DLAIRKEEP=<path to lairkeep> -P Determinism.cmake
 cmake_minimum_required(VERSION 3.25)
 if(NOT LAIRKEEP)
@@ -14,7 +14,7 @@ function(play out)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "lairkeep exited with ${rc}\n${last}\n${stderr}")
   endif()
-  foreach(clock wall speed)
+  foreach(clock wall speed peakMemoryMB)
     string(JSON last ERROR_VARIABLE bad REMOVE "${last}" ${clock})
     if(bad)
       message(FATAL_ERROR "the summary has no ${clock}: ${last}")

@@ -1,6 +1,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/board/BoardHooks.h"
 #include "game/board/MonsterAvatar.h"
+#include "game/combat/MonsterKnockoutManager.h"
 #include "services/notifications/NotificationDisplay.h"
 #include "tests/scene/BoardFixture.h"
 
@@ -86,6 +87,7 @@ TEST_F(BoardDrag, AKnockedOutMonsterWillNotMoveAndSaysWhy) {
 }
 
 TEST_F(BoardDrag, ATapRevivesAFallenMonsterWhenKnockoutsAreOff) {
+    MonsterKnockoutManager::Instance(d.Ctx())->SetMaxKnockoutTime(0);
     Board({1});
     MonsterObject* m = gm->GetMonster(gm->mergeSlots[0]->AvatarIndex());
     m->Damage(d.Ctx(), 1e9);

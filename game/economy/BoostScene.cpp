@@ -1,0 +1,332 @@
+#include "game/economy/BoostScene.h"
+
+#include "app/Content.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/Tween.h"
+#include "engine/core/Format.h"
+#include "engine/scene/GameContext.h"
+#include "engine/scene/Node.h"
+#include "engine/ui/Sprites.h"
+#include "engine/ui/Widgets.h"
+#include "game/Bindings.h"
+#include "game/board/CatalogueData.h"
+#include "game/economy/BoostManager.h"
+#include "game/rewards/AdButton.h"
+#include "presentation/Palette.h"
+#include "presentation/UIScreen.h"
+#include "presentation/UiKit.h"
+
+#include <cmath>
+#include <set>
+
+namespace lk {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* kFile = "boosts.json";
+
+// A text that must show both the magnitude ({0}) and the duration ({1}); any number format is
+// fine, so it is judged by whether changing each argument changes the result.
+std::string CheckFormat(const std::string& pattern) {
+    const std::string base = Format(pattern, 1.25f, 3.5f);
+    if (base == pattern || Format(pattern, 2.75f, 3.5f) == base) return "must show the magnitude as {0}";
+    if (Format(pattern, 1.25f, 7.5f) == base) return "must show the duration in seconds as {1}";
+    return {};
+}
+
+bool ReadTemplate(ContentReader& r, const json& j, const std::string& where, BoostTemplate& t,
+                  std::string& error) {
+    auto fail = [&](const std::string& field, const std::string& what) {
+        error = std::string(kFile) + ": " + where + "." + field + ": " + what;
+        return false;
+    };
+    const std::string type = r.String(j, "boostType", where);
+    t.title = r.String(j, "title", where);
+    t.probability = r.Number(j, "probability", where);
+    const json& configs = r.Array(j, "boostConfigs", where);
+    const json& super = r.Object(j, "superchargeConfig", where);
+    t.boostIcon = r.String(j, "boostIcon", where);
+    const std::string colour = r.String(j, "associatedColour", where);
+    t.defaultValue = r.Number(j, "defaultValue", where);
+    t.boostAction = r.String(j, "boostAction", where);
+    t.standardFormat = r.String(j, "standardFormat", where);
+    if (!r.Ok()) {
+        error = r.Error();
+        return false;
+    }
+    if (!BoostTypeFromName(type, t.boostType))
+        return fail("boostType",
+                    "\"" + type + "\" is none of Damage, SpawnSpeed, Income, AttackSpeed, SpawnLevel");
+    if (t.title.empty()) return fail("title", "must not be empty");
+    if (!(t.probability >= 0) || !std::isfinite(t.probability))
+        return fail("probability", "expected 0 or more");
+    if (configs.empty()) return fail("boostConfigs", "needs at least one boost");
+    for (size_t i = 0; i < configs.size(); ++i) {
+        const std::string at = where + ".boostConfigs[" + std::to_string(i) + "]";
+        BoostDataWrapper c;
+        c.probability = r.Number(configs[i], "probability", at);
+        c.data.magnitude = r.Number(configs[i], "magnitude", at);
+        c.data.time = r.Number(configs[i], "time", at);
+        if (!r.Ok()) {
+            error = r.Error();
+            return false;
+        }
+        const std::string field = "boostConfigs[" + std::to_string(i) + "]";
+        if (!(c.probability >= 0) || !std::isfinite(c.probability))
+            return fail(field + ".probability", "expected 0 or more");
+        if (!std::isfinite(c.data.magnitude)) return fail(field + ".magnitude", "expected a number");
+        if (!(c.data.time > 0) || !std::isfinite(c.data.time))
+            return fail(field + ".time", "expected seconds above 0");
+        t.boostConfigs.push_back(c);
+    }
+    t.superchargeConfig.magnitude = r.Number(super, "magnitude", where + ".superchargeConfig");
+    t.superchargeConfig.time = r.Number(super, "time", where + ".superchargeConfig");
+    if (!r.Ok()) {
+        error = r.Error();
+        return false;
+    }
+    if (!std::isfinite(t.superchargeConfig.magnitude))
+        return fail("superchargeConfig.magnitude", "expected a number");
+    if (!(t.superchargeConfig.time > 0) || !std::isfinite(t.superchargeConfig.time))
+        return fail("superchargeConfig.time", "expected seconds above 0");
+    if (!HasSprite(t.boostIcon)) return fail("boostIcon", "no icon named \"" + t.boostIcon + "\"");
+    if (!ParseHexColor(colour, t.associatedColour)) return fail("associatedColour", "expected #rrggbb");
+    if (!std::isfinite(t.defaultValue)) return fail("defaultValue", "expected a number");
+    if (!Bindings::Game().Has(t.boostAction))
+        return fail("boostAction", "no receiver named \"" + t.boostAction + "\"");
+    if (std::string why = CheckFormat(t.standardFormat); !why.empty()) return fail("standardFormat", why);
+    if (j.contains("separateSingular")) {
+        if (!j["separateSingular"].is_boolean()) return fail("separateSingular", "expected true or false");
+        t.separateSingular = j["separateSingular"].get<bool>();
+    }
+    if (t.separateSingular) {
+        t.singularFormat = r.String(j, "singularFormat", where);
+        if (!r.Ok()) {
+            error = r.Error();
+            return false;
+        }
+        if (std::string why = CheckFormat(t.singularFormat); !why.empty()) return fail("singularFormat", why);
+    }
+    return true;
+}
+
+// The button that flies in from the left edge with an offer, bobs while it waits, and flies out.
+void BuildFlyingButton(GameContext& ctx, Node* layer, Vec2 rest, BoostManager* manager) {
+    Node* holder = layer->AddChild("BoostButton");
+    holder->position = rest;
+    holder->size = {180, 180};
+    Image* glow = ui::Icon(holder, "Glow", {0, -8}, {230, 230}, "");
+    glow->shape = Shape::Star;
+    glow->color = palette::Gold.WithAlpha(0.45f);
+    Node* glowNode = &glow->GetNode();
+    TweenSpec spin;
+    spin.duration = 6;
+    spin.loops = -1;
+    spin.ease = Ease::Linear;
+    spin.unscaled = true;
+    ctx.Tweens().Run(
+        spin, [glowNode](float t) { glowNode->rotation = 360 * t; }, {}, glowNode);
+
+    Button* b = ui::RoundButton(holder, "Button", {0, -8}, 150, "bolt", palette::Gold.Shade(-0.1f), "Boost!",
+                                [manager] { manager->OpenBoostScreen(); });
+    if (auto* face = b->GetNode().GetComponent<Image>()) face->outlineColor = palette::GoldDark.Shade(-0.5f);
+    manager->buttonIcon = b->GetNode().FindChild("Icon")->GetComponent<Image>();
+    manager->boostButton = holder;
+
+    const float off = -160;
+    auto* anim = holder->AddComponent<Animator>();
+    anim->AddState({"Hidden", 0, false, true,
+                    [holder, rest, off](float) {
+                        holder->position = {off, rest.y};
+                        holder->scale = {1, 1};
+                    },
+                    ""});
+    anim->AddState({"In", 0.55f, false, true,
+                    [holder, rest, off](float t) {
+                        holder->position = {Lerp(off, rest.x, Evaluate(Ease::OutBack, t)), rest.y};
+                        holder->rotation = -30 * (1 - t);
+                    },
+                    "Idle"});
+    anim->AddState({"Idle", 1.4f, true, true,
+                    [holder, rest](float t) {
+                        const float s = 1 + 0.06f * std::sin(t * 6.2831853f);
+                        holder->position = rest;
+                        holder->rotation = 0;
+                        holder->scale = {s, s};
+                    },
+                    ""});
+    anim->AddState({"Out", 0.45f, false, true,
+                    [holder, rest, off](float t) {
+                        holder->position = {Lerp(rest.x, off, Evaluate(Ease::InBack, t)), rest.y};
+                        holder->scale = {1, 1};
+                    },
+                    "Hidden"});
+    anim->SetDefaultState("Hidden");
+    anim->AddTransition({"", "In", "In", true, true});
+    anim->AddTransition({"", "Out", "Out", true, true});
+    manager->buttonAnimator = anim;
+    holder->SetActive(false);
+}
+
+// A round icon whose coloured ring empties as the boost runs, with the time left under it.
+void BuildRunningIndicator(Node* layer, Vec2 pos, BoostManager* manager) {
+    Node* root = layer->AddChild("BoostRunning");
+    root->position = pos;
+    root->size = {140, 190};
+    Image* back = ui::Panel(root, "Back", {0, 0}, {124, 124}, palette::Night, palette::Night, 0, 8);
+    back->shape = Shape::Circle;
+    back->outlineColor = palette::Outline;
+    back->outlineWidth = 5;
+    back->raycastTarget = false;
+    Image* fill = ui::Icon(root, "Fill", {0, 0}, {114, 114}, "", palette::Gold);
+    fill->shape = Shape::Circle;
+    fill->fillMethod = FillMethod::Radial360;
+    Image* inner = ui::Icon(root, "Inner", {0, 0}, {86, 86}, "", palette::Night.Shade(0.12f));
+    inner->shape = Shape::Circle;
+    Image* icon = ui::Icon(root, "Icon", {0, 0}, {64, 64}, "bolt");
+    Image* pill = ui::Panel(root, "TimePill", {0, 86}, {140, 56}, palette::Night.WithAlpha(0.9f),
+                            palette::Night.WithAlpha(0.9f), 28, 0);
+    pill->outlineColor = palette::Gold.Shade(-0.3f);
+    pill->outlineWidth = 3;
+    pill->raycastTarget = false;
+    Text* time = ui::Label(&pill->GetNode(), "Time", {0, -1}, {124, 50}, "0:00", 38, palette::Cream);
+    time->wrap = false;
+    // A tap on it says how long is left, as the bottom bar's button does.
+    auto* b = root->AddComponent<Button>();
+    b->onClick.Subscribe([manager] { manager->PressBarButton(); });
+    auto* catcher = root->AddComponent<Image>();
+    catcher->color = colors::Clear;
+    manager->boostRunningRoot = root;
+    manager->runningIcon = icon;
+    manager->runningIconFillbar = fill;
+    manager->runningTimeText = time;
+    root->SetActive(false);
+}
+
+void BuildBoostScreen(GameContext& ctx, Node* screens, BoostManager* manager) {
+    ui::CardScreen card = ui::Card(screens, "Boost", "Boost!", {860, 1140});
+    Node* body = card.body;  // 780 x 940, its centre 60 below the card's
+    manager->boostScreen = card.screen;
+    manager->boostTitle = card.title;
+
+    Image* rays = ui::Icon(body, "Rays", {0, -250}, {420, 420}, "");
+    rays->shape = Shape::Star;
+    rays->color = palette::Gold.WithAlpha(0.55f);
+    Node* raysNode = &rays->GetNode();
+    TweenSpec spin;
+    spin.duration = 10;
+    spin.loops = -1;
+    spin.ease = Ease::Linear;
+    spin.unscaled = true;
+    ctx.Tweens().Run(
+        spin, [raysNode](float t) { raysNode->rotation = 360 * t; }, {}, raysNode);
+
+    Image* disc = ui::Panel(body, "Medal", {0, -250}, {290, 290}, palette::Red, palette::RedDark, 0, 10);
+    disc->shape = Shape::Circle;
+    disc->gradientBottom = {0.7f, 0.7f, 0.7f, 1};
+    disc->outlineWidth = 8;
+    disc->raycastTarget = false;
+    manager->boostImageBack = disc;
+    manager->boostImage = ui::Icon(&disc->GetNode(), "Icon", {0, 0}, {190, 190}, "bolt");
+
+    Image* ribbon =
+        ui::Panel(body, "Supercharged", {0, -55}, {480, 92}, palette::Gold, palette::GoldDark, 46, 6);
+    ribbon->raycastTarget = false;
+    ribbon->outlineColor = palette::Outline;
+    manager->supercharged = &ribbon->GetNode();
+    manager->superchargedBack = ribbon;
+    manager->superchargedText =
+        ui::Label(&ribbon->GetNode(), "Text", {0, -2}, {450, 76}, "SUPERCHARGED", 48, colors::White, true);
+
+    Text* text = ui::Label(body, "Description", {0, 105}, {720, 170}, "", 50, palette::Ink, true);
+    text->outlineWidth = 0;
+    text->minFontSize = 36;
+    manager->boostText = text;
+
+    Text* free = ui::Label(body, "FreeSupers", {0, 215}, {720, 50}, "", 38, palette::GemDark, true);
+    free->outlineWidth = 0;
+    free->GetNode().SetActive(false);
+    manager->freeSupersText = free;
+
+    AdButton* activate = AdButton::Create(body, "Activate", {0, 340}, {460, 140}, "boost");
+    activate->completeEvent.Subscribe([manager] { manager->PressActivate(); });
+    manager->activateButton = activate;
+}
+
+}  // namespace
+
+bool ReadBoostContent(const json& root, BoostContent& out, std::string& error) {
+    out = BoostContent{};
+    ContentReader r(kFile, root);
+    const json& list = r.Array(root, "boosts", "");
+    if (!r.Ok()) {
+        error = r.Error();
+        return false;
+    }
+    std::vector<BoostTemplate> byType(kBoostTypeCount);
+    std::set<int> seen;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const std::string where = "boosts[" + std::to_string(i) + "]";
+        BoostTemplate t;
+        if (!ReadTemplate(r, list[i], where, t, error)) return false;
+        if (!seen.insert(static_cast<int>(t.boostType)).second) {
+            error = std::string(kFile) + ": " + where + ".boostType: \"" + BoostTypeName(t.boostType) +
+                    "\" is listed twice";
+            return false;
+        }
+        byType[static_cast<size_t>(t.boostType)] = std::move(t);
+    }
+    for (int i = 0; i < kBoostTypeCount; ++i)
+        if (!seen.count(i)) {
+            error = std::string(kFile) + ": boosts: \"" + BoostTypeName(static_cast<BoostType>(i)) +
+                    "\" is missing";
+            return false;
+        }
+    out.templates = std::move(byType);
+    return true;
+}
+
+bool LoadBoostContent(const std::string& contentDir, BoostContent& out, std::string& error) {
+    json root;
+    if (!ContentReader::LoadFile(contentDir + "/" + kFile, root, error)) return false;
+    return ReadBoostContent(root, out, error);
+}
+
+BoostManager* BuildBoosts(GameContext& ctx, const BoostSceneRefs& refs, const BoostContent& content) {
+    Node* node = refs.managers->AddChild("BoostManager");
+    node->SetActive(false);  // the templates are in place before it wakes
+    auto* manager = node->AddComponent<BoostManager>();
+    manager->boostTemplates = content.templates;
+    node->SetActive(true);
+
+    if (refs.canvas) {
+        // Above the board and the bars, under the screens and the toast.
+        Node* layer = refs.canvas->AddChild("Boosts");
+        if (refs.screens && refs.screens->Parent() == refs.canvas)
+            layer->SetSiblingIndex(refs.screens->SiblingIndex());
+        const float battleTop =
+            refs.battle ? refs.battle->WorldPosition().y - refs.battle->size.y / 2 : 160.0f;
+        float barBottom = battleTop;
+        if (Node* bar = refs.topBar ? refs.topBar->FindChild("Bar") : nullptr)
+            barBottom = bar->WorldPosition().y + bar->size.y / 2;
+        // Left of the first hunter, clear of the zone label and the income line.
+        BuildFlyingButton(ctx, layer, {92, battleTop + 200}, manager);
+        BuildRunningIndicator(layer, {92, barBottom + 76}, manager);
+    }
+    if (refs.screens) BuildBoostScreen(ctx, refs.screens, manager);
+
+    if (Node* button = refs.bottomBar ? refs.bottomBar->FindChild("boosts") : nullptr) {
+        Text* badge = ui::Badge(button, {button->size.x * 0.36f, -button->size.y * 0.36f});
+        manager->notificationObject = badge->GetNode().Parent();
+        if (auto* b = button->GetComponent<Button>())
+            b->onClick.Subscribe([manager] { manager->PressBarButton(); });
+    } else if (refs.bottomBar) {
+        ctx.log.Warning(
+            "The bottom bar has no \"boosts\" button; offers can only be taken from the flying button");
+    }
+    return manager;
+}
+
+}  // namespace lk
