@@ -38,7 +38,7 @@ nlohmann::json Summary(GameContext& ctx, double seconds, int64_t frames, double 
     j["errors"] = ctx.log.ErrorCount();
     j["warnings"] = ctx.log.WarningCount();
     j["nodes"] = ctx.GetScene().NodeCount();
-    if (auto* rec = dynamic_cast<RecordingAudioDevice*>(ctx.audio)) j["sounds"] = rec->shots.size();
+    if (auto* rec = dynamic_cast<RecordingAudioDevice*>(ctx.audio)) j["sounds"] = rec->played;
     for (auto& f : ctx.Statics<SummaryFigures>().contributors) f(j);
 #if __has_include(<sys/resource.h>)
     // The most memory the process has held so far, in megabytes.
@@ -89,6 +89,7 @@ int RunHeadless(const RunConfig& config) {
     FakeDevice device;
     device.dataFolder = dataDir;
     RecordingAudioDevice audio;
+    audio.keepAtMost = 0;  // only counted: a week of play makes a million sounds
     ctx.prefs = &prefs;
     ctx.clock = &guarded;
     ctx.device = &device;

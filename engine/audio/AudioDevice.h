@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include "engine/audio/AudioClip.h"
 
 #include <string>
@@ -30,7 +31,9 @@ public:
         float volume;
     };
     void PlayOneShot(const AudioClipPtr& clip, float volume) override {
-        if (!effectsMuted_) shots.push_back({clip ? clip->name : std::string(), volume});
+        if (effectsMuted_) return;
+        ++played;
+        if (shots.size() < keepAtMost) shots.push_back({clip ? clip->name : std::string(), volume});
     }
     void SetEffectsMuted(bool m) override { effectsMuted_ = m; }
     bool EffectsMuted() const override { return effectsMuted_; }
@@ -47,6 +50,8 @@ public:
     }
 
     std::vector<Shot> shots;
+    int64_t played = 0;                // every shot, kept or not
+    size_t keepAtMost = SIZE_MAX;      // long runs keep none, so memory stays flat
     std::string music;
 
 private:
