@@ -3,7 +3,11 @@
 #include "engine/scene/GameContext.h"
 #include "game/board/GameManager.h"
 #include "game/combat/CombatManager.h"
+#include "game/combat/AutoReviver.h"
 #include "game/combat/EnemyManager.h"
+#include "game/combat/MonsterKnockoutManager.h"
+#include "game/economy/BonusManager.h"
+#include "game/economy/BoostManager.h"
 
 namespace lk {
 
@@ -49,6 +53,16 @@ const Bindings& Bindings::Game() {
         b.Register("CombatManager.SetTempDamage",
                    On<CombatManager>([](CombatManager& c, float v) { c.SetTempDamage(v); }));
         b.Register("CombatManager.SetTempSpeed", On<CombatManager>([](CombatManager& c, float v) { c.SetTempSpeed(v); }));
+        b.Register("BoostManager.UnlockBoosts", On<BoostManager>([](BoostManager& m, float) { m.UnlockBoosts(); }));
+        b.Register("BoostManager.AddFreeSuperBoosts",
+                   On<BoostManager>([](BoostManager& m, float v) { m.AddFreeSuperBoosts(static_cast<int>(v)); }));
+        b.Register("BonusManager.FreeDouble", On<BonusManager>([](BonusManager& m, float) { m.FreeDouble(); }));
+        b.Register("BonusManager.FreeAutoMerge", On<BonusManager>([](BonusManager& m, float) { m.FreeAutoMerge(); }));
+        b.Register("BonusManager.AddMinutesToAutoMerge",
+                   On<BonusManager>([](BonusManager& m, float v) { m.AddMinutesToAutoMerge(static_cast<int>(v)); }));
+        b.Register("MonsterKnockoutManager.SetMaxKnockoutTime",
+                   On<MonsterKnockoutManager>([](MonsterKnockoutManager& m, float v) { m.SetMaxKnockoutTime(v); }));
+        b.Register("AutoReviver.SetReviveTime", On<AutoReviver>([](AutoReviver& r, float v) { r.SetReviveTime(v); }));
         b.Register("EnemyManager.SetDamageMult", On<EnemyManager>([](EnemyManager& e, float v) { e.SetDamageMult(v); }));
         b.Register("EnemyManager.SetHidden", On<EnemyManager>([](EnemyManager& e, float v) { e.SetHidden(v != 0); }));
         return b;

@@ -89,7 +89,12 @@ void UpgradeSlot::Setup(const std::string& title, const std::string& description
 void UpgradeSlot::UpdateCost(double cost, bool maximal, double gold) {
     usable_ = cost <= gold && !maximal;
     if (costText) {
-        costText->text = maximal ? "MAX" : CurrencyController::FormatToString(cost);
+        // Gold changes with every coin; the price only with a level, so it is written only then.
+        if (!(cost == shownCost_ && maximal == shownMax_)) {
+            costText->text = maximal ? "MAX" : CurrencyController::FormatToString(cost);
+            shownCost_ = cost;
+            shownMax_ = maximal;
+        }
         costText->color = usable_ ? kAffordable : kUnaffordable;
     }
     if (button) button->interactable = usable_;

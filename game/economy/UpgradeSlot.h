@@ -47,6 +47,8 @@ class UpgradeSlot : public Component {
 
   private:
     bool usable_ = false;
+    double shownCost_ = -1;  // what the cost text shows now
+    bool shownMax_ = false;
 };
 
 }  // namespace lk

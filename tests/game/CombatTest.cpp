@@ -223,6 +223,10 @@ TEST_F(Fight, NothingFightsOutsideTheMainBoard) {
 }  // namespace lk
 
 #include "game/Bindings.h"
+#include "game/board/AutoMerger.h"
+#include "game/board/BoardHooks.h"
+#include "game/economy/BonusManager.h"
+#include "game/economy/BoostManager.h"
 
 namespace lk {
 namespace {
@@ -237,6 +241,13 @@ TEST_F(Binding, ContentReachesTheReceiversByName) {
     EXPECT_FLOAT_EQ(gm->spawnMult, 2);
     EXPECT_TRUE(b.Invoke(d.Ctx(), "EnemyManager.SetDamageMult", 50));
     EXPECT_FLOAT_EQ(EnemyManager::Instance(d.Ctx())->damageMult, 1.5f);
+    // Rewards elsewhere (gifts, spirits) hand out bonus time and free boosts by name.
+    EXPECT_TRUE(b.Invoke(d.Ctx(), "BonusManager.AddMinutesToAutoMerge", 3));
+    EXPECT_NEAR(BonusManager::Instance(d.Ctx())->autoMerger->GetMinutesRemaining(), 3, 0.02);
+    EXPECT_TRUE(b.Invoke(d.Ctx(), "BoostManager.AddFreeSuperBoosts", 2));
+    EXPECT_EQ(BoostManager::Instance(d.Ctx())->freeSupers, 2);
+    EXPECT_TRUE(b.Invoke(d.Ctx(), "MonsterKnockoutManager.SetMaxKnockoutTime", 0));
+    EXPECT_FALSE(BoardHooks::KnockoutsEnabled(d.Ctx()));
     EXPECT_FALSE(b.Invoke(d.Ctx(), "GameManager.NoSuchThing", 1));
     for (const auto& name : b.Names()) EXPECT_NE(name.find('.'), std::string::npos) << name;
 }
