@@ -18,8 +18,13 @@ build-debug: deps
 play: build-release
 	./build/release/lairkeep $(ARGS)
 
+# After the debug tests, the short fuzz runs: a clang build of the readers alone (fuzz/).
 test: build-debug
 	ctest --preset debug -j $(JOBS)
+	@command -v clang++ >/dev/null 2>&1 || { echo "make test: clang++ is missing; scripts/install-deps.sh installs clang and libclang-rt-14-dev" >&2; exit 1; }
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	ctest --preset fuzz -j $(JOBS)
 
 bench: deps
 	cmake --preset release -DLAIRKEEP_TESTS=OFF

@@ -1,7 +1,12 @@
 #include "app/Content.h"
 
+#include "engine/core/Format.h"
+
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace lk {
@@ -37,7 +42,13 @@ float ContentReader::Number(const json& obj, const std::string& field, const std
         Fail(where + "." + field, "expected a number");
         return 0;
     }
-    return obj[field].get<float>();
+    // Past the float range the value would turn into an infinity.
+    const double v = obj[field].get<double>();
+    if (std::fabs(v) > std::numeric_limits<float>::max()) {
+        Fail(where + "." + field, "the number is out of range");
+        return 0;
+    }
+    return static_cast<float>(v);
 }
 
 int ContentReader::Int(const json& obj, const std::string& field, const std::string& where) {
@@ -45,7 +56,17 @@ int ContentReader::Int(const json& obj, const std::string& field, const std::str
         Fail(where + "." + field, "expected a whole number");
         return 0;
     }
-    return obj[field].get<int>();
+    // Past the int range the value would wrap round to another one, perhaps a valid one.
+    const json& v = obj[field];
+    const bool fits = v.is_number_unsigned()
+                          ? v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max())
+                          : v.get<int64_t>() >= std::numeric_limits<int>::min() &&
+                                v.get<int64_t>() <= std::numeric_limits<int>::max();
+    if (!fits) {
+        Fail(where + "." + field, "the number is out of range");
+        return 0;
+    }
+    return v.get<int>();
 }
 
 std::string ContentReader::String(const json& obj, const std::string& field, const std::string& where) {
@@ -76,9 +97,18 @@ const json& ContentReader::Array(const json& obj, const std::string& field, cons
     return obj[field];
 }
 
+bool ShowsFormatArgument(const std::string& pattern) {
+    // Format refuses a field of huge width (it gives the pattern back), so the mark never shows.
+    return Format(pattern, std::string("\x01")).find('\x01') != std::string::npos;
+}
+
 bool LoadLayout(const std::string& path, LayoutData& out, std::string& error) {
     json root;
     if (!ContentReader::LoadFile(path, root, error)) return false;
+    return ReadLayout(root, out, error);
+}
+
+bool ReadLayout(const json& root, LayoutData& out, std::string& error) {
     ContentReader r("layout.json", root);
     auto rect = [&](const std::string& field) {
         const json& o = r.Object(root, field, "");

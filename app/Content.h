@@ -32,6 +32,11 @@ private:
     nlohmann::json empty_;
 };
 
+// True when `pattern`, an authored text for Format with one argument, shows that argument and
+// none of its fields asks for a width or precision past any text box of the game: formatting
+// "{0:>2000000000}" would take gigabytes, every time the text is shown.
+bool ShowsFormatArgument(const std::string& pattern);
+
 struct LayoutData {
     float topBarY = 80, topBarHeight = 160;
     float battleTop = 160, battleBottom = 1000, ground = 700;
@@ -49,6 +54,8 @@ struct LayoutData {
 };
 
 bool LoadLayout(const std::string& path, LayoutData& out, std::string& error);
+// The same from an already parsed layout.json.
+bool ReadLayout(const nlohmann::json& root, LayoutData& out, std::string& error);
 
 // Where content lives: the folder given, else next to the binary, else the source tree's.
 std::string FindContentDir(const std::string& preferred, const std::string& argv0);

@@ -21,6 +21,10 @@ namespace lk {
 bool LoadCombatContent(const std::string& contentDir, CombatContent& out, std::string& error) {
     nlohmann::json root;
     if (!ContentReader::LoadFile(contentDir + "/zones.json", root, error)) return false;
+    return ReadCombatContent(root, out, error);
+}
+
+bool ReadCombatContent(const nlohmann::json& root, CombatContent& out, std::string& error) {
     ContentReader r("zones.json", root);
     const auto& list = r.Array(root, "backgrounds", "");
     CombatContent c;

@@ -3,6 +3,8 @@
 #include "game/combat/ZoneManager.h"
 #include "presentation/BackgroundManager.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <string>
 #include <vector>
 
@@ -17,6 +19,8 @@ struct CombatContent {
 };
 
 bool LoadCombatContent(const std::string& contentDir, CombatContent& out, std::string& error);
+// The same from an already parsed zones.json.
+bool ReadCombatContent(const nlohmann::json& root, CombatContent& out, std::string& error);
 
 struct CombatSceneRefs {
     Node* managers = nullptr;

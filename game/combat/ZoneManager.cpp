@@ -14,6 +14,8 @@
 #include <cmath>
 #include <typeindex>
 
+#include <algorithm>
+
 namespace lk {
 
 std::string Zone::GetName(Random& random) const {
@@ -124,8 +126,14 @@ void ZoneManager::Save(SaveDictionary& saveData) {
 
 void ZoneManager::Load(const SaveDataWrapper& data) {
     currentLevel = data.LoadData("zone", static_cast<int32_t>(currentLevel));
-    if (auto* stats = StatTracker::Instance(Ctx())) stats->SetStat("zones", currentLevel);
     killedThisLevel = data.LoadData("zoneKills", static_cast<int32_t>(killedThisLevel));
+    // A damaged file's zone is brought back into what the game can count with.
+    if (currentLevel < 0 || currentLevel > kMaxZone || killedThisLevel < 0) {
+        Ctx().log.Warning(Format("Saved zone {0} with {1} kills is out of range; clamped", currentLevel, killedThisLevel));
+        currentLevel = std::clamp(currentLevel, 0, kMaxZone);
+        killedThisLevel = std::max(0, killedThisLevel);
+    }
+    if (auto* stats = StatTracker::Instance(Ctx())) stats->SetStat("zones", currentLevel);
     SetRequirement();
     if (killedThisLevel >= required) {
         // Closed during a transition: the zone was won, so play on in the next one.

@@ -26,6 +26,7 @@ class ZoneManager : public Component, public ISaveLoad {
 public:
     static ZoneManager* Instance(GameContext& ctx);
 
+    static constexpr int kMaxZone = 1000000;  // far past any play; keeps the zone arithmetic in range
     int currentLevel = 0;
     int killedThisLevel = 0;
     int required = 50;

@@ -37,7 +37,7 @@ std::string CheckFormat(const std::string& pattern) {
 }
 
 bool ReadTemplate(ContentReader& r, const json& j, const std::string& where, BoostTemplate& t,
-                  std::string& error) {
+                  std::string& error, const ReceiverCheck& knownReceiver) {
     auto fail = [&](const std::string& field, const std::string& what) {
         error = std::string(kFile) + ": " + where + "." + field + ": " + what;
         return false;
@@ -94,7 +94,7 @@ bool ReadTemplate(ContentReader& r, const json& j, const std::string& where, Boo
     if (!HasSprite(t.boostIcon)) return fail("boostIcon", "no icon named \"" + t.boostIcon + "\"");
     if (!ParseHexColor(colour, t.associatedColour)) return fail("associatedColour", "expected #rrggbb");
     if (!std::isfinite(t.defaultValue)) return fail("defaultValue", "expected a number");
-    if (!Bindings::Game().Has(t.boostAction))
+    if (!knownReceiver || !knownReceiver(t.boostAction))
         return fail("boostAction", "no receiver named \"" + t.boostAction + "\"");
     if (std::string why = CheckFormat(t.standardFormat); !why.empty()) return fail("standardFormat", why);
     if (j.contains("separateSingular")) {
@@ -258,6 +258,10 @@ void BuildBoostScreen(GameContext& ctx, Node* screens, BoostManager* manager) {
 }  // namespace
 
 bool ReadBoostContent(const json& root, BoostContent& out, std::string& error) {
+    return ReadBoostContent(root, out, error, [](const std::string& name) { return Bindings::Game().Has(name); });
+}
+
+bool ReadBoostContent(const json& root, BoostContent& out, std::string& error, const ReceiverCheck& knownReceiver) {
     out = BoostContent{};
     ContentReader r(kFile, root);
     const json& list = r.Array(root, "boosts", "");
@@ -270,7 +274,7 @@ bool ReadBoostContent(const json& root, BoostContent& out, std::string& error) {
     for (size_t i = 0; i < list.size(); ++i) {
         const std::string where = "boosts[" + std::to_string(i) + "]";
         BoostTemplate t;
-        if (!ReadTemplate(r, list[i], where, t, error)) return false;
+        if (!ReadTemplate(r, list[i], where, t, error, knownReceiver)) return false;
         if (!seen.insert(static_cast<int>(t.boostType)).second) {
             error = std::string(kFile) + ": " + where + ".boostType: \"" + BoostTypeName(t.boostType) +
                     "\" is listed twice";

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include "game/economy/BoostTemplate.h"
 
 #include <nlohmann/json.hpp>
@@ -21,6 +22,11 @@ struct BoostContent {
 // when anything is missing or wrong, a receiver included that the game does not know.
 bool LoadBoostContent(const std::string& contentDir, BoostContent& out, std::string& error);
 bool ReadBoostContent(const nlohmann::json& root, BoostContent& out, std::string& error);
+// The same, with the receivers that content may name given by the caller (the game's registry
+// above; a reader alone, as the fuzz build is, brings its own).
+using ReceiverCheck = std::function<bool(const std::string&)>;
+bool ReadBoostContent(const nlohmann::json& root, BoostContent& out, std::string& error,
+                      const ReceiverCheck& knownReceiver);
 
 // Where the boosts go in the scene. managers is needed; without the others the manager still
 // runs, just with less to show.

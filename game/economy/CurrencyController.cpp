@@ -348,6 +348,17 @@ void CurrencyController::Load(const SaveDataWrapper& loadedData) {
     totalGoldThisRound = loadedData.LoadData("totalThisRound", 0.0);
     totalDiamonds = loadedData.LoadData("diamonds", 10.0);
     timesReset = loadedData.LoadData("timesReset", int32_t{0});
+    // A damaged file must not put a balance the game cannot show or spend into play (gold has
+    // its own repair below).
+    const std::pair<const char*, double*> balances[] = {
+        {"totalGold", &totalGoldEver}, {"totalThisRound", &totalGoldThisRound},
+        {"prestige", &prestigeCurrency}, {"diamonds", &totalDiamonds}};
+    for (auto& [key, value] : balances)
+        if (!std::isfinite(*value) || *value < 0) {
+            Ctx().log.Warning(std::string("Saved \"") + key + "\" is not a usable amount; it starts from 0");
+            *value = 0;
+        }
+    if (timesReset < 0) timesReset = 0;
     wasLoaded = true;
     RefreshCounters();
     RecalculatePrestigeMultiplier();

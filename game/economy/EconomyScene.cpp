@@ -1,7 +1,6 @@
 #include "game/economy/EconomyScene.h"
 
 #include "app/Content.h"
-#include "engine/core/Format.h"
 #include "engine/scene/GameContext.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Sprites.h"
@@ -66,8 +65,8 @@ bool ReadAchievement(ContentReader& r, const json& o, const std::string& where,
     }
     if (!stats.count(a.id)) return fail("id", "\"" + a.id + "\" is not a statistic of stats.json");
     // The text must take the requirement as its one argument.
-    if (Format(a.format, std::string("\x01")).find('\x01') == std::string::npos)
-        return fail("format", "needs {0} where the requirement goes");
+    if (!ShowsFormatArgument(a.format))
+        return fail("format", "needs {0} where the requirement goes, and no width past 1000");
     if (!HasSprite(a.icon)) return fail("icon", "no icon named \"" + a.icon + "\"");
 
     const json& reqs = r.Array(o, "tierRequirements", where);

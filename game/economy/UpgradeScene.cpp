@@ -2,7 +2,6 @@
 
 #include "app/Content.h"
 #include "engine/anim/Tween.h"
-#include "engine/core/Format.h"
 #include "engine/scene/GameContext.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Sprites.h"
@@ -116,8 +115,8 @@ bool ReadUpgradeContent(const json& root, UpgradeContent& out, std::string& erro
             return fail("type", "\"" + type + "\" is listed twice");
         if (e.title.empty()) return fail("title", "must not be empty");
         // The text must take the effect as its one argument.
-        if (Format(e.descriptionFormat, std::string("\x01")).find('\x01') == std::string::npos)
-            return fail("description", "needs {0} where the effect goes");
+        if (!ShowsFormatArgument(e.descriptionFormat))
+            return fail("description", "needs {0} where the effect goes, and no width past 1000");
         if (!HasSprite(e.icon)) return fail("icon", "no icon named \"" + e.icon + "\"");
         if (e.maxLevel < 1) return fail("maxLevel", "expected a whole number above 0");
         if (e.type == UpgradeType::SpawnSpeed && e.maxLevel > UpgradeManager::kMaxSpawnSpeedLevel)

@@ -1,0 +1,135 @@
+// Every loader of the content folder, fed any bytes: each input goes to all of them, as if it were
+// their file. None may crash, throw or hang; a file that does not load says so with the name of a
+// content file in front, and one that loads leaves no message behind.
+#include "app/Content.h"
+#include "game/board/CatalogueData.h"
+#include "game/combat/CombatScene.h"
+#include "game/combat/KnockoutScene.h"
+#include "game/economy/BoostScene.h"
+#include "game/economy/EconomyScene.h"
+#include "game/economy/UpgradeScene.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+namespace {
+
+using namespace lk;
+using nlohmann::json;
+
+// A file of the content folder as shipped.
+const json& Shipped(const std::string& file) {
+    static std::map<std::string, json> files;
+    auto it = files.find(file);
+    if (it != files.end()) return it->second;
+    json doc;
+    std::string error;
+    if (!ContentReader::LoadFile(std::string(LAIRKEEP_CONTENT_DIR) + "/" + file, doc, error)) {
+        std::fprintf(stderr, "content: the shipped file does not load: %s\n", error.c_str());
+        std::abort();
+    }
+    return files.emplace(file, std::move(doc)).first->second;
+}
+
+// Most loaders take the parsed file (the game parses it first and stops on bad JSON); a few take
+// the text itself.
+enum class Takes { Json, Text };
+
+struct Loader {
+    const char* file;
+    Takes takes;
+    bool (*load)(const std::string& text, const json& doc, std::string& error);
+};
+
+template <class Content, bool (*Read)(const json&, Content&, std::string&)>
+bool FromJson(const std::string&, const json& doc, std::string& error) {
+    Content c;
+    return Read(doc, c, error);
+}
+
+template <class Content, bool (*Read)(const std::string&, Content&, std::string&)>
+bool FromText(const std::string& text, const json&, std::string& error) {
+    Content c;
+    return Read(text, c, error);
+}
+
+// The economy reads two files: the fuzzed one goes with the shipped other one.
+bool Stats(const std::string&, const json& doc, std::string& error) {
+    EconomyContent c;
+    return ReadEconomyContent(doc, Shipped("achievements.json"), c, error);
+}
+
+// Boosts name their receivers; this build has no game to look them up in, so any "Class.Method" will do.
+bool Boosts(const std::string&, const json& doc, std::string& error) {
+    BoostContent c;
+    return ReadBoostContent(doc, c, error, [](const std::string& name) {
+        const size_t dot = name.find('.');
+        return dot != std::string::npos && dot > 0 && dot + 1 < name.size();
+    });
+}
+
+bool Achievements(const std::string&, const json& doc, std::string& error) {
+    EconomyContent c;
+    return ReadEconomyContent(Shipped("stats.json"), doc, c, error);
+}
+
+// One line a loader.
+const Loader kLoaders[] = {
+    {"layout.json", Takes::Json, FromJson<LayoutData, ReadLayout>},
+    {"catalogue.json", Takes::Text, FromText<CatalogueData, LoadCatalogue>},
+    {"stats.json", Takes::Json, Stats},
+    {"achievements.json", Takes::Json, Achievements},
+    {"upgrades.json", Takes::Json, FromJson<UpgradeContent, ReadUpgradeContent>},
+    {"zones.json", Takes::Json, FromJson<CombatContent, ReadCombatContent>},
+    {"knockout.json", Takes::Json, FromJson<KnockoutContent, ReadKnockoutContent>},
+    {"boosts.json", Takes::Json, Boosts},
+};
+
+// "zones.json: backgrounds[0].name: expected a text": the message starts with a content file.
+bool NamesAFile(const std::string& error) {
+    for (const Loader& l : kLoaders) {
+        const std::string lead = std::string(l.file) + ": ";
+        if (error.compare(0, lead.size(), lead) == 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Loads the shipped companions once, before the first input, and fails at once if they are bad.
+    for (const Loader& l : kLoaders) {
+        std::string error;
+        const json& doc = Shipped(l.file);
+        if (!l.load(doc.dump(), doc, error)) {
+            std::fprintf(stderr, "content: the shipped %s does not load: %s\n", l.file, error.c_str());
+            std::abort();
+        }
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    const json doc = json::parse(text, nullptr, false);
+    for (const Loader& l : kLoaders) {
+        if (l.takes == Takes::Json && doc.is_discarded()) continue;
+        std::string error;
+        const bool loaded = l.load(text, doc, error);
+        if (loaded && !error.empty()) {
+            std::fprintf(stderr, "content: %s loaded but left a message: %s\n", l.file, error.c_str());
+            std::abort();
+        }
+        if (!loaded && !NamesAFile(error)) {
+            std::fprintf(stderr, "content: %s failed without naming the file: \"%s\"\n", l.file,
+                         error.c_str());
+            std::abort();
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,89 @@
+#include "app/Content.h"
+#include "game/economy/EconomyScene.h"
+#include "game/economy/UpgradeScene.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace lk {
+namespace {
+
+using nlohmann::json;
+
+json Shipped(const std::string& file) {
+    json doc;
+    std::string error;
+    EXPECT_TRUE(ContentReader::LoadFile(std::string(LAIRKEEP_CONTENT_DIR) + "/" + file, doc, error)) << error;
+    return doc;
+}
+
+// A number that does not fit would become an infinity or wrap round to some other, valid value
+// (4294967301 read as an int is 5).
+TEST(ContentReader, RefusesNumbersPastTheirType) {
+    struct Case {
+        const char* value;
+        bool whole;  // read with Int, else with Number
+        bool ok;
+        double expected;
+    };
+    const Case cases[] = {
+        {"2.5", false, true, 2.5},
+        {"3.0e38", false, true, 3.0e38},
+        {"1e39", false, false, 0},
+        {"-1e39", false, false, 0},
+        {"2147483647", true, true, 2147483647},
+        {"-2147483648", true, true, -2147483648.0},
+        {"4294967301", true, false, 0},
+        {"-2147483649", true, false, 0},
+        {"18446744073709551615", true, false, 0},
+    };
+    for (const Case& c : cases) {
+        const json doc = json::parse(std::string("{\"n\":") + c.value + "}");
+        ContentReader r("test.json", doc);
+        const double got = c.whole ? r.Int(doc, "n", "root") : r.Number(doc, "n", "root");
+        EXPECT_EQ(r.Ok(), c.ok) << c.value;
+        if (c.ok)
+            EXPECT_FLOAT_EQ(static_cast<float>(got), static_cast<float>(c.expected)) << c.value;
+        else
+            EXPECT_EQ(r.Error(), "test.json: root.n: the number is out of range") << c.value;
+    }
+}
+
+TEST(ContentReader, FormatTextMustShowItsArgumentAtASaneWidth) {
+    const std::pair<const char*, bool> cases[] = {
+        {"Merge {0} monsters", true},
+        {"{0:>10}", true},
+        {"{0:>1000}", true},
+        {"{0:>1001}", false},
+        {"{0:>2000000000}", false},
+        {"{0:.99999999999999999999}", false},
+        {"{0:0<5000}", false},
+        {"{{0:5000}} {0}", true},  // escaped braces are plain text
+        {"{{0}}", false},
+        {"no argument", false},
+        {"{1}", false},
+        {"{0", false},
+    };
+    for (const auto& [pattern, ok] : cases) EXPECT_EQ(ShowsFormatArgument(pattern), ok) << pattern;
+}
+
+// Formatting "{0:>2000000000}" allocated two gigabytes; the loaders refuse it.
+TEST(ContentLoaders, RefuseATextOfHugeWidth) {
+    json upgrades = Shipped("upgrades.json");
+    upgrades["upgrades"][0]["description"] = "Spawns {0:>2000000000} faster";
+    UpgradeContent u;
+    std::string error;
+    EXPECT_FALSE(ReadUpgradeContent(upgrades, u, error));
+    EXPECT_EQ(error.rfind("upgrades.json: upgrades[0].description: needs {0}", 0), 0u) << error;
+
+    json achievements = Shipped("achievements.json");
+    achievements["achievements"][0]["format"] = "Merge {0:2000000000} monsters";
+    EconomyContent e;
+    error.clear();
+    EXPECT_FALSE(ReadEconomyContent(Shipped("stats.json"), achievements, e, error));
+    EXPECT_EQ(error.rfind("achievements.json: achievements[0].format: needs {0}", 0), 0u) << error;
+}
+
+}  // namespace
+}  // namespace lk
