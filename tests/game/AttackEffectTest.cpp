@@ -1,4 +1,5 @@
 #include "engine/anim/Particles.h"
+#include "tests/scene/Shots.h"
 #include "engine/headless/TestDriver.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -92,14 +93,7 @@ class AttackEffects : public ::testing::Test {
         for (auto& s : sounds) n += s.first == key;
         return n;
     }
-    std::string Shot(const std::string& name) {
-        const char* keep = std::getenv("LAIRKEEP_SHOT_DIR");
-        std::filesystem::path dir = keep ? keep : std::filesystem::temp_directory_path() / "lairkeep-shots";
-        std::filesystem::create_directories(dir);
-        std::string path = (dir / (name + ".png")).string();
-        EXPECT_TRUE(SdlBackend::RenderToPng(d.Ctx(), path, 540, 960)) << path;
-        return path;
-    }
+    std::string Shot(const std::string& name) { return SceneShot(d.Ctx(), name); }
 
     std::vector<std::pair<std::string, float>> sounds;
     std::shared_ptr<CapturingSink> sink = std::make_shared<CapturingSink>();

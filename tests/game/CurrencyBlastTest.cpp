@@ -1,4 +1,5 @@
 #include "engine/anim/Particles.h"
+#include "tests/scene/Shots.h"
 #include "engine/headless/TestDriver.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -70,14 +71,7 @@ class Blasts : public ::testing::Test {
             if (ch->ActiveSelf() && ch->GetComponent<Image>()) ++n;
         return n;
     }
-    std::string Shot(const std::string& name) {
-        const char* keep = std::getenv("LAIRKEEP_SHOT_DIR");
-        std::filesystem::path dir = keep ? keep : std::filesystem::temp_directory_path() / "lairkeep-shots";
-        std::filesystem::create_directories(dir);
-        std::string path = (dir / (name + ".png")).string();
-        EXPECT_TRUE(SdlBackend::RenderToPng(ctx(), path, 540, 960)) << path;
-        return path;
-    }
+    std::string Shot(const std::string& name) { return SceneShot(ctx(), name); }
 
     struct Received {
         double amount;

@@ -1,4 +1,5 @@
 #include "engine/sdl/SdlBackend.h"
+#include "tests/scene/Shots.h"
 #include "engine/ui/Widgets.h"
 #include "game/economy/CurrencyController.h"
 #include "game/economy/TimeSinceAwayHandler.h"
@@ -33,11 +34,7 @@ TEST_F(WelcomeBack, EightHoursAwayShowsTheDoubledGoldAndCollectingPaysIt) {
     ASSERT_NE(amount, nullptr);
     EXPECT_EQ(amount->GetComponent<Text>()->text, CurrencyController::FormatToString(7110 * gps));
 
-    const char* keep = std::getenv("LAIRKEEP_SHOT_DIR");
-    std::filesystem::path dir = keep ? keep : std::filesystem::temp_directory_path() / "lairkeep-shots";
-    std::filesystem::create_directories(dir);
-    const std::string path = (dir / "welcome-back.png").string();
-    ASSERT_TRUE(SdlBackend::RenderToPng(d.Ctx(), path, 540, 960));
+    const std::string path = SceneShot(d.Ctx(), "welcome-back");
     SDL_Surface* s = IMG_Load(path.c_str());
     ASSERT_NE(s, nullptr);
     // The card is drawn over the dimmed board: the parchment at its middle, not the board.

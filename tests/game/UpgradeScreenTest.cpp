@@ -1,4 +1,5 @@
 #include "engine/sdl/SdlBackend.h"
+#include "tests/scene/Shots.h"
 #include "engine/ui/Widgets.h"
 #include "game/economy/CurrencyController.h"
 #include "game/economy/UpgradeManager.h"
@@ -14,26 +15,6 @@
 
 namespace lk {
 namespace {
-
-// A shot of the real game, offscreen. Set LAIRKEEP_SHOT_DIR to keep the pictures for a look.
-std::string Shot(GameContext& ctx, const std::string& name) {
-    const char* keep = std::getenv("LAIRKEEP_SHOT_DIR");
-    std::filesystem::path dir = keep ? keep : std::filesystem::temp_directory_path() / "lairkeep-shots";
-    std::filesystem::create_directories(dir);
-    std::string path = (dir / (name + ".png")).string();
-    EXPECT_TRUE(SdlBackend::RenderToPng(ctx, path, 540, 960)) << path;
-    return path;
-}
-
-// The colour at a canvas point of a 540 x 960 shot.
-SDL_Color Pixel(SDL_Surface* s, Vec2 canvas) {
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-    const int x = static_cast<int>(canvas.x / 2), y = static_cast<int>(canvas.y / 2);
-    uint8_t* p = static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
-    SDL_Color c{p[0], p[1], p[2], p[3]};
-    SDL_FreeSurface(rgba);
-    return c;
-}
 
 using UpgradeScreen = BoardFixture;
 
@@ -56,12 +37,12 @@ TEST_F(UpgradeScreen, OpensFromTheBottomBarWithOneRowAffordableAndTheRestNot) {
     EXPECT_EQ(level->costText->color, UpgradeSlot::kAffordable);
     EXPECT_EQ(speed->costText->color, UpgradeSlot::kUnaffordable);
 
-    std::string path = Shot(d.Ctx(), "upgrades");
+    std::string path = SceneShot(d.Ctx(), "upgrades");
     SDL_Surface* s = IMG_Load(path.c_str());
     ASSERT_NE(s, nullptr);
     // The affordable button is gold, the other pale; both sit where their rows put them.
     auto face = [&](UpgradeSlot* row) {
-        return Pixel(s, row->button->GetNode().WorldPosition() + Vec2{-60, -40});
+        return ShotPixel(s, row->button->GetNode().WorldPosition() + Vec2{-60, -40});
     };
     SDL_Color gold = face(level), pale = face(speed);
     EXPECT_GT(gold.r, gold.b + 80) << int(gold.r) << "," << int(gold.g) << "," << int(gold.b);

@@ -1,7 +1,7 @@
 #include "BoardFixture.h"
-#include "Shots.h"
+#include "tests/scene/RestartFixture.h"
+#include "tests/scene/Shots.h"
 #include "app/GameScene.h"
-#include "engine/platform/Paths.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Widgets.h"
 #include "game/board/AutoMerger.h"
@@ -10,7 +10,6 @@
 #include "persistence/SaveManager.h"
 #include "presentation/UIScreen.h"
 
-#include <filesystem>
 
 namespace lk {
 namespace {
@@ -61,27 +60,14 @@ TEST_F(BonusMenu, TheAutoMergerWorksTheBoardByItself) {
     EXPECT_GE(GameManager::Shared(d.Ctx()).autoMerges, 3);
 }
 
-// The game started twice on one data folder, as a player would.
-class BonusRestart : public ::testing::Test {
+class BonusRestart : public RestartFixture {
 protected:
-    void SetUp() override { folder = DesktopPaths::MakeTempDataFolder(); }
-    void TearDown() override {
-        d.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    }
     void Boot(const DateTime& now) {
-        d = std::make_unique<TestDriver>(5);
-        d->Device().dataFolder = folder;
-        d->Clock().Set(now);
-        std::string error;
-        ASSERT_TRUE(BootGame(d->Ctx(), LAIRKEEP_CONTENT_DIR, GameSceneOptions{}, error)) << error;
+        ASSERT_NO_FATAL_FAILURE(BootAt(now, 5));
         d->Step(2);
         bonus = BonusManager::Instance(d->Ctx());
         ASSERT_NE(bonus, nullptr);
     }
-    std::string folder;
-    std::unique_ptr<TestDriver> d;
     BonusManager* bonus = nullptr;
 };
 

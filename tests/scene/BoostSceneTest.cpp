@@ -1,4 +1,5 @@
 #include "engine/platform/Paths.h"
+#include "tests/scene/Shots.h"
 #include "engine/scene/Node.h"
 #include "engine/sdl/SdlBackend.h"
 #include "engine/ui/Widgets.h"
@@ -9,6 +10,7 @@
 #include "presentation/UIScreen.h"
 #include "services/notifications/NotificationDisplay.h"
 #include "tests/scene/BoardFixture.h"
+#include "tests/scene/RestartFixture.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -174,25 +176,10 @@ TEST_F(BoostScene, FiveMinutesInTheBackgroundEndAOneMinuteBoostOnTheFirstFrameBa
     EXPECT_FALSE(d.Find("Canvas/Boosts/BoostRunning")->ActiveSelf());
 }
 
-// The real game started twice on the same data folder, as a player starts it twice.
-class BoostRestart : public ::testing::Test {
+class BoostRestart : public RestartFixture {
   protected:
-    void SetUp() override {
-        folder = DesktopPaths::MakeTempDataFolder();
-        ASSERT_FALSE(folder.empty());
-    }
-    void TearDown() override {
-        d.reset();
-        std::error_code ec;
-        fs::remove_all(folder, ec);
-    }
     void Boot(const DateTime& now) {
-        d.reset();
-        d = std::make_unique<TestDriver>(41);
-        d->Device().dataFolder = folder;
-        d->Clock().Set(now);
-        std::string error;
-        ASSERT_TRUE(BootGame(d->Ctx(), LAIRKEEP_CONTENT_DIR, GameSceneOptions{}, error)) << error;
+        ASSERT_NO_FATAL_FAILURE(BootAt(now, 41));
         manager = BoostManager::Instance(d->Ctx());
         ASSERT_NE(manager, nullptr);
         d->Step(2);
@@ -209,8 +196,6 @@ class BoostRestart : public ::testing::Test {
         ASSERT_EQ(manager->boostState, BoostState::Active);
     }
 
-    std::string folder;
-    std::unique_ptr<TestDriver> d;
     BoostManager* manager = nullptr;
 };
 
@@ -258,14 +243,7 @@ TEST_F(BoostRestart, ABoostThatRanOutWhileClosedStaysOver) {
 // LAIRKEEP_SHOT_DIR to keep the pictures for a look.
 class BoostShots : public BoostScene {
   protected:
-    std::string Shot(const std::string& name) {
-        const char* keep = std::getenv("LAIRKEEP_SHOT_DIR");
-        fs::path dir = keep ? keep : fs::temp_directory_path() / "lairkeep-shots";
-        fs::create_directories(dir);
-        std::string path = (dir / (name + ".png")).string();
-        EXPECT_TRUE(SdlBackend::RenderToPng(d.Ctx(), path, 540, 960)) << path;
-        return path;
-    }
+    std::string Shot(const std::string& name) { return SceneShot(d.Ctx(), name); }
     static SDL_Color Pixel(SDL_Surface* rgba, Vec2 canvas) {
         const int x = static_cast<int>(canvas.x / 2), y = static_cast<int>(canvas.y / 2);
         const uint8_t* p = static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;

@@ -1,4 +1,5 @@
 #include "engine/anim/Particles.h"
+#include "tests/scene/Shots.h"
 #include "engine/sdl/SdlBackend.h"
 #include "engine/ui/Widgets.h"
 #include "game/board/MonsterAvatar.h"
@@ -183,12 +184,8 @@ TEST_F(KnockoutScene, Screenshot) {
     ASSERT_EQ(knockouts->timers.size(), 2u);
     SetGems(25);
 
-    const char* keep = std::getenv("LAIRKEEP_SHOT_DIR");
-    std::filesystem::path dir = keep ? keep : std::filesystem::temp_directory_path() / "lairkeep-shots";
-    std::filesystem::create_directories(dir);
     auto shot = [&](const std::string& name) {
-        std::string path = (dir / (name + ".png")).string();
-        EXPECT_TRUE(SdlBackend::RenderToPng(d.Ctx(), path, 540, 960)) << path;
+        const std::string path = SceneShot(d.Ctx(), name);
         SDL_Surface* s = IMG_Load(path.c_str());
         EXPECT_NE(s, nullptr) << path;
         return s;

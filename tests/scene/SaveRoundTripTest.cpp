@@ -10,6 +10,7 @@
 #include "game/economy/UpgradeManager.h"
 #include "persistence/SaveManager.h"
 #include "presentation/UIScreen.h"
+#include "tests/scene/RestartFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -33,26 +34,10 @@ struct Snapshot {
     int startIndex = 0;
 };
 
-// The real game, started twice from the same data folder as a player would start it twice.
-class SaveRoundTrip : public ::testing::Test {
+class SaveRoundTrip : public RestartFixture {
   protected:
-    void SetUp() override {
-        folder = DesktopPaths::MakeTempDataFolder();
-        ASSERT_FALSE(folder.empty());
-    }
-    void TearDown() override {
-        d.reset();
-        std::error_code ec;
-        fs::remove_all(folder, ec);
-    }
     void Boot(const DateTime& now) {
-        d.reset();
-        d = std::make_unique<TestDriver>(31);
-        d->Device().dataFolder = folder;
-        d->Clock().Set(now);
-        d->Ctx().log.AddSink(sink);
-        std::string error;
-        ASSERT_TRUE(BootGame(d->Ctx(), LAIRKEEP_CONTENT_DIR, GameSceneOptions{}, error)) << error;
+        ASSERT_NO_FATAL_FAILURE(BootAt(now, 31));
         ctx = &d->Ctx();
         gm = GameManager::Instance(*ctx);
         currency = CurrencyController::Instance(*ctx);
@@ -95,15 +80,12 @@ class SaveRoundTrip : public ::testing::Test {
         return s;
     }
 
-    std::string folder;
-    std::unique_ptr<TestDriver> d;
     GameContext* ctx = nullptr;
     GameManager* gm = nullptr;
     CurrencyController* currency = nullptr;
     StatTracker* stats = nullptr;
     AchievementManager* achievements = nullptr;
     UpgradeManager* upgrades = nullptr;
-    std::shared_ptr<CapturingSink> sink = std::make_shared<CapturingSink>();
 };
 
 TEST_F(SaveRoundTrip, APlayedGameComesBackAsItWasLeft) {

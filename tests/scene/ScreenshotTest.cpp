@@ -1,4 +1,5 @@
 #include "engine/sdl/SdlBackend.h"
+#include "tests/scene/Shots.h"
 #include "engine/ui/Widgets.h"
 #include "game/board/MonsterLibrary.h"
 #include "tests/scene/BoardFixture.h"
@@ -16,23 +17,9 @@ namespace {
 // the pictures for a look; otherwise they go to a temporary folder.
 class Screenshots : public BoardFixture {
 protected:
-    std::string Shot(const std::string& name) {
-        const char* keep = std::getenv("LAIRKEEP_SHOT_DIR");
-        std::filesystem::path dir = keep ? keep : std::filesystem::temp_directory_path() / "lairkeep-shots";
-        std::filesystem::create_directories(dir);
-        std::string path = (dir / (name + ".png")).string();
-        EXPECT_TRUE(SdlBackend::RenderToPng(d.Ctx(), path, 540, 960)) << path;
-        return path;
-    }
+    std::string Shot(const std::string& name) { return SceneShot(d.Ctx(), name); }
     // The colour at a canvas point of a 540 x 960 shot.
-    static SDL_Color Pixel(SDL_Surface* s, Vec2 canvas) {
-        int x = static_cast<int>(canvas.x / 2), y = static_cast<int>(canvas.y / 2);
-        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-        uint8_t* p = static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
-        SDL_Color c{p[0], p[1], p[2], p[3]};
-        SDL_FreeSurface(rgba);
-        return c;
-    }
+    static SDL_Color Pixel(SDL_Surface* s, Vec2 canvas) { return ShotPixel(s, canvas); }
     static int Spread(SDL_Surface* s) {
         // How many distinct coarse colours the frame has: a blank or broken frame has few.
         SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);

@@ -1,0 +1,42 @@
+#pragma once
+#include "app/GameScene.h"
+#include "engine/headless/TestDriver.h"
+#include "engine/platform/Paths.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace lk {
+
+// The real game started more than once on one data folder, as a player starts it again.
+class RestartFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = DesktopPaths::MakeTempDataFolder();
+        ASSERT_FALSE(folder.empty());
+    }
+    void TearDown() override {
+        d.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+    // A fresh start of the game on the folder, its clock at `now`.
+    void BootAt(const DateTime& now, uint64_t seed) {
+        d.reset();
+        d = std::make_unique<TestDriver>(seed);
+        d->Device().dataFolder = folder;
+        d->Clock().Set(now);
+        d->Ctx().log.AddSink(sink);
+        std::string error;
+        ASSERT_TRUE(BootGame(d->Ctx(), LAIRKEEP_CONTENT_DIR, GameSceneOptions{}, error)) << error;
+    }
+
+    std::string folder;
+    std::unique_ptr<TestDriver> d;
+    std::shared_ptr<CapturingSink> sink = std::make_shared<CapturingSink>();
+};
+
+}  // namespace lk
