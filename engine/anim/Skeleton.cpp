@@ -125,117 +125,197 @@ void Outline(const Part& p, float worldScale, std::vector<Vec2>& out) {
     }
 }
 
+// How finely a part's outline is made at this world scale; equal keys give equal outlines.
+int OutlineDetail(const Part& p, float worldScale) {
+    switch (p.kind) {
+        case PartKind::Ellipse:
+            return EllipseSegments(std::max(p.radii.x, p.radii.y) * worldScale);
+        case PartKind::Capsule: {
+            float ra = std::max(0.0f, p.radii.x), rb = std::max(0.0f, p.radii.y);
+            return EllipseSegments(ra * worldScale) * 64 + EllipseSegments(rb * worldScale);
+        }
+        case PartKind::Polygon:
+        case PartKind::Polyline:
+            break;
+    }
+    return 0;
+}
+
+// Buffers the stroke and fringe builders reuse from part to part and frame to frame.
+struct StrokeScratch {
+    std::vector<Vec2> pts, offs, normals, roundAt, edge, dirs;
+    std::vector<Color> cols;
+    std::vector<char> sharp;
+};
+
 // Mitred offset directions of a path's corners (unit normals scaled for the mitre, limited).
 void CornerOffsets(const std::vector<Vec2>& pts, bool closed, std::vector<Vec2>& offs,
-                   std::vector<bool>* sharp) {
+                   std::vector<char>* sharp, std::vector<Vec2>& normals) {
     size_t n = pts.size();
     offs.assign(n, Vec2{});
-    if (sharp) sharp->assign(n, false);
-    auto normalOf = [](Vec2 a, Vec2 b) {
-        Vec2 d = (b - a).Normalized();
-        return Vec2{-d.y, d.x};
-    };
+    if (sharp) sharp->assign(n, 0);
+    if (n == 0) return;
+    // The left-hand normal of each segment, the one from point i to the next.
+    normals.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        if (!closed && i + 1 == n) break;
+        Vec2 d = (pts[i + 1 < n ? i + 1 : 0] - pts[i]).Normalized();
+        normals[i] = Vec2{-d.y, d.x};
+    }
     for (size_t i = 0; i < n; ++i) {
         bool hasPrev = closed || i > 0, hasNext = closed || i + 1 < n;
-        Vec2 cur = pts[i];
-        Vec2 n0 = hasPrev ? normalOf(pts[(i + n - 1) % n], cur) : Vec2{};
-        Vec2 n1 = hasNext ? normalOf(cur, pts[(i + 1) % n]) : Vec2{};
+        Vec2 n0 = hasPrev ? normals[i > 0 ? i - 1 : n - 1] : Vec2{};
+        Vec2 n1 = hasNext ? normals[i] : Vec2{};
         if (!hasPrev || !hasNext) {
             offs[i] = hasPrev ? n0 : n1;
-            if (sharp) (*sharp)[i] = true;
+            if (sharp) (*sharp)[i] = 1;
             continue;
         }
         Vec2 m = n0 + n1;
         float ml = m.Length();
         if (ml < 1e-3f) {
             offs[i] = n1;
-            if (sharp) (*sharp)[i] = true;
+            if (sharp) (*sharp)[i] = 1;
             continue;
         }
         m = m / ml;
         float denom = m.x * n1.x + m.y * n1.y;
         if (denom < 0.55f) {
             denom = 0.55f;
-            if (sharp) (*sharp)[i] = true;
+            if (sharp) (*sharp)[i] = 1;
         }
         offs[i] = m / denom;
     }
 }
 
-std::vector<Vec2> CleanPath(const std::vector<Vec2>& path, bool closed) {
-    std::vector<Vec2> pts;
-    pts.reserve(path.size());
+void CleanPath(const std::vector<Vec2>& path, bool closed, std::vector<Vec2>& pts) {
+    pts.clear();
     for (auto& q : path)
         if (pts.empty() || Vec2::Distance(pts.back(), q) > 0.01f) pts.push_back(q);
     if (closed && pts.size() > 2 && Vec2::Distance(pts.front(), pts.back()) <= 0.01f) pts.pop_back();
-    return pts;
 }
+
+// A figure's mesh as it is built: buffers that only grow, so appending writes in place with no
+// clearing of reused memory and only a rare, predictable check for more room.
+template <class T>
+struct Grow {
+    std::vector<T> buf;
+    size_t size = 0;
+    T* Add(size_t k) {
+        if (size + k > buf.size()) [[unlikely]]
+            More(k);
+        T* p = buf.data() + size;
+        size += k;
+        return p;
+    }
+    [[gnu::noinline]] void More(size_t k) { buf.resize(std::max(size + k, buf.size() * 2)); }
+};
+struct MeshOut {
+    Grow<DrawVertex> v;
+    Grow<uint32_t> i;
+    void Clear() { v.size = i.size = 0; }
+    uint32_t VertexCount() const { return static_cast<uint32_t>(v.size); }
+    void Vertex(Vec2 p, Color c) { *v.Add(1) = {p, c}; }
+    void Triangle(uint32_t a, uint32_t b, uint32_t c) {
+        uint32_t* o = i.Add(3);
+        o[0] = a, o[1] = b, o[2] = c;
+    }
+    // Two triangles (a, b, c) and (a, c, d).
+    void Quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+        uint32_t* o = i.Add(6);
+        o[0] = a, o[1] = b, o[2] = c, o[3] = a, o[4] = c, o[5] = d;
+    }
+};
 
 // A strip that fades from the edge colour to nothing over `width` along offsets: it softens
 // the stair steps of a rasteriser without anti-aliasing over about one screen pixel.
-void AppendFringe(std::vector<DrawVertex>& verts, std::vector<uint32_t>& idx, const std::vector<Vec2>& edge,
-                  const std::vector<Vec2>& dirs, const std::vector<Color>& cols, float width, bool closed) {
+void AppendFringe(MeshOut& out, const std::vector<Vec2>& edge, const std::vector<Vec2>& dirs,
+                  const std::vector<Color>& cols, float width, bool closed) {
     size_t n = edge.size();
     if (n < 2 || width <= 0) return;
-    uint32_t base = static_cast<uint32_t>(verts.size());
+    uint32_t base = out.VertexCount();
+    DrawVertex* v = out.v.Add(2 * n);
     for (size_t i = 0; i < n; ++i) {
-        verts.push_back({edge[i], cols[i]});
-        verts.push_back({edge[i] + dirs[i] * width, cols[i].WithAlpha(0)});
+        v[2 * i] = {edge[i], cols[i]};
+        v[2 * i + 1] = {edge[i] + dirs[i] * width, cols[i].WithAlpha(0)};
     }
     size_t segs = closed ? n : n - 1;
     for (size_t i = 0; i < segs; ++i) {
-        uint32_t a = base + static_cast<uint32_t>(2 * i), b = base + static_cast<uint32_t>(2 * ((i + 1) % n));
-        idx.insert(idx.end(), {a, b, b + 1, a, b + 1, a + 1});
+        uint32_t a = base + static_cast<uint32_t>(2 * i),
+                 b = base + static_cast<uint32_t>(i + 1 < n ? 2 * (i + 1) : 0);
+        out.Quad(a, b, b + 1, a + 1);
     }
 }
 
+// Unit circles of 8 to 16 points, for the round caps of strokes.
+const std::vector<Vec2>& CapCircle(int segs) {
+    static const std::vector<std::vector<Vec2>> circles = [] {
+        std::vector<std::vector<Vec2>> all(17);
+        for (int n = 8; n <= 16; ++n)
+            for (int k = 0; k < n; ++k) {
+                float t = 2 * kPi * k / n;
+                all[static_cast<size_t>(n)].push_back({std::cos(t), std::sin(t)});
+            }
+        return all;
+    }();
+    return circles[static_cast<size_t>(std::clamp(segs, 8, 16))];
+}
+
 // A stroke along a path with mitred joints; corners too sharp to mitre get a round cap, as
-// do the ends of an open path. `feather` softens both sides.
-void AppendStroke(std::vector<DrawVertex>& verts, std::vector<uint32_t>& idx, const std::vector<Vec2>& path,
-                  float width, Color col, bool closed, float feather) {
-    std::vector<Vec2> pts = CleanPath(path, closed);
+// do the ends of an open path. `feather` softens both sides but `hiddenSide` (+1 the side the
+// path's left-hand normals point to, -1 the other, 0 none), which something opaque will cover.
+// True when it drew, leaving the cleaned path and its corner offsets in the scratch.
+bool AppendStroke(MeshOut& out, const std::vector<Vec2>& path, float width, Color col, bool closed,
+                  float feather, StrokeScratch& sc, int hiddenSide = 0) {
+    std::vector<Vec2>& pts = sc.pts;
+    CleanPath(path, closed, pts);
     size_t n = pts.size();
-    if (n < 2 || width <= 0.05f || col.a <= 0.002f) return;
+    if (n < 2 || width <= 0.05f || col.a <= 0.002f) return false;
     float hw = width * 0.5f;
-    std::vector<Vec2> offs;
-    std::vector<bool> sharp;
-    CornerOffsets(pts, closed, offs, &sharp);
-    std::vector<Vec2> roundAt;
-    uint32_t base = static_cast<uint32_t>(verts.size());
+    std::vector<Vec2>& offs = sc.offs;
+    CornerOffsets(pts, closed, offs, &sc.sharp, sc.normals);
+    sc.roundAt.clear();
+    uint32_t base = out.VertexCount();
+    DrawVertex* v = out.v.Add(2 * n);
     for (size_t i = 0; i < n; ++i) {
-        if (sharp[i]) roundAt.push_back(pts[i]);
-        verts.push_back({pts[i] + offs[i] * hw, col});
-        verts.push_back({pts[i] - offs[i] * hw, col});
+        if (sc.sharp[i]) sc.roundAt.push_back(pts[i]);
+        v[2 * i] = {pts[i] + offs[i] * hw, col};
+        v[2 * i + 1] = {pts[i] - offs[i] * hw, col};
     }
     size_t segs = closed ? n : n - 1;
     for (size_t i = 0; i < segs; ++i) {
-        uint32_t a = base + static_cast<uint32_t>(2 * i), b = base + static_cast<uint32_t>(2 * ((i + 1) % n));
-        idx.insert(idx.end(), {a, b, b + 1, a, b + 1, a + 1});
+        uint32_t a = base + static_cast<uint32_t>(2 * i),
+                 b = base + static_cast<uint32_t>(i + 1 < n ? 2 * (i + 1) : 0);
+        out.Quad(a, b, b + 1, a + 1);
     }
     int discSegs = std::clamp(static_cast<int>(hw * 1.2f) + 6, 8, 16);
-    for (Vec2 c : roundAt) {
-        uint32_t ci = static_cast<uint32_t>(verts.size());
-        verts.push_back({c, col});
+    const std::vector<Vec2>& circle = CapCircle(discSegs);
+    for (Vec2 c : sc.roundAt) {
+        uint32_t ci = out.VertexCount();
+        out.Vertex(c, col);
         for (int k = 0; k < discSegs; ++k) {
-            float t = 2 * kPi * k / discSegs;
-            verts.push_back({{c.x + std::cos(t) * hw, c.y + std::sin(t) * hw}, col});
+            Vec2 u = circle[static_cast<size_t>(k)];
+            out.Vertex({c.x + u.x * hw, c.y + u.y * hw}, col);
         }
         for (int k = 0; k < discSegs; ++k)
-            idx.insert(idx.end(), {ci, ci + 1 + static_cast<uint32_t>(k),
-                                   ci + 1 + static_cast<uint32_t>((k + 1) % discSegs)});
+            out.Triangle(ci, ci + 1 + static_cast<uint32_t>(k),
+                         ci + 1 + static_cast<uint32_t>(k + 1 < discSegs ? k + 1 : 0));
     }
     if (feather > 0) {
-        std::vector<Vec2> edge(n), dirs(n);
-        std::vector<Color> cols(n, col);
+        sc.edge.resize(n);
+        sc.dirs.resize(n);
+        sc.cols.assign(n, col);
         for (int side = 0; side < 2; ++side) {
             float sign = side == 0 ? 1.0f : -1.0f;
+            if (hiddenSide == (side == 0 ? 1 : -1)) continue;
             for (size_t i = 0; i < n; ++i) {
-                edge[i] = pts[i] + offs[i] * (hw * sign);
-                dirs[i] = offs[i] * sign;
+                sc.edge[i] = pts[i] + offs[i] * (hw * sign);
+                sc.dirs[i] = offs[i] * sign;
             }
-            AppendFringe(verts, idx, edge, dirs, cols, feather, closed);
+            AppendFringe(out, sc.edge, sc.dirs, sc.cols, feather, closed);
         }
     }
+    return true;
 }
 
 Color GradientAt(const Part& p, Vec2 local) {
@@ -306,9 +386,45 @@ void SkeletonData::Prepare() {
     }
 }
 
+namespace {
+// From each corner along the bisector pointing inside, the distance to the first edge met.
+float PolygonClearance(const std::vector<Vec2>& pts) {
+    const size_t n = pts.size();
+    if (n < 3) return 0;
+    float area = 0;
+    for (size_t i = 0; i < n; ++i) area += pts[i].x * pts[(i + 1) % n].y - pts[(i + 1) % n].x * pts[i].y;
+    if (std::fabs(area) < 1e-6f) return 0;
+    const float inward = area > 0 ? 1.0f : -1.0f;  // left-hand normals point inside a positive ring
+    float least = 1e30f;
+    for (size_t i = 0; i < n; ++i) {
+        const Vec2 p = pts[i], prev = pts[(i + n - 1) % n], next = pts[(i + 1) % n];
+        const Vec2 d0 = (p - prev).Normalized(), d1 = (next - p).Normalized();
+        Vec2 dir = Vec2{-d0.y, d0.x} + Vec2{-d1.y, d1.x};
+        if (dir.Length() < 1e-3f) return 0;  // a corner that turns right back
+        dir = dir.Normalized() * inward;
+        float hit = 1e30f;
+        for (size_t j = 0; j < n; ++j) {
+            const size_t k = (j + 1) % n;
+            if (j == i || k == i) continue;
+            // p + t * dir = a + u * (b - a)
+            const Vec2 a = pts[j], e = pts[k] - pts[j];
+            const float den = dir.x * e.y - dir.y * e.x;
+            if (std::fabs(den) < 1e-9f) continue;
+            const Vec2 w = a - p;
+            const float t = (w.x * e.y - w.y * e.x) / den, u = (w.x * dir.y - w.y * dir.x) / den;
+            if (t > 0 && u >= 0 && u <= 1) hit = std::min(hit, t);
+        }
+        least = std::min(least, hit);
+    }
+    return least < 1e29f ? least : 0;
+}
+}  // namespace
+
 void PreparePart(Part& part) {
-    if (part.kind == PartKind::Polygon && part.triangles.empty())
+    if (part.kind == PartKind::Polygon && part.triangles.empty()) {
         part.triangles = TriangulatePolygon(part.points);
+        part.clearance = PolygonClearance(part.points);
+    }
 }
 
 std::vector<uint32_t> TriangulatePolygon(const std::vector<Vec2>& pts) {
@@ -382,6 +498,7 @@ void Figure::SetData(std::shared_ptr<const SkeletonData> data) {
         data = std::move(copy);
     }
     data_ = std::move(data);
+    drawnDirty_ = true;
     ++generation_;
     anim_ = nullptr;
     queue_.clear();
@@ -474,6 +591,7 @@ float Figure::FlashStrength() const {
 
 void Figure::SetSkin(const std::map<std::string, std::vector<Part>>& skin) {
     skin_.clear();
+    drawnDirty_ = true;
     for (auto& [slot, list] : skin) SetSlotParts(slot, list);
 }
 
@@ -483,10 +601,12 @@ void Figure::SetSlotParts(const std::string& slot, std::vector<Part> slotParts) 
         PreparePart(p);
     }
     skin_[slot] = std::move(slotParts);
+    drawnDirty_ = true;
 }
 
 void Figure::ClearSlot(const std::string& slot) {
     skin_.erase(slot);
+    drawnDirty_ = true;
 }
 
 void Figure::Advance(float dt) {
@@ -552,8 +672,12 @@ void Figure::Pose() {
     const auto& bones = data_->bones;
     if (!poseDirty_ && boneWorld_.size() == bones.size()) return;
     size_t n = bones.size();
-    std::vector<Vec2> pos(n), scl(n);
-    std::vector<float> rot(n);
+    std::vector<Vec2>& pos = posePos_;
+    std::vector<Vec2>& scl = poseScale_;
+    std::vector<float>& rot = poseRot_;
+    pos.resize(n);
+    scl.resize(n);
+    rot.resize(n);
     for (size_t i = 0; i < n; ++i) {
         pos[i] = bones[i].position;
         rot[i] = bones[i].rotation;
@@ -646,22 +770,76 @@ Rect Figure::Bounds() {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+void Figure::PrepareDrawnParts() {
+    if (!drawnDirty_) return;
+    drawnDirty_ = false;
+    drawn_.clear();
+    for (const Part* p : DrawnParts()) {
+        DrawnPart d;
+        d.part = p;
+        drawn_.push_back(std::move(d));
+    }
+}
+
+struct Figure::DrawMesh {
+    MeshOut mesh;
+    float alpha = 0;  // the whole figure's opacity, applied as the mesh goes into the list
+    // What it was prepared for (Prepare only).
+    bool ready = false;
+    uint64_t generation = 0;
+    Affine world;
+    float pixelSize = 0, opacity = 0;
+};
+
+void Figure::Prepare(const Affine& world, float pixelSize, float opacity, uint64_t generation) {
+    if (!data_) return;
+    if (!prepared_) prepared_ = std::make_unique<DrawMesh>();
+    BuildMesh(world, pixelSize, opacity, *prepared_);
+    prepared_->ready = true;
+    prepared_->generation = generation;
+    prepared_->world = world;
+    prepared_->pixelSize = pixelSize;
+    prepared_->opacity = opacity;
+}
+
 void Figure::Draw(DrawList& dl, const Affine& world) {
     if (!data_) return;
+    DrawMesh* m = prepared_.get();
+    auto same = [](const Affine& a, const Affine& b) {
+        return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
+    };
+    if (m && m->ready && m->pixelSize == dl.PixelSize() &&
+        m->opacity == dl.Alpha() && same(m->world, world)) {
+        m->ready = false;  // one drawing's worth
+    } else {
+        thread_local DrawMesh own;
+        m = &own;
+        BuildMesh(world, dl.PixelSize(), dl.Alpha(), own);
+    }
+    if (m->alpha <= 0.002f || m->mesh.i.size == 0) return;
+    dl.PushAlpha(m->alpha);
+    dl.AddMesh(m->mesh.v.buf.data(), m->mesh.v.size, m->mesh.i.buf.data(), m->mesh.i.size);
+    dl.PopAlpha();
+}
+
+void Figure::BuildMesh(const Affine& world, float pixelSize, float opacity, DrawMesh& out) {
+    MeshOut& mesh = out.mesh;
+    mesh.Clear();
+    out.alpha = 0;
     Pose();
-    float figureAlpha = alpha_ * AnimationAlpha() * Clamp01(tint_.a);
+    const float figureAlpha = alpha_ * AnimationAlpha() * Clamp01(tint_.a);
     if (figureAlpha <= 0.002f) return;
+    out.alpha = figureAlpha;
+    PrepareDrawnParts();
     const Affine root = flipX_ ? world * Affine{-1, 0, 0, 1, 0, 0} : world;
     const float flash = FlashStrength();
     const Color tint = tint_ * AnimationColor();
-    const float feather = dl.PixelSize();
-    std::vector<Vec2> offs;
-    std::vector<Color> edgeCols;
-    scratchVerts_.clear();
-    scratchIdx_.clear();
-    std::vector<Vec2> local, pts;
-    for (const Part* pp : DrawnParts()) {
-        const Part& p = *pp;
+    const float feather = pixelSize;
+    thread_local StrokeScratch sc;
+    thread_local std::vector<Vec2> pts, offs, normals;
+    thread_local std::vector<Color> edgeCols;
+    for (DrawnPart& dp : drawn_) {
+        const Part& p = *dp.part;
         if (p.bone < 0 || static_cast<size_t>(p.bone) >= boneWorld_.size()) continue;
         const Affine m = root * boneWorld_[static_cast<size_t>(p.bone)];
         const float s = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
@@ -682,23 +860,62 @@ void Figure::Draw(DrawList& dl, const Affine& world) {
             }
             return c;
         };
-        Outline(p, s, local);
-        pts.clear();
-        for (Vec2 q : local) pts.push_back(m.Apply(q));
+        // The outline in the bone's space is kept until the part needs another level of detail.
+        const int detail = OutlineDetail(p, s);
+        if (detail != dp.detail) {
+            dp.detail = detail;
+            Outline(p, s, dp.outline);
+            Vec2 c{};
+            for (Vec2 q : dp.outline) c += q;
+            dp.centre = dp.outline.empty() ? c : c / static_cast<float>(dp.outline.size());
+        }
+        const std::vector<Vec2>& local = dp.outline;
+        pts.resize(local.size());
+        for (size_t i = 0; i < local.size(); ++i) pts[i] = m.Apply(local[i]);
         const bool hasOutline = p.outlineWidth > 0 && p.outlineColor.a > 0.002f;
         if (p.kind == PartKind::Polyline) {
             if (hasOutline)
-                AppendStroke(scratchVerts_, scratchIdx_, pts, (p.width + 2 * p.outlineWidth) * s,
-                             shade(p.outlineColor, false), p.closed, feather);
-            AppendStroke(scratchVerts_, scratchIdx_, pts, p.width * s, shade(p.fill, true), p.closed,
-                         hasOutline ? 0.0f : feather);
+                AppendStroke(mesh, pts, (p.width + 2 * p.outlineWidth) * s, shade(p.outlineColor, false),
+                             p.closed, feather, sc);
+            AppendStroke(mesh, pts, p.width * s, shade(p.fill, true), p.closed, hasOutline ? 0.0f : feather,
+                         sc);
             continue;
         }
         if (pts.size() < 3) continue;
-        if (hasOutline)
-            AppendStroke(scratchVerts_, scratchIdx_, pts, 2 * p.outlineWidth * s,
-                         shade(p.outlineColor, false), true, feather);
-        uint32_t base = static_cast<uint32_t>(scratchVerts_.size());
+        float area = 0;
+        for (size_t i = 0; i < pts.size(); ++i) {
+            const Vec2 a = pts[i], b = pts[i + 1 < pts.size() ? i + 1 : 0];
+            area += a.x * b.y - b.x * a.y;
+        }
+        bool strokedSame = false;  // the outline's corner offsets are those of pts
+        if (hasOutline) {
+            // The inner soft edge of the outline lies under the fill: when that is opaque and
+            // wide enough to cover it, it would never be seen.
+            int hidden = 0;
+            if (feather > 0 && figureAlpha >= 0.999f && opacity >= 0.999f &&
+                shade(p.fill, true).a >= 0.999f &&
+                (p.gradient == GradientKind::None || shade(p.gradientColor, true).a >= 0.999f)) {
+                // How far in the fill surely reaches, in the bone's space: the inradius of an
+                // ellipse or capsule, half a polygon's clearance (its corners are measured, not
+                // the stretches between them).
+                float reach = 0;
+                if (p.kind == PartKind::Ellipse) reach = std::min(p.radii.x, p.radii.y);
+                if (p.kind == PartKind::Capsule) reach = std::max(0.0f, std::min(p.radii.x, p.radii.y));
+                if (p.kind == PartKind::Polygon) reach = p.clearance * 0.5f;
+                // The soft edge reaches half the outline and a pixel in, up to 1 / 0.55 times
+                // that at mitred corners; the matrix shrinks distances by at most its least stretch.
+                const float sq = m.a * m.a + m.b * m.b + m.c * m.c + m.d * m.d, det = m.a * m.d - m.b * m.c;
+                const float least = std::sqrt(
+                    std::max(0.0f, (sq - std::sqrt(std::max(0.0f, sq * sq - 4 * det * det))) * 0.5f));
+                if (1.82f * (p.outlineWidth * s + feather) < reach * least) hidden = area > 0 ? 1 : -1;
+            }
+            strokedSame = AppendStroke(mesh, pts, 2 * p.outlineWidth * s, shade(p.outlineColor, false), true,
+                                       feather, sc, hidden) &&
+                          sc.pts.size() == pts.size();
+        }
+        uint32_t base = mesh.VertexCount();
+        edgeCols.resize(pts.size());
+        for (size_t i = 0; i < pts.size(); ++i) edgeCols[i] = shade(GradientAt(p, local[i]), true);
         if (p.kind == PartKind::Polygon) {
             const std::vector<uint32_t>* tris = &p.triangles;
             std::vector<uint32_t> own;
@@ -706,42 +923,50 @@ void Figure::Draw(DrawList& dl, const Affine& world) {
                 own = TriangulatePolygon(local);
                 tris = &own;
             }
-            for (size_t i = 0; i < pts.size(); ++i)
-                scratchVerts_.push_back({pts[i], shade(GradientAt(p, local[i]), true)});
+            for (size_t i = 0; i < pts.size(); ++i) mesh.Vertex(pts[i], edgeCols[i]);
             for (uint32_t i : *tris)
-                if (i < pts.size()) scratchIdx_.push_back(base + i);
+                if (i < pts.size()) *mesh.i.Add(1) = base + i;
+        } else if (p.gradient == GradientKind::None) {
+            // Convex shapes of one colour: a strip zig-zagging down from the topmost point, so
+            // each row of pixels meets one or two triangles, not a fan's dozens.
+            uint32_t n = static_cast<uint32_t>(pts.size()), top = 0;
+            for (uint32_t i = 1; i < n; ++i)
+                if (pts[i].y < pts[top].y) top = i;
+            for (size_t i = 0; i < pts.size(); ++i) mesh.Vertex(pts[i], edgeCols[i]);
+            auto at = [&](uint32_t k) { return base + (top + k < n ? top + k : top + k - n); };
+            uint32_t i = 0, j = n - 1;  // steps one way and the other from the top
+            bool left = true;
+            while (i + 1 < j) {
+                if (left) {
+                    mesh.Triangle(at(i), at(i + 1), at(j));
+                    ++i;
+                } else {
+                    mesh.Triangle(at(i), at(j - 1), at(j));
+                    --j;
+                }
+                left = !left;
+            }
         } else {
-            // Convex shapes: a fan from the middle, which also carries gradients well.
-            Vec2 c{};
-            for (Vec2 q : local) c += q;
-            c = c / static_cast<float>(local.size());
-            scratchVerts_.push_back({m.Apply(c), shade(GradientAt(p, c), true)});
-            for (size_t i = 0; i < pts.size(); ++i)
-                scratchVerts_.push_back({pts[i], shade(GradientAt(p, local[i]), true)});
+            // A gradient is sampled at the middle too: a fan from there.
+            const Vec2 c = dp.centre;
+            mesh.Vertex(m.Apply(c), shade(GradientAt(p, c), true));
+            for (size_t i = 0; i < pts.size(); ++i) mesh.Vertex(pts[i], edgeCols[i]);
             uint32_t n = static_cast<uint32_t>(pts.size());
             for (uint32_t i = 0; i < n; ++i)
-                scratchIdx_.insert(scratchIdx_.end(), {base, base + 1 + i, base + 1 + (i + 1) % n});
+                mesh.Triangle(base, base + 1 + i, base + 1 + (i + 1 < n ? i + 1 : 0));
         }
         // Soften the fill's rim outward (over the outline, or over what lies behind).
-        if (feather > 0 && local.size() == pts.size()) {
-            float area = 0;
-            for (size_t i = 0; i < pts.size(); ++i) {
-                const Vec2 a = pts[i], b = pts[(i + 1) % pts.size()];
-                area += a.x * b.y - b.x * a.y;
-            }
-            CornerOffsets(pts, true, offs, nullptr);
+        if (feather > 0) {
+            if (strokedSame)
+                offs = sc.offs;
+            else
+                CornerOffsets(pts, true, offs, nullptr, normals);
             // For a ring of positive area (y down) the left-hand normals point inward.
             float outward = area > 0 ? -1.0f : 1.0f;
             for (auto& o : offs) o = o * outward;
-            edgeCols.resize(pts.size());
-            for (size_t i = 0; i < pts.size(); ++i) edgeCols[i] = shade(GradientAt(p, local[i]), true);
-            AppendFringe(scratchVerts_, scratchIdx_, pts, offs, edgeCols, feather, true);
+            AppendFringe(mesh, pts, offs, edgeCols, feather, true);
         }
     }
-    if (scratchIdx_.empty()) return;
-    dl.PushAlpha(figureAlpha);
-    dl.AddMesh(scratchVerts_, scratchIdx_);
-    dl.PopAlpha();
 }
 
 }  // namespace lk

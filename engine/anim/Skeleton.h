@@ -59,6 +59,10 @@ struct Part {
 
     // Fill triangles of a polygon, indices into points; SkeletonData::Prepare fills them.
     std::vector<uint32_t> triangles;
+    // How far in the polygon reaches everywhere: the least distance from a corner straight in
+    // to the far side, found with its triangles; 0 when unknown. Drawing uses it to tell what the
+    // fill is sure to cover.
+    float clearance = 0;
 };
 
 struct FloatKey {
@@ -197,6 +201,8 @@ class Figure : public Component, public IDrawable {
     // Moves playback on by dt seconds times the time scale.
     void Advance(float dt);
     void Draw(DrawList& dl, const Affine& world) override;
+    // Builds the mesh the coming Draw needs; safe alongside other figures' on other threads.
+    void Prepare(const Affine& world, float pixelSize, float opacity, uint64_t generation) override;
 
     // Posed bone transforms in figure space (origin at the feet, before the flip).
     const std::vector<Affine>& BoneMatrices();
@@ -249,9 +255,26 @@ class Figure : public Component, public IDrawable {
 
     bool poseDirty_ = true;
     std::vector<Affine> boneWorld_;
+    std::vector<Vec2> posePos_, poseScale_;  // posing scratch
+    std::vector<float> poseRot_;
     std::shared_ptr<bool> alive_;
-    std::vector<DrawVertex> scratchVerts_;
-    std::vector<uint32_t> scratchIdx_;
+
+    // What drawing keeps between frames: the parts in draw order, each with its outline in its
+    // bone's space at the level of detail it was last drawn with.
+    struct DrawnPart {
+        const Part* part = nullptr;
+        int detail = -1;
+        std::vector<Vec2> outline;
+        Vec2 centre;
+    };
+    void PrepareDrawnParts();
+    std::vector<DrawnPart> drawn_;
+    bool drawnDirty_ = true;  // the data or a skin changed: parts and their order are redone
+    // A figure's mesh for one drawing: built by Draw itself, or ahead by Prepare.
+    struct DrawMesh;
+    // Fills `out` for drawing at this world matrix into a list of this pixel size and opacity.
+    void BuildMesh(const Affine& world, float pixelSize, float opacity, DrawMesh& out);
+    std::unique_ptr<DrawMesh> prepared_;
 };
 
 }  // namespace lk

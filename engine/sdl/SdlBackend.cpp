@@ -55,10 +55,8 @@ SdlBackend::SdlBackend() = default;
 
 SdlBackend::~SdlBackend() {
     painter_.reset();
-    if (softTarget_)
-        FreeSoftwareTarget();
-    else if (renderer_)
-        SDL_DestroyRenderer(renderer_);
+    FreeSoftwareTarget();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     if (ownsTtf_) TTF_Quit();
     if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -118,9 +116,8 @@ bool SdlBackend::Init(GameContext& ctx, int windowWidth, int windowHeight, bool 
         ctx.log.Info(std::string("Renderer: ") + info.name + (vsync_ ? " with vsync" : ", 60 fps limiter"));
         painter_ = std::make_unique<SdlPainter>(renderer_, &ctx.log);
     } else {
-        int pw = 0, ph = 0;
-        SDL_GetWindowSizeInPixels(window_, &pw, &ph);
-        if (!MakeSoftwareTarget(pw, ph)) {
+        software_ = true;
+        if (!MakeSoftwareTarget()) {
             ctx.log.Error(std::string("Cannot draw to the window: ") + SDL_GetError());
             return false;
         }
@@ -134,40 +131,68 @@ bool SdlBackend::Init(GameContext& ctx, int windowWidth, int windowHeight, bool 
     return true;
 }
 
-bool SdlBackend::MakeSoftwareTarget(int w, int h) {
+namespace {
+// Formats our rasterizer draws into as they are.
+bool Drawable(const SDL_Surface* s) {
+    return s && s->pixels &&
+           (s->format->format == SDL_PIXELFORMAT_ARGB8888 || s->format->format == SDL_PIXELFORMAT_RGB888);
+}
+}  // namespace
+
+bool SdlBackend::MakeSoftwareTarget() {
     FreeSoftwareTarget();
-    softTarget_ =
-        SDL_CreateRGBSurfaceWithFormat(0, std::max(1, w), std::max(1, h), 32, SDL_PIXELFORMAT_ARGB8888);
-    // The frame is opaque: copied to the window as it is, not blended.
-    if (softTarget_) SDL_SetSurfaceBlendMode(softTarget_, SDL_BLENDMODE_NONE);
-    renderer_ = softTarget_ ? SDL_CreateSoftwareRenderer(softTarget_) : nullptr;
-    if (!renderer_) {
-        FreeSoftwareTarget();
-        return false;
+    SDL_Surface* ws = SDL_GetWindowSurface(window_);
+    if (!ws) return false;
+    SDL_Surface* target = ws;
+    if (!Drawable(ws)) {
+        // A window of another pixel format: draw into our own surface and convert it over.
+        softTarget_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, ws->w), std::max(1, ws->h), 32,
+                                                     SDL_PIXELFORMAT_ARGB8888);
+        if (!softTarget_) return false;
+        // The frame is opaque: copied to the window as it is, not blended.
+        SDL_SetSurfaceBlendMode(softTarget_, SDL_BLENDMODE_NONE);
+        target = softTarget_;
     }
-    painter_ = std::make_unique<SdlPainter>(renderer_, log_, softTarget_);
+    if (!painter_) painter_ = std::make_unique<SdlPainter>(nullptr, log_, target);
+    painter_->SetTarget(target);
+    targetW_ = ws->w;
+    targetH_ = ws->h;
     return true;
 }
 
 void SdlBackend::FreeSoftwareTarget() {
-    painter_.reset();
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    renderer_ = nullptr;
     if (softTarget_) SDL_FreeSurface(softTarget_);
     softTarget_ = nullptr;
 }
 
+// The surface to draw the next frame into: the window's own (which SDL makes anew after a
+// resize), or ours when the window's cannot be drawn into directly.
+SDL_Surface* SdlBackend::SoftwareTarget() {
+    SDL_Surface* ws = SDL_GetWindowSurface(window_);
+    if (!ws) return nullptr;
+    if (ws->w != targetW_ || ws->h != targetH_ || Drawable(ws) == (softTarget_ != nullptr)) {
+        if (!MakeSoftwareTarget()) return nullptr;
+    }
+    SDL_Surface* target = softTarget_ ? softTarget_ : ws;
+    painter_->SetTarget(target);
+    return target;
+}
+
 void SdlBackend::UpdateScreen(GameContext& ctx) {
-    if (!renderer_) return;
     int ow = 0, oh = 0;
-    if (softTarget_) {
-        SDL_GetWindowSizeInPixels(window_, &ow, &oh);
-        if ((ow != softTarget_->w || oh != softTarget_->h) && !MakeSoftwareTarget(ow, oh)) {
+    if (software_) {
+        SDL_Surface* target = painter_ ? SoftwareTarget() : nullptr;
+        if (!target) {
             ctx.log.Error(std::string("Cannot draw to the resized window: ") + SDL_GetError());
             return;
         }
+        ow = target->w;
+        oh = target->h;
+    } else if (renderer_) {
+        SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    } else {
+        return;
     }
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
     SDL_GetWindowSize(window_, &windowW_, &windowH_);
     screen_ = Letterbox(ow, oh);
     ctx.screen = screen_;
@@ -182,21 +207,23 @@ Vec2 SdlBackend::WindowToCanvas(float x, float y) const {
 }
 
 void SdlBackend::Draw(GameContext& ctx) {
-    if (!renderer_) return;
+    if (!painter_) return;
+    if (software_ && !SoftwareTarget()) return;
     ctx.screen = screen_;
-    BuildDrawList(ctx, drawList_);
+    // The rasterizer's workers are idle while the list is built: they make the figures' meshes.
+    SoftRaster& raster = painter_->Raster();
+    BuildDrawList(ctx, drawList_,
+                  [&raster](int n, const std::function<void(int)>& job) { raster.ParallelFor(n, job); });
     painter_->Clear(Color::RGB(kBackground));
     painter_->Render(drawList_, screen_.scale, {screen_.offsetX, screen_.offsetY}, CanvasViewport(screen_));
 }
 
 void SdlBackend::Present() {
-    if (!renderer_) return;
-    if (softTarget_) {
-        SDL_RenderFlush(renderer_);
-        if (SDL_Surface* ws = SDL_GetWindowSurface(window_)) {
-            SDL_BlitSurface(softTarget_, nullptr, ws, nullptr);
-            SDL_UpdateWindowSurface(window_);
-        }
+    if (!painter_) return;
+    if (software_) {
+        SDL_Surface* ws = SDL_GetWindowSurface(window_);
+        if (ws && softTarget_) SDL_BlitSurface(softTarget_, nullptr, ws, nullptr);
+        if (ws) SDL_UpdateWindowSurface(window_);
     } else {
         SDL_RenderPresent(renderer_);
     }
@@ -372,19 +399,20 @@ bool SdlBackend::RenderToPng(GameContext& ctx, const std::string& path, int widt
         SDL_CreateRGBSurfaceWithFormat(0, width * ss, height * ss, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Surface* out =
         ss == 1 ? big : SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* r = big ? SDL_CreateSoftwareRenderer(big) : nullptr;
-    if (r && out) {
+    if (big && out) {
         ScreenInfo saved = ctx.screen;
         ctx.screen = Letterbox(width * ss, height * ss);
         {
+            SdlPainter painter(nullptr, &ctx.log, big);
+            SoftRaster& raster = painter.Raster();
             DrawList dl;
             dl.SetDeferSprites(true);
-            BuildDrawList(ctx, dl);
-            SdlPainter painter(r, &ctx.log, big);
+            BuildDrawList(ctx, dl, [&raster](int n, const std::function<void(int)>& job) {
+                raster.ParallelFor(n, job);
+            });
             painter.Clear(Color::RGB(kBackground));
             painter.Render(dl, ctx.screen.scale, {ctx.screen.offsetX, ctx.screen.offsetY},
                            CanvasViewport(ctx.screen));
-            SDL_RenderFlush(r);
         }
         ctx.screen = saved;
         ok = ss == 1 || SDL_SoftStretchLinear(big, nullptr, out, nullptr) == 0;
@@ -395,7 +423,6 @@ bool SdlBackend::RenderToPng(GameContext& ctx, const std::string& path, int widt
     } else {
         ctx.log.Error(std::string("Cannot draw offscreen: ") + SDL_GetError());
     }
-    if (r) SDL_DestroyRenderer(r);
     if (out && out != big) SDL_FreeSurface(out);
     if (big) SDL_FreeSurface(big);
     if (startedTtf) TTF_Quit();

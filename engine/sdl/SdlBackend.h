@@ -54,15 +54,19 @@ class SdlBackend : public Renderer {
 
   private:
     void UpdateScreen(GameContext& ctx);
-    // Without a graphics card: draw into a surface of our own and copy it to the window.
-    bool MakeSoftwareTarget(int w, int h);
+    // Without a graphics card our own rasterizer draws the frame, straight into the window's
+    // surface when it can, else into a surface of ours that is copied over.
+    bool MakeSoftwareTarget();
     void FreeSoftwareTarget();
+    SDL_Surface* SoftwareTarget();
     Vec2 WindowToCanvas(float x, float y) const;
     void SetPaused(bool paused);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    SDL_Surface* softTarget_ = nullptr;  // set when drawing without a graphics card
+    SDL_Surface* softTarget_ = nullptr;  // ours, when the window's surface cannot be drawn into
+    bool software_ = false;              // our own rasterizer draws the window
+    int targetW_ = 0, targetH_ = 0;      // the window surface's size the target was made for
     Log* log_ = nullptr;
     std::unique_ptr<SdlPainter> painter_;
     DrawList drawList_;

@@ -56,14 +56,20 @@ PairKind ClassifyPair(const SDL_Vertex* v, const int prev[3], int k0, int k1, in
 }  // namespace
 
 SdlPainter::SdlPainter(SDL_Renderer* renderer, Log* log, SDL_Surface* target)
-    : renderer_(renderer), target_(target), text_(renderer, log), raster_(target ? -1 : 0) {
+    : renderer_(renderer),
+      target_(target),
+      text_(target ? nullptr : renderer, log),
+      raster_(target ? -1 : 0) {
     SDL_RendererInfo info;
     software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     icons_.SetDeferSprites(true);
 }
 
 SdlPainter::~SdlPainter() {
-    for (auto& [k, t] : iconCache_) SDL_DestroyTexture(t.tex);
+    for (auto& [k, t] : iconCache_) {
+        if (t.tex) SDL_DestroyTexture(t.tex);
+        if (t.surface) SDL_FreeSurface(t.surface);
+    }
 }
 
 namespace {
@@ -74,12 +80,26 @@ double Now() {
 }
 }  // namespace
 
+void SdlPainter::SetTarget(SDL_Surface* target) {
+    if (target_ && target) target_ = target;
+}
+
+void SdlPainter::BeginFrame() {
+    if (raster_.Recording()) return;
+    raster_.Begin(target_);
+    icons_.Clear();
+    icons_.SetPixelSize(1);
+    bigIcons_.Clear();
+    bigIcons_.SetPixelSize(1);
+}
+
 SdlPainter::IconTexture* SdlPainter::GetIcon(const SpriteCommand& s, int px) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "|%d|%d|%02x%02x%02x", px, s.silhouette ? 1 : 0, To8(s.tint.r),
                   To8(s.tint.g), To8(s.tint.b));
-    std::string key = s.name + buf;
-    auto it = iconCache_.find(key);
+    iconKey_.assign(s.name);
+    iconKey_ += buf;
+    auto it = iconCache_.find(iconKey_);
     if (it != iconCache_.end()) {
         it->second.lastUsed = Now();
         return &it->second;
@@ -99,11 +119,12 @@ SdlPainter::IconTexture* SdlPainter::GetIcon(const SpriteCommand& s, int px) {
     SDL_Rect all{0, 0, size, size};
     raster_.DrawTriangles(layer, all, iconScratch_.Vertices().data(), iconScratch_.Indices().data(),
                           static_cast<int>(iconScratch_.Indices().size()), true);
+    if (target_) return &(iconCache_[iconKey_] = IconTexture{nullptr, layer, size, Now()});
     SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, layer);
     SDL_FreeSurface(layer);
     if (!tex) return nullptr;
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    return &(iconCache_[key] = IconTexture{tex, size, Now()});
+    return &(iconCache_[iconKey_] = IconTexture{tex, nullptr, size, Now()});
 }
 
 void SdlPainter::DrawIcon(const SpriteCommand& s, float scale, Vec2 offset, const SDL_Rect& clip) {
@@ -112,27 +133,29 @@ void SdlPainter::DrawIcon(const SpriteCommand& s, float scale, Vec2 offset, cons
     if (px <= 0) return;
     if (px > kMaxCachedIcon) {
         // Too big to keep: straight to triangles.
-        iconScratch_.Clear();
-        iconScratch_.SetPixelSize(1);
+        DrawList& out = target_ ? bigIcons_ : iconScratch_;
+        if (!target_) iconScratch_.Clear();
+        out.SetPixelSize(1);
+        const uint32_t first = static_cast<uint32_t>(out.Indices().size());
         Rect r{x, y, w, w};
         if (s.silhouette)
-            DrawSpriteSilhouette(iconScratch_, s.name, Affine{}, r, s.tint);
+            DrawSpriteSilhouette(out, s.name, Affine{}, r, s.tint);
         else
-            DrawSprite(iconScratch_, s.name, Affine{}, r, s.tint);
+            DrawSprite(out, s.name, Affine{}, r, s.tint);
         std::vector<SDL_Vertex> v;
-        std::vector<DrawVertex> soft;
-        if (target_)
-            Convert(iconScratch_, 1, {0, 0}, soft);
-        else
-            Convert(iconScratch_, 1, {0, 0}, v);
-        DrawMeshes(iconScratch_, v, soft, 0, static_cast<uint32_t>(iconScratch_.Indices().size()), clip);
+        if (!target_) Convert(out, 1, {0, 0}, v);
+        DrawMeshes(out, v, first, static_cast<uint32_t>(out.Indices().size()) - first, clip, 1, {0, 0});
         return;
     }
     IconTexture* t = GetIcon(s, px);
     if (!t) return;
+    const int dx = static_cast<int>(std::lround(x)) - 1, dy = static_cast<int>(std::lround(y)) - 1;
+    if (t->surface) {
+        raster_.Blit(clip, t->surface, dx, dy, SDL_Color{255, 255, 255, To8(s.tint.a)});
+        return;
+    }
     SDL_SetTextureAlphaMod(t->tex, To8(s.tint.a));
-    SDL_Rect dst{static_cast<int>(std::lround(x)) - 1, static_cast<int>(std::lround(y)) - 1, t->size,
-                 t->size};
+    SDL_Rect dst{dx, dy, t->size, t->size};
     SDL_RenderCopy(renderer_, t->tex, nullptr, &dst);
 }
 
@@ -143,7 +166,8 @@ void SdlPainter::Collect() {
     lastCollect_ = now;
     for (auto it = iconCache_.begin(); it != iconCache_.end();) {
         if (now - it->second.lastUsed > kKeepIconSeconds) {
-            SDL_DestroyTexture(it->second.tex);
+            if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+            if (it->second.surface) SDL_FreeSurface(it->second.surface);
             it = iconCache_.erase(it);
         } else {
             ++it;
@@ -152,6 +176,12 @@ void SdlPainter::Collect() {
 }
 
 void SdlPainter::Clear(Color c) {
+    if (target_) {
+        BeginFrame();
+        raster_.Fill({0, 0, target_->w, target_->h},
+                     SDL_MapRGBA(target_->format, To8(c.r), To8(c.g), To8(c.b), To8(c.a)));
+        return;
+    }
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, To8(c.r), To8(c.g), To8(c.b), To8(c.a));
     SDL_RenderClear(renderer_);
@@ -169,24 +199,12 @@ void SdlPainter::Convert(const DrawList& dl, float scale, Vec2 offset, std::vect
     }
 }
 
-void SdlPainter::Convert(const DrawList& dl, float scale, Vec2 offset, std::vector<DrawVertex>& out) {
-    const auto& src = dl.Vertices();
-    out.resize(src.size());
-    for (size_t i = 0; i < src.size(); ++i) out[i] = {src[i].pos * scale + offset, src[i].color};
-}
-
-void SdlPainter::DrawMeshes(const DrawList& dl, const std::vector<SDL_Vertex>& verts,
-                            const std::vector<DrawVertex>& soft, uint32_t firstIndex, uint32_t indexCount,
-                            const SDL_Rect& clip) {
+void SdlPainter::DrawMeshes(const DrawList& dl, const std::vector<SDL_Vertex>& verts, uint32_t firstIndex,
+                            uint32_t indexCount, const SDL_Rect& clip, float scale, Vec2 offset) {
     if (indexCount == 0) return;
     int count = static_cast<int>(indexCount);
     if (target_) {
-        if (soft.empty()) return;
-        // Whatever the renderer still has queued (texts) goes down first, to keep the order.
-        SDL_RenderFlush(renderer_);
-        bool locked = SDL_MUSTLOCK(target_) && SDL_LockSurface(target_) == 0;
-        raster_.DrawTriangles(target_, clip, soft.data(), dl.Indices().data() + firstIndex, count);
-        if (locked) SDL_UnlockSurface(target_);
+        raster_.Triangles(clip, dl.Vertices(), dl.Indices(), firstIndex, indexCount, scale, offset);
         return;
     }
     if (verts.empty()) return;
@@ -214,15 +232,16 @@ void SdlPainter::DrawMeshes(const DrawList& dl, const std::vector<SDL_Vertex>& v
 }
 
 void SdlPainter::ApplyClip(const SDL_Rect* r) {
-    SDL_RenderSetClipRect(renderer_, r);
+    if (!target_) SDL_RenderSetClipRect(renderer_, r);
 }
 
 void SdlPainter::Render(const DrawList& dl, float scale, Vec2 offset, SDL_Rect viewport) {
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    if (target_)
-        Convert(dl, scale, offset, softVerts_);
-    else
+    if (target_) {
+        BeginFrame();
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         Convert(dl, scale, offset, verts_);
+    }
     const auto& clips = dl.Clips();
     int current = -2;  // the clip rect set on the renderer: -1 the viewport, else an index
     SDL_Rect active = viewport;
@@ -248,25 +267,39 @@ void SdlPainter::Render(const DrawList& dl, float scale, Vec2 offset, SDL_Rect v
             if (cmd.textIndex < dl.Sprites().size())
                 DrawIcon(dl.Sprites()[cmd.textIndex], scale, offset, active);
         } else if (cmd.kind == DrawList::Command::Mesh) {
-            DrawMeshes(dl, verts_, softVerts_, cmd.firstIndex, cmd.indexCount, active);
+            DrawMeshes(dl, verts_, cmd.firstIndex, cmd.indexCount, active, scale, offset);
         } else if (cmd.textIndex < dl.Texts().size()) {
-            icons_.Clear();
-            icons_.SetPixelSize(1);
-            text_.Draw(dl.Texts()[cmd.textIndex], scale, offset, &active, icons_);
-            for (const SpriteCommand& sc : icons_.Sprites()) DrawIcon(sc, 1, {0, 0}, active);
-            if (!icons_.Indices().empty()) {
-                // Inline icons are already in target pixels.
-                if (target_)
-                    Convert(icons_, 1, {0, 0}, softIconVerts_);
-                else
-                    Convert(icons_, 1, {0, 0}, iconVerts_);
-                DrawMeshes(icons_, iconVerts_, softIconVerts_, 0,
-                           static_cast<uint32_t>(icons_.Indices().size()), active);
+            // Inline icons are laid out in target pixels, and drawn over their text.
+            if (!target_) {
+                icons_.Clear();
+                icons_.SetPixelSize(1);
+            }
+            const size_t firstSprite = icons_.Sprites().size();
+            const uint32_t firstIndex = static_cast<uint32_t>(icons_.Indices().size());
+            if (target_) {
+                runs_.clear();
+                text_.Runs(dl.Texts()[cmd.textIndex], scale, offset, &active, icons_, runs_);
+                for (const SdlText::Run& r : runs_)
+                    raster_.Blit(r.clipped ? r.clip : active, r.surface, r.dst.x, r.dst.y, r.mod);
+            } else {
+                text_.Draw(dl.Texts()[cmd.textIndex], scale, offset, &active, icons_);
+            }
+            for (size_t i = firstSprite; i < icons_.Sprites().size(); ++i)
+                DrawIcon(icons_.Sprites()[i], 1, {0, 0}, active);
+            const uint32_t iconIndices = static_cast<uint32_t>(icons_.Indices().size()) - firstIndex;
+            if (iconIndices > 0) {
+                if (!target_) Convert(icons_, 1, {0, 0}, iconVerts_);
+                DrawMeshes(icons_, iconVerts_, firstIndex, iconIndices, active, 1, {0, 0});
             }
         }
     }
+    if (target_) {
+        bool locked = SDL_MUSTLOCK(target_) && SDL_LockSurface(target_) == 0;
+        raster_.Finish();
+        if (locked) SDL_UnlockSurface(target_);
+        return;
+    }
     SDL_RenderSetClipRect(renderer_, nullptr);
-    if (target_) SDL_RenderFlush(renderer_);
 }
 
 }  // namespace lk

@@ -117,22 +117,21 @@ TTF_Font* SdlText::GetFont(int px, bool bold) {
 
 float SdlText::Measure(const std::string& s, int px, bool bold) {
     if (s.empty()) return 0;
-    std::string key = s;
-    key += '\x1f';
-    key += std::to_string(px);
-    key += bold ? 'b' : 'r';
-    auto it = measures_.find(key);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "\x1f%d%c", px, bold ? 'b' : 'r');
+    key_.assign(s);
+    key_ += buf;
+    auto it = measures_.find(key_);
     if (it != measures_.end()) return it->second;
     int w = 0, h = 0;
     TTF_Font* f = GetFont(px, bold);
     if (f) TTF_SizeUTF8(f, s.c_str(), &w, &h);
-    measures_[key] = static_cast<float>(w);
+    measures_[key_] = static_cast<float>(w);
     return static_cast<float>(w);
 }
 
 SdlText::Texture* SdlText::GetTexture(const std::string& text, int px, bool bold, int outlinePx, Color fill,
                                       Color rim) {
-    std::string key = text;
     char buf[96];
     if (outlinePx > 0)
         std::snprintf(buf, sizeof buf, "\x1f%d%c|%d|%02x%02x%02x|%02x%02x%02x%02x", px, bold ? 'b' : 'r',
@@ -140,12 +139,14 @@ SdlText::Texture* SdlText::GetTexture(const std::string& text, int px, bool bold
                       To8(rim.a));
     else
         std::snprintf(buf, sizeof buf, "\x1f%d%c", px, bold ? 'b' : 'r');
-    key += buf;
-    auto it = textures_.find(key);
+    key_.assign(text);
+    key_ += buf;
+    auto it = textures_.find(key_);
     if (it != textures_.end()) {
         it->second.lastUsed = Now();
         return &it->second;
     }
+    const std::string key = key_;
     TTF_Font* f = GetFont(px, bold);
     if (!f) return nullptr;
     SDL_Surface* raw = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
@@ -204,8 +205,13 @@ SdlText::Texture* SdlText::GetTexture(const std::string& text, int px, bool bold
             pad = 0;
         }
     }
+    if (!renderer_) {
+        // Kept as it is, for our own rasterizer to copy.
+        Texture entry{nullptr, s, s->w, s->h, pad, Now()};
+        return &(textures_[key] = entry);
+    }
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
-    Texture entry{t, s->w, s->h, pad, Now()};
+    Texture entry{t, nullptr, s->w, s->h, pad, Now()};
     SDL_FreeSurface(s);
     if (!t) return nullptr;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -384,14 +390,14 @@ void SdlText::BuildLayout(const TextCommand& cmd, float scale, Layout& out) {
 }
 
 const SdlText::Layout& SdlText::LayoutFor(const TextCommand& cmd, float scale) {
-    std::string key = cmd.text;
     char buf[160];
     std::snprintf(buf, sizeof buf, "\x1f%.1f|%.1f|%.2f|%.2f|%.3f|%d%d", cmd.box.w * scale, cmd.box.h * scale,
                   cmd.fontSize, cmd.minFontSize, scale * cmd.scale.y, cmd.bold ? 1 : 0, cmd.wrap ? 1 : 0);
-    key += buf;
-    auto it = layouts_.find(key);
+    key_.assign(cmd.text);
+    key_ += buf;
+    auto it = layouts_.find(key_);
     if (it == layouts_.end()) {
-        it = layouts_.emplace(key, Layout{}).first;
+        it = layouts_.emplace(key_, Layout{}).first;
         BuildLayout(cmd, scale, it->second);
     }
     it->second.lastUsed = Now();
@@ -399,6 +405,25 @@ const SdlText::Layout& SdlText::LayoutFor(const TextCommand& cmd, float scale) {
 }
 
 void SdlText::Draw(const TextCommand& cmd, float scale, Vec2 offset, const SDL_Rect* clip, DrawList& icons) {
+    runs_.clear();
+    Runs(cmd, scale, offset, clip, icons, runs_);
+    if (!renderer_) return;
+    bool clipped = false;
+    for (const Run& r : runs_) {
+        if (!r.texture) continue;
+        if (r.clipped && !clipped) {
+            SDL_RenderSetClipRect(renderer_, &r.clip);
+            clipped = true;
+        }
+        SDL_SetTextureColorMod(r.texture, r.mod.r, r.mod.g, r.mod.b);
+        SDL_SetTextureAlphaMod(r.texture, r.mod.a);
+        SDL_RenderCopy(renderer_, r.texture, nullptr, &r.dst);
+    }
+    if (clipped) SDL_RenderSetClipRect(renderer_, clip);
+}
+
+void SdlText::Runs(const TextCommand& cmd, float scale, Vec2 offset, const SDL_Rect* clip, DrawList& icons,
+                   std::vector<Run>& out) {
     if (!HasFonts() || cmd.text.empty() || cmd.maxVisibleCharacters == 0) return;
     const Layout& lay = LayoutFor(cmd, scale);
     const float bx = cmd.box.x * scale + offset.x, by = cmd.box.y * scale + offset.y;
@@ -408,19 +433,21 @@ void SdlText::Draw(const TextCommand& cmd, float scale, Vec2 offset, const SDL_R
     if (cmd.vAlign == 2) y = by + bh - lay.height;
 
     // Only a text that cannot fit is cut to its box, so outlines may spill over a little.
-    bool clipped = false;
+    Run proto;
+    proto.clip = clip ? *clip : SDL_Rect{INT_MIN / 2, INT_MIN / 2, INT_MAX, INT_MAX};
     if (lay.overflow) {
         SDL_Rect box{static_cast<int>(std::floor(bx)), static_cast<int>(std::floor(by)),
                      static_cast<int>(std::ceil(bw)), static_cast<int>(std::ceil(bh))};
         SDL_Rect r = box;
         if (clip && !SDL_IntersectRect(clip, &box, &r)) return;
-        SDL_RenderSetClipRect(renderer_, &r);
-        clipped = true;
+        proto.clip = r;
+        proto.clipped = true;
     }
 
     const int visible = cmd.maxVisibleCharacters < 0 ? INT_MAX : cmd.maxVisibleCharacters;
     const float owF = cmd.outlineColor.a > 0.002f ? cmd.outlineWidth * scale * cmd.scale.y : 0;
     const int ow = owF >= 0.35f ? std::min(12, std::max(1, static_cast<int>(std::lround(owF)))) : 0;
+    std::string shown;
     for (const Line& line : lay.lines) {
         float x = bx;
         if (cmd.hAlign == 1) x = bx + (bw - line.width) / 2;
@@ -432,34 +459,36 @@ void SdlText::Draw(const TextCommand& cmd, float scale, Vec2 offset, const SDL_R
                            Color{1, 1, 1, cmd.color.a});
                 continue;
             }
-            std::string shown = it.text;
             if (it.firstChar + it.charCount > visible)
-                shown = it.text.substr(0, RichText::CodePointPrefix(it.text, visible - it.firstChar));
+                shown.assign(it.text, 0, RichText::CodePointPrefix(it.text, visible - it.firstChar));
+            else
+                shown.assign(it.text);
             while (!shown.empty() && shown.back() == ' ') shown.pop_back();
             if (shown.empty()) continue;
             Color c =
                 it.hasColor ? Color{it.color.r, it.color.g, it.color.b, it.color.a * cmd.color.a} : cmd.color;
             if (c.a <= 0.002f) continue;
             Texture* t;
+            Run run = proto;
             if (ow > 0) {
                 // The rim's strength relative to the fill's, so fading the text needs no new texture.
                 Color rim = cmd.outlineColor;
                 rim.a = Clamp01(rim.a / c.a);
                 t = GetTexture(shown, it.px, it.bold, ow, c, rim);
-                if (t) SDL_SetTextureColorMod(t->tex, 255, 255, 255);
             } else {
                 t = GetTexture(shown, it.px, it.bold, 0, {}, {});
-                if (t) SDL_SetTextureColorMod(t->tex, To8(c.r), To8(c.g), To8(c.b));
+                run.mod = {To8(c.r), To8(c.g), To8(c.b), 255};
             }
             if (!t) continue;
-            SDL_SetTextureAlphaMod(t->tex, To8(c.a));
-            SDL_FRect dst{std::round(x + it.x) - t->pad, std::round(y + it.y) - t->pad,
-                          static_cast<float>(t->w), static_cast<float>(t->h)};
-            SDL_RenderCopyF(renderer_, t->tex, nullptr, &dst);
+            run.mod.a = To8(c.a);
+            run.texture = t->tex;
+            run.surface = t->surface;
+            run.dst = {static_cast<int>(std::round(x + it.x)) - t->pad,
+                       static_cast<int>(std::round(y + it.y)) - t->pad, t->w, t->h};
+            out.push_back(run);
         }
         y += line.height;
     }
-    if (clipped) SDL_RenderSetClipRect(renderer_, clip);
 }
 
 void SdlText::Collect() {
@@ -468,7 +497,8 @@ void SdlText::Collect() {
     lastCollect_ = now;
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (now - it->second.lastUsed > kKeepSeconds) {
-            SDL_DestroyTexture(it->second.tex);
+            if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+            if (it->second.surface) SDL_FreeSurface(it->second.surface);
             it = textures_.erase(it);
         } else {
             ++it;
@@ -489,7 +519,10 @@ void SdlText::Collect() {
 }
 
 void SdlText::DropTextures() {
-    for (auto& [k, t] : textures_) SDL_DestroyTexture(t.tex);
+    for (auto& [k, t] : textures_) {
+        if (t.tex) SDL_DestroyTexture(t.tex);
+        if (t.surface) SDL_FreeSurface(t.surface);
+    }
     textures_.clear();
 }
 

@@ -2,14 +2,13 @@
 #include "engine/core/Math.h"
 #include "engine/ui/DrawList.h"
 
+#include <SDL.h>
+
 #include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-struct SDL_Renderer;
-struct SDL_Texture;
-struct SDL_Rect;
 typedef struct _TTF_Font TTF_Font;
 
 namespace lk {
@@ -19,8 +18,19 @@ class Log;
 // Lays out and draws the game's rich texts with SDL_ttf: word wrap, alignment, inline icons,
 // shrink-to-fit, an outline and the typewriter. Fonts are opened per pixel size and rendered
 // runs are kept as white textures, tinted at draw time, until unused for a few seconds.
+// Without a renderer the rendered runs are kept as surfaces instead, for a rasterizer of our own
+// to copy (see Runs).
 class SdlText {
   public:
+    // One rendered run of a laid-out text, placed on the target with its tint.
+    struct Run {
+        SDL_Texture* texture = nullptr;  // with a renderer
+        SDL_Surface* surface = nullptr;  // without one
+        SDL_Rect dst{};
+        SDL_Color mod{255, 255, 255, 255};
+        bool clipped = false;  // cut to clip (a text too big for its box), else to the clip in force
+        SDL_Rect clip{};
+    };
     // One laid-out piece of a line: a run of text in one style, or an icon.
     struct Item {
         std::string text;
@@ -54,6 +64,10 @@ class SdlText {
     // clip is the target's clip rect in force (or nullptr); inline icons go to `icons` in target
     // pixels, for the caller to draw on top straight away.
     void Draw(const TextCommand& cmd, float scale, Vec2 offset, const SDL_Rect* clip, DrawList& icons);
+    // What Draw would copy, appended to `out` in drawing order, without drawing it. Runs stay
+    // valid until the next Collect or DropTextures.
+    void Runs(const TextCommand& cmd, float scale, Vec2 offset, const SDL_Rect* clip, DrawList& icons,
+              std::vector<Run>& out);
     // The layout Draw would use (tests look at sizes and lines).
     const Layout& LayoutFor(const TextCommand& cmd, float scale);
     // Frees textures, layouts and fonts unused for a while.
@@ -69,6 +83,7 @@ class SdlText {
   private:
     struct Texture {
         SDL_Texture* tex = nullptr;
+        SDL_Surface* surface = nullptr;  // instead of tex, without a renderer
         int w = 0, h = 0;
         int pad = 0;  // outline pixels around the glyphs
         double lastUsed = 0;
@@ -94,6 +109,8 @@ class SdlText {
     std::unordered_map<std::string, Layout> layouts_;
     std::unordered_map<std::string, float> measures_;
     double lastCollect_ = 0;
+    std::string key_;  // scratch for cache keys
+    std::vector<Run> runs_;
 };
 
 }  // namespace lk

@@ -28,19 +28,40 @@ inline uint32_t BlendOntoClear(uint32_t dst, uint32_t srcRB, uint32_t srcAG, uin
                    b = ch(srcRB & 0xff, dst & 0xff);
     return (((oa255 + 127) / 255) << 24) | (r << 16) | (g << 8) | b;
 }
+template <bool OntoClear>
+inline uint32_t Over(uint32_t dst, uint32_t srcRB, uint32_t srcAG, uint32_t a) {
+    return OntoClear ? BlendOntoClear(dst, srcRB, srcAG, a) : Blend(dst, srcRB, srcAG, a);
+}
+// "Over" for a pixel whose alpha may be anything from 0 to 255. Onto an opaque target the blend
+// itself leaves the pixel as it was at 0, so only the common opaque case is kept apart.
+template <bool OntoClear>
+inline uint32_t OverAny(uint32_t dst, uint32_t srcRB, uint32_t srcAG, uint32_t solid, uint32_t a) {
+    if (OntoClear && a == 0) return dst;
+    return a >= 255 ? solid : Over<OntoClear>(dst, srcRB, srcAG, a);
+}
 inline uint32_t PackRB(uint32_t r, uint32_t b) {
     return (r << 16) | b;
 }
 inline uint32_t PackAG(uint32_t g) {
     return (255u << 16) | g;
 }  // the source counts as opaque alpha
+inline uint32_t Opaque(uint32_t r, uint32_t g, uint32_t b) {
+    return 0xff000000u | (r << 16) | (g << 8) | b;
+}
+inline uint32_t Byte(float f) {
+    return static_cast<uint32_t>(std::clamp(f * 255.0f + 0.5f, 0.0f, 255.0f));
+}
+inline uint32_t Channel(int32_t fixed16) {
+    return static_cast<uint32_t>(std::clamp(fixed16 >> 16, 0, 255));
+}
 
-// ceil for the rasterizer's ranges, without a library call.
+// ceil for the rasterizer's ranges; callers have checked that v is a sane size.
 inline int Ceil(float v) {
-    v = std::clamp(v, -1e7f, 1e7f);
     int i = static_cast<int>(v);
     return i + (static_cast<float>(i) < v);
 }
+// Coordinates beyond this are garbage (or NaN, which fails every comparison).
+constexpr float kFar = 1e7f;
 
 struct Point {
     float x, y;
@@ -59,119 +80,232 @@ struct Edge {
     float X(float y) const { return a.x + (y - a.y) * slope; }
 };
 
-// Rows go to the workers in stripes of this many, dealt round in turn, so each gets a fair share
-// wherever the busy parts of the screen are.
-constexpr int kStripeShift = 2;
+// Rows of a triangle: each span from the left edge (inclusive) to the right (exclusive) of the
+// pixel centres, cut to the columns.
+struct Spans {
+    Edge longEdge, upper, lower;
+    bool longLeft;  // the long edge (top to bottom vertex) is the left side
+    int yMid;       // the first row below the middle vertex
+    int colLo, colHi;
 
-template <bool OntoClear>
-void Triangle(uint32_t* pixels, int pitch, const SDL_Rect& clip, const DrawVertex* A, const DrawVertex* B,
-              const DrawVertex* C, int band, int bands) {
-    auto Blend = [](uint32_t dst, uint32_t rb, uint32_t ag, uint32_t a) {
-        return OntoClear ? BlendOntoClear(dst, rb, ag, a) : lk::Blend(dst, rb, ag, a);
-    };
-    // Sorted top to bottom.
-    if (B->pos.y < A->pos.y) std::swap(A, B);
-    if (C->pos.y < B->pos.y) std::swap(B, C);
-    if (B->pos.y < A->pos.y) std::swap(A, B);
-    const Point p0{A->pos.x, A->pos.y}, p1{B->pos.x, B->pos.y}, p2{C->pos.x, C->pos.y};
-    // Rows whose centres it covers; most of a frame's slivers are gone after this.
-    const int y0 = std::max(clip.y, Ceil(p0.y - 0.5f));
-    const int y1 = std::min(clip.y + clip.h, Ceil(p2.y - 0.5f));
-    if (y0 >= y1) return;
-    if (bands > 1) {
-        bool mine = false;
-        for (int st = y0 >> kStripeShift, last = (y1 - 1) >> kStripeShift; st <= last && !mine; ++st)
-            mine = st % bands == band;
-        if (!mine) return;
+    bool Span(int y, int& xs, int& xe) const {
+        const float yc = static_cast<float>(y) + 0.5f;
+        const float xl = longEdge.X(yc), xo = y < yMid ? upper.X(yc) : lower.X(yc);
+        const float xa = longLeft ? xl : xo, xb = longLeft ? xo : xl;
+        xs = std::max(colLo, Ceil(xa - 0.5f));
+        xe = std::min(colHi, Ceil(xb - 0.5f));
+        return xs < xe;
     }
-    const float xmin = std::min(p0.x, std::min(p1.x, p2.x)), xmax = std::max(p0.x, std::max(p1.x, p2.x));
-    if (!(xmax >= static_cast<float>(clip.x) && xmin <= static_cast<float>(clip.x + clip.w)))
-        return;  // also NaN
+};
+
+// A colour plane over a triangle, in 0..255 units.
+struct Plane {
+    float gx[4], gy[4], base[4];
+    float At(int k, float fx, float fy) const { return base[k] + gx[k] * fx + gy[k] * fy; }
+};
+
+inline bool SameRgb(const Color& a, const Color& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b;
+}
+
+// One triangle, rows [rowLo, rowHi) and columns [colLo, colHi) of it. Only for triangles that
+// TriangleRows has let through: their coordinates are sane.
+template <bool OntoClear>
+void Triangle(uint8_t* pixels, int pitch, int rowLo, int rowHi, int colLo, int colHi, const DrawVertex& va,
+              const DrawVertex& vb, const DrawVertex& vc, float scale, Vec2 offset) {
+    Point p0{va.pos.x * scale + offset.x, va.pos.y * scale + offset.y};
+    Point p1{vb.pos.x * scale + offset.x, vb.pos.y * scale + offset.y};
+    Point p2{vc.pos.x * scale + offset.x, vc.pos.y * scale + offset.y};
+    const Color* k0 = &va.color;
+    const Color* k1 = &vb.color;
+    const Color* k2 = &vc.color;
+    // Sorted top to bottom.
+    if (p1.y < p0.y) std::swap(p0, p1), std::swap(k0, k1);
+    if (p2.y < p1.y) std::swap(p1, p2), std::swap(k1, k2);
+    if (p1.y < p0.y) std::swap(p0, p1), std::swap(k0, k1);
+    // Rows whose centres it covers; most of a frame's slivers are gone after this.
+    const int y0 = std::max(rowLo, Ceil(p0.y - 0.5f));
+    const int y1 = std::min(rowHi, Ceil(p2.y - 0.5f));
+    if (y0 >= y1) return;
     const float det = (p1.x - p0.x) * (p2.y - p0.y) - (p2.x - p0.x) * (p1.y - p0.y);
     if (!(std::fabs(det) >= 1e-6f)) return;
 
-    const Color &k0 = A->color, &k1 = B->color, &k2 = C->color;
-    const bool uniform = k0 == k1 && k0 == k2;
-    if (uniform && k0.a <= 0.002f) return;
-    auto byte = [](float f) { return static_cast<uint32_t>(std::clamp(f * 255.0f + 0.5f, 0.0f, 255.0f)); };
-    const uint32_t ur = byte(k0.r), ug = byte(k0.g), ub = byte(k0.b), ua = byte(k0.a);
+    const Spans sp{Edge(p0, p2), Edge(p0, p1), Edge(p1, p2), det > 0, Ceil(p1.y - 0.5f), colLo, colHi};
+    // The first row that has pixels: a sliver that has none costs no colour set-up.
+    int y = y0, xs = 0, xe = 0;
+    while (!sp.Span(y, xs, xe))
+        if (++y >= y1) return;
+    auto rowAt = [&](int row) {
+        return reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(row) * pitch);
+    };
+    // Calls f on every non-empty span from the first one found.
+    auto each = [&](auto&& f) {
+        f(rowAt(y), xs, xe, y);
+        for (int r = y + 1; r < y1; ++r) {
+            int s, e;
+            if (sp.Span(r, s, e)) f(rowAt(r), s, e, r);
+        }
+    };
 
-    // Colour as a plane over the triangle, in 0..255 units.
-    float gx[4] = {}, gy[4] = {}, base[4] = {};
-    bool rowsUniform = uniform;
-    if (!uniform) {
-        const float inv = 1.0f / det;
-        const float c0[4] = {k0.r, k0.g, k0.b, k0.a}, c1[4] = {k1.r, k1.g, k1.b, k1.a},
-                    c2[4] = {k2.r, k2.g, k2.b, k2.a};
-        rowsUniform = true;
+    const bool rgbSame = SameRgb(*k0, *k1) && SameRgb(*k0, *k2);
+    const bool alphaSame = k0->a == k1->a && k0->a == k2->a;
+    if (rgbSame && alphaSame) {
+        const uint32_t ua = Byte(k0->a);
+        if (k0->a <= 0.002f || ua == 0) return;
+        const uint32_t ur = Byte(k0->r), ug = Byte(k0->g), ub = Byte(k0->b);
+        if (ua >= 255) {
+            const uint32_t solid = Opaque(ur, ug, ub);
+            each([&](uint32_t* row, int s, int e, int) { std::fill(row + s, row + e, solid); });
+        } else {
+            const uint32_t rb = PackRB(ur, ub), ag = PackAG(ug);
+            each([&](uint32_t* row, int s, int e, int) {
+                for (int x = s; x < e; ++x) row[x] = Over<OntoClear>(row[x], rb, ag, ua);
+            });
+        }
+        return;
+    }
+
+    // Colour as planes over the triangle, in 0..255 units.
+    const float inv = 1.0f / det;
+    const float dy1 = p1.y - p0.y, dy2 = p2.y - p0.y, dx1 = p1.x - p0.x, dx2 = p2.x - p0.x;
+    const float width = std::max(p0.x, std::max(p1.x, p2.x)) - std::min(p0.x, std::min(p1.x, p2.x));
+    auto plane = [&](float c0, float c1, float c2, float& gx, float& gy) {
+        const float d1 = (c1 - c0) * 255, d2 = (c2 - c0) * 255;
+        gx = (d1 * dy2 - d2 * dy1) * inv;
+        gy = (d2 * dx1 - d1 * dx2) * inv;
+    };
+    if (rgbSame) {
+        // A soft rim: one colour fading out, so only its alpha moves.
+        float gx, gy;
+        plane(k0->a, k1->a, k2->a, gx, gy);
+        const float base = k0->a * 255;
+        if (std::fabs(gx) * width < 0.5f) {
+            // Fading top to bottom only: one alpha a row (and the colour rounded, as for a row).
+            const uint32_t r = Byte(k0->r), g = Byte(k0->g), b = Byte(k0->b);
+            const uint32_t rb = PackRB(r, b), ag = PackAG(g), solid = Opaque(r, g, b);
+            each([&](uint32_t* row, int s, int e, int yr) {
+                const float fy = static_cast<float>(yr) + 0.5f - p0.y, fx = (s + e) * 0.5f - p0.x;
+                const uint32_t a =
+                    static_cast<uint32_t>(std::clamp(base + gx * fx + gy * fy + 0.5f, 0.0f, 255.0f));
+                if (a >= 255)
+                    std::fill(row + s, row + e, solid);
+                else if (a > 0)
+                    for (int x = s; x < e; ++x) row[x] = Over<OntoClear>(row[x], rb, ag, a);
+            });
+            return;
+        }
+        // Along a span the colour is the plane's, truncated like every interpolated channel.
+        const uint32_t r = Channel(static_cast<int32_t>(k0->r * 255 * 65536.0f)),
+                       g = Channel(static_cast<int32_t>(k0->g * 255 * 65536.0f)),
+                       b = Channel(static_cast<int32_t>(k0->b * 255 * 65536.0f));
+        const uint32_t rb = PackRB(r, b), ag = PackAG(g), solid = Opaque(r, g, b);
+        const int32_t sa = static_cast<int32_t>(gx * 65536.0f);
+        each([&](uint32_t* row, int s, int e, int yr) {
+            const float fy = static_cast<float>(yr) + 0.5f - p0.y, fx = s + 0.5f - p0.x;
+            int32_t va = static_cast<int32_t>((base + gx * fx + gy * fy) * 65536.0f);
+            for (int x = s; x < e; ++x, va += sa)
+                row[x] = OverAny<OntoClear>(row[x], rb, ag, solid, Channel(va));
+        });
+        return;
+    }
+    Plane pl;
+    {
+        const float c0[4] = {k0->r, k0->g, k0->b, k0->a}, c1[4] = {k1->r, k1->g, k1->b, k1->a},
+                    c2[4] = {k2->r, k2->g, k2->b, k2->a};
         for (int k = 0; k < 4; ++k) {
-            float d1 = (c1[k] - c0[k]) * 255, d2 = (c2[k] - c0[k]) * 255;
-            gx[k] = (d1 * (p2.y - p0.y) - d2 * (p1.y - p0.y)) * inv;
-            gy[k] = (d2 * (p1.x - p0.x) - d1 * (p2.x - p0.x)) * inv;
-            base[k] = c0[k] * 255;
-            // Most fills are top-to-bottom gradients: a whole row then has one colour.
-            rowsUniform = rowsUniform && std::fabs(gx[k]) * (xmax - xmin) < 0.5f;
+            plane(c0[k], c1[k], c2[k], pl.gx[k], pl.gy[k]);
+            pl.base[k] = c0[k] * 255;
         }
     }
-    const uint32_t solid = 0xff000000u | (ur << 16) | (ug << 8) | ub;
-    const Edge longEdge(p0, p2), upper(p0, p1), lower(p1, p2);
-
-    for (int y = y0; y < y1; ++y) {
-        if (bands > 1 && (y >> kStripeShift) % bands != band) continue;
-        const float yc = y + 0.5f;
-        float xa = longEdge.X(yc);
-        float xb = yc < p1.y ? upper.X(yc) : lower.X(yc);
-        if (xa > xb) std::swap(xa, xb);
-        const int xs = std::max(clip.x, Ceil(xa - 0.5f));
-        const int xe = std::min(clip.x + clip.w, Ceil(xb - 0.5f));
-        if (xs >= xe) continue;
-        uint32_t* row = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(pixels) +
-                                                    static_cast<ptrdiff_t>(y) * pitch);
-        if (uniform) {
-            if (ua >= 255) {
-                std::fill(row + xs, row + xe, solid);
-            } else if (ua > 0) {
-                const uint32_t rb = PackRB(ur, ub), ag = PackAG(ug);
-                for (int x = xs; x < xe; ++x) row[x] = Blend(row[x], rb, ag, ua);
-            }
-            continue;
-        }
-        const float fy = yc - p0.y;
-        if (rowsUniform) {
-            const float fx = (xs + xe) * 0.5f - p0.x;
+    // Most fills are top-to-bottom gradients: a whole row then has one colour.
+    bool rowsUniform = true;
+    for (int k = 0; k < 4; ++k) rowsUniform = rowsUniform && std::fabs(pl.gx[k]) * width < 0.5f;
+    if (rowsUniform) {
+        each([&](uint32_t* row, int s, int e, int r) {
+            const float fy = static_cast<float>(r) + 0.5f - p0.y;
+            const float fx = (s + e) * 0.5f - p0.x;
             uint32_t ch[4];
             for (int k = 0; k < 4; ++k)
-                ch[k] =
-                    static_cast<uint32_t>(std::clamp(base[k] + gx[k] * fx + gy[k] * fy + 0.5f, 0.0f, 255.0f));
+                ch[k] = static_cast<uint32_t>(std::clamp(pl.At(k, fx, fy) + 0.5f, 0.0f, 255.0f));
             if (ch[3] >= 255) {
-                std::fill(row + xs, row + xe, 0xff000000u | (ch[0] << 16) | (ch[1] << 8) | ch[2]);
+                std::fill(row + s, row + e, Opaque(ch[0], ch[1], ch[2]));
             } else if (ch[3] > 0) {
                 const uint32_t rb = PackRB(ch[0], ch[2]), ag = PackAG(ch[1]);
-                for (int x = xs; x < xe; ++x) row[x] = Blend(row[x], rb, ag, ch[3]);
+                for (int x = s; x < e; ++x) row[x] = Over<OntoClear>(row[x], rb, ag, ch[3]);
             }
-            continue;
+        });
+        return;
+    }
+    // In 16.16 fixed point along each span: plain locals, kept in registers, as the pixel
+    // stores cannot alias them.
+    const int32_t sr = static_cast<int32_t>(pl.gx[0] * 65536.0f),
+                  sg = static_cast<int32_t>(pl.gx[1] * 65536.0f),
+                  sb = static_cast<int32_t>(pl.gx[2] * 65536.0f),
+                  sa = static_cast<int32_t>(pl.gx[3] * 65536.0f);
+    each([&](uint32_t* row, int s, int e, int yr) {
+        const float fy = static_cast<float>(yr) + 0.5f - p0.y, fx = s + 0.5f - p0.x;
+        int32_t vr = static_cast<int32_t>(pl.At(0, fx, fy) * 65536.0f);
+        int32_t vg = static_cast<int32_t>(pl.At(1, fx, fy) * 65536.0f);
+        int32_t vb = static_cast<int32_t>(pl.At(2, fx, fy) * 65536.0f);
+        int32_t va = static_cast<int32_t>(pl.At(3, fx, fy) * 65536.0f);
+        for (int x = s; x < e; ++x, vr += sr, vg += sg, vb += sb, va += sa) {
+            const uint32_t r = Channel(vr), g = Channel(vg), b = Channel(vb);
+            row[x] = OverAny<OntoClear>(row[x], PackRB(r, b), PackAG(g), Opaque(r, g, b), Channel(va));
         }
-        // Plain locals in 16.16 fixed point: kept in registers, as the pixel stores cannot alias them.
-        const float fx = xs + 0.5f - p0.x;
-        int32_t vr = static_cast<int32_t>((base[0] + gx[0] * fx + gy[0] * fy) * 65536.0f);
-        int32_t vg = static_cast<int32_t>((base[1] + gx[1] * fx + gy[1] * fy) * 65536.0f);
-        int32_t vb = static_cast<int32_t>((base[2] + gx[2] * fx + gy[2] * fy) * 65536.0f);
-        int32_t va = static_cast<int32_t>((base[3] + gx[3] * fx + gy[3] * fy) * 65536.0f);
-        const int32_t sr = static_cast<int32_t>(gx[0] * 65536.0f),
-                      sg = static_cast<int32_t>(gx[1] * 65536.0f),
-                      sb = static_cast<int32_t>(gx[2] * 65536.0f),
-                      sa = static_cast<int32_t>(gx[3] * 65536.0f);
-        for (int x = xs; x < xe; ++x, vr += sr, vg += sg, vb += sb, va += sa) {
-            const uint32_t a = static_cast<uint32_t>(std::clamp(va >> 16, 0, 255));
+    });
+}
+
+// The rows and columns of a triangle's pixel centres, for sorting it into bands; false when it
+// covers none. Deliberately a little generous on columns: the spans decide the pixels.
+bool TriangleRows(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c, float scale, Vec2 offset,
+                  const SDL_Rect& clip, int& y0, int& y1) {
+    const float ya = a.pos.y * scale + offset.y, yb = b.pos.y * scale + offset.y,
+                yc = c.pos.y * scale + offset.y;
+    const float ymin = std::min(ya, std::min(yb, yc)), ymax = std::max(ya, std::max(yb, yc));
+    if (!(ymin > -kFar && ymax < kFar)) return false;
+    y0 = std::max(clip.y, Ceil(ymin - 0.5f));
+    y1 = std::min(clip.y + clip.h, Ceil(ymax - 0.5f));
+    if (y0 >= y1) return false;
+    const float xa = a.pos.x * scale + offset.x, xb = b.pos.x * scale + offset.x,
+                xc = c.pos.x * scale + offset.x;
+    const float xmin = std::min(xa, std::min(xb, xc)), xmax = std::max(xa, std::max(xb, xc));
+    if (!(xmin > -kFar && xmax < kFar)) return false;
+    const int x0 = std::max(clip.x, Ceil(xmin - 0.501f)), x1 = std::min(clip.x + clip.w, Ceil(xmax - 0.499f));
+    return x0 < x1;
+}
+
+// A tinted image blended over rows [rowLo, rowHi) of the target, cut to the clip's columns.
+void ImageRows(uint8_t* pixels, int pitch, int rowLo, int rowHi, const SDL_Rect& clip, const SDL_Surface* img,
+               int x, int y, uint32_t mod) {
+    const int y0 = std::max(rowLo, y), y1 = std::min(rowHi, y + img->h);
+    const int x0 = std::max(clip.x, x), x1 = std::min(clip.x + clip.w, x + img->w);
+    if (y0 >= y1 || x0 >= x1) return;
+    const uint32_t mr = (mod >> 16) & 0xff, mg = (mod >> 8) & 0xff, mb = mod & 0xff, ma = mod >> 24;
+    const bool white = mr == 255 && mg == 255 && mb == 255;
+    auto mul = [](uint32_t v, uint32_t m) {
+        uint32_t t = v * m + 128;
+        return (t + (t >> 8)) >> 8;
+    };
+    for (int r = y0; r < y1; ++r) {
+        const auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(img->pixels) +
+                                                            static_cast<ptrdiff_t>(r - y) * img->pitch);
+        auto* dst = reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(r) * pitch);
+        for (int c = x0; c < x1; ++c) {
+            const uint32_t s = src[c - x];
+            uint32_t a = s >> 24;
             if (a == 0) continue;
-            const uint32_t r = static_cast<uint32_t>(std::clamp(vr >> 16, 0, 255));
-            const uint32_t g = static_cast<uint32_t>(std::clamp(vg >> 16, 0, 255));
-            const uint32_t b = static_cast<uint32_t>(std::clamp(vb >> 16, 0, 255));
-            row[x] = a >= 255 ? (0xff000000u | (r << 16) | (g << 8) | b)
-                              : Blend(row[x], PackRB(r, b), PackAG(g), a);
+            if (ma != 255) a = mul(a, ma);
+            if (a == 0) continue;
+            uint32_t sr = (s >> 16) & 0xff, sg = (s >> 8) & 0xff, sb = s & 0xff;
+            if (!white) sr = mul(sr, mr), sg = mul(sg, mg), sb = mul(sb, mb);
+            dst[c] = a >= 255 ? Opaque(sr, sg, sb) : Blend(dst[c], PackRB(sr, sb), PackAG(sg), a);
         }
     }
 }
+
+constexpr int kBandShift = 4;        // bands of 16 rows: the busiest stretch of a frame still shares out
+constexpr int kChunks = 32;          // pieces of a frame's triangles, sorted into bands in parallel
+constexpr uint32_t kAlone = 3 * 48;  // fewer triangles than this are not worth waking anyone for
 
 }  // namespace
 
@@ -181,8 +315,9 @@ SoftRaster::SoftRaster(int threads) {
 #endif
     if (threads < 0) {
         unsigned hc = std::thread::hardware_concurrency();
-        threads = hc > 1 ? static_cast<int>(std::min(hc, 4u)) - 1 : 0;
+        threads = hc > 1 ? static_cast<int>(std::min(hc, 8u)) - 1 : 0;
     }
+    bins_.resize(kChunks);
     for (int k = 0; k < threads; ++k) {
         try {
             threads_.emplace_back([this, k] { Work(k + 1); });
@@ -201,58 +336,284 @@ SoftRaster::~SoftRaster() {
     for (auto& t : threads_) t.join();
 }
 
-void SoftRaster::Work(int band) {
-    uint64_t seen = 0;
-    for (;;) {
-        Job job;
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait(lock, [&] { return quit_ || generation_ != seen; });
-            if (quit_) return;
-            seen = generation_;
-            job = job_;
-        }
-        Run(job, band, static_cast<int>(threads_.size()) + 1);
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (--pending_ == 0) done_.notify_one();
-    }
+void SoftRaster::Add(Frame& f, Op op, uint32_t units) {
+    SDL_Rect bounds{0, 0, f.target->w, f.target->h}, c;
+    if (units == 0 || !SDL_IntersectRect(&bounds, &op.clip, &c)) return;
+    op.clip = c;
+    op.firstUnit = f.units;
+    f.units += units;
+    f.ops.push_back(op);
 }
 
-void SoftRaster::Run(const Job& job, int band, int bands) {
-    SDL_Surface* target = job.target;
-    SDL_Rect bounds{0, 0, target->w, target->h}, c;
-    if (!SDL_IntersectRect(&bounds, &job.clip, &c)) return;
-    auto* pixels = static_cast<uint32_t*>(target->pixels);
-    const DrawVertex* verts = job.verts;
-    const uint32_t* indices = job.indices;
-    for (int t = 0; t + 2 < job.indexCount; t += 3) {
-        const DrawVertex *a = &verts[indices[t]], *b = &verts[indices[t + 1]], *d = &verts[indices[t + 2]];
-        if (job.ontoClear)
-            Triangle<true>(pixels, target->pitch, c, a, b, d, band, bands);
-        else
-            Triangle<false>(pixels, target->pitch, c, a, b, d, band, bands);
+void SoftRaster::Begin(SDL_Surface* target) {
+    frame_.ops.clear();
+    frame_.units = 0;
+    frame_.target = target && target->pixels && target->format->BytesPerPixel == 4 ? target : nullptr;
+}
+
+void SoftRaster::Fill(const SDL_Rect& r, uint32_t pixel) {
+    if (!frame_.target) return;
+    Op op;
+    op.kind = Op::FillRect;
+    op.clip = r;
+    op.pixel = pixel;
+    Add(frame_, op, 1);
+}
+
+void SoftRaster::Triangles(const SDL_Rect& clip, const std::vector<DrawVertex>& verts,
+                           const std::vector<uint32_t>& indices, uint32_t first, uint32_t count, float scale,
+                           Vec2 offset) {
+    if (!frame_.target || first + count > indices.size()) return;
+    Op op;
+    op.kind = Op::Tris;
+    op.clip = clip;
+    op.vertVec = &verts;
+    op.indexVec = &indices;
+    op.firstIndex = first;
+    op.count = count / 3;
+    op.scale = scale;
+    op.offset = offset;
+    Add(frame_, op, op.count);
+}
+
+void SoftRaster::Blit(const SDL_Rect& clip, const SDL_Surface* image, int x, int y, SDL_Color mod) {
+    if (!frame_.target || !image || !image->pixels || image->format->BytesPerPixel != 4 || mod.a == 0) return;
+    SDL_Rect r{x, y, image->w, image->h}, c;
+    if (!SDL_IntersectRect(&r, &clip, &c)) return;
+    Op op;
+    op.kind = Op::Image;
+    op.clip = c;
+    op.image = image;
+    op.x = x;
+    op.y = y;
+    op.pixel = (uint32_t(mod.a) << 24) | (uint32_t(mod.r) << 16) | (uint32_t(mod.g) << 8) | mod.b;
+    Add(frame_, op, 1);
+}
+
+void SoftRaster::Finish() {
+    if (!frame_.target) return;
+    for (Op& op : frame_.ops) {
+        if (op.kind != Op::Tris || !op.vertVec) continue;
+        op.verts = op.vertVec->data();
+        op.indices = op.indexVec->data() + op.firstIndex;
+        op.vertVec = nullptr;
     }
+    Execute(frame_);
+    frame_.ops.clear();
+    frame_.units = 0;
+    frame_.target = nullptr;
 }
 
 void SoftRaster::DrawTriangles(SDL_Surface* target, const SDL_Rect& clip, const DrawVertex* verts,
                                const uint32_t* indices, int indexCount, bool ontoClear) {
     if (!target || !target->pixels || target->format->BytesPerPixel != 4 || indexCount < 3) return;
-    Job job{target, clip, verts, indices, indexCount, ontoClear};
-    // Small batches are not worth waking anyone for.
-    if (threads_.empty() || indexCount < 3 * 48 || clip.h < 64) {
-        Run(job, 0, 1);
+    Frame f;
+    f.target = target;
+    Op op;
+    op.kind = Op::Tris;
+    op.ontoClear = ontoClear;
+    op.clip = clip;
+    op.verts = verts;
+    op.indices = indices;
+    op.count = static_cast<uint32_t>(indexCount) / 3;
+    Add(f, op, op.count);
+    Execute(f);
+}
+
+void SoftRaster::BinRange(const Frame& f, int part, int parts) {
+    const uint32_t lo = static_cast<uint32_t>(uint64_t(f.units) * part / parts);
+    const uint32_t hi = static_cast<uint32_t>(uint64_t(f.units) * (part + 1) / parts);
+    auto& bands = bins_[part].bands;
+    for (auto& b : bands) b.clear();
+    if (lo >= hi) return;
+    // The op holding unit lo: the last that starts at or before it.
+    size_t k = std::upper_bound(f.ops.begin(), f.ops.end(), lo,
+                                [](uint32_t u, const Op& op) { return u < op.firstUnit; }) -
+               f.ops.begin() - 1;
+    auto put = [&](uint32_t unit, int y0, int y1) {
+        for (int b = y0 >> kBandShift, last = (y1 - 1) >> kBandShift; b <= last; ++b)
+            bands[b].push_back(unit);
+    };
+    for (uint32_t u = lo; u < hi;) {
+        const Op& op = f.ops[k];
+        const uint32_t end = std::min(hi, op.firstUnit + (op.kind == Op::Tris ? op.count : 1));
+        if (op.kind == Op::Tris) {
+            for (; u < end; ++u) {
+                const uint32_t* t = op.indices + 3 * (u - op.firstUnit);
+                int y0, y1;
+                if (TriangleRows(op.verts[t[0]], op.verts[t[1]], op.verts[t[2]], op.scale, op.offset, op.clip,
+                                 y0, y1))
+                    put(u, y0, y1);
+            }
+        } else {
+            if (op.clip.h > 0) put(u, op.clip.y, op.clip.y + op.clip.h);
+            u = end;
+        }
+        ++k;
+    }
+}
+
+void SoftRaster::DrawBand(const Frame& f, int band) {
+    SDL_Surface* target = f.target;
+    auto* pixels = static_cast<uint8_t*>(target->pixels);
+    const int pitch = target->pitch;
+    const int bandLo = band << kBandShift, bandHi = std::min(target->h, (band + 1) << kBandShift);
+    size_t k = 0;
+    for (const Bins& bins : bins_) {
+        if (static_cast<size_t>(band) >= bins.bands.size()) continue;
+        for (uint32_t u : bins.bands[band]) {
+            while (k + 1 < f.ops.size() && f.ops[k + 1].firstUnit <= u) ++k;
+            const Op& op = f.ops[k];
+            const int rowLo = std::max(bandLo, op.clip.y), rowHi = std::min(bandHi, op.clip.y + op.clip.h);
+            if (rowLo >= rowHi) continue;
+            switch (op.kind) {
+                case Op::FillRect:
+                    for (int y = rowLo; y < rowHi; ++y) {
+                        auto* row = reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * pitch);
+                        std::fill(row + op.clip.x, row + op.clip.x + op.clip.w, op.pixel);
+                    }
+                    break;
+                case Op::Image:
+                    ImageRows(pixels, pitch, rowLo, rowHi, op.clip, op.image, op.x, op.y, op.pixel);
+                    break;
+                case Op::Tris: {
+                    const uint32_t* t = op.indices + 3 * (u - op.firstUnit);
+                    const int colLo = op.clip.x, colHi = op.clip.x + op.clip.w;
+                    if (op.ontoClear)
+                        Triangle<true>(pixels, pitch, rowLo, rowHi, colLo, colHi, op.verts[t[0]],
+                                       op.verts[t[1]], op.verts[t[2]], op.scale, op.offset);
+                    else
+                        Triangle<false>(pixels, pitch, rowLo, rowHi, colLo, colHi, op.verts[t[0]],
+                                        op.verts[t[1]], op.verts[t[2]], op.scale, op.offset);
+                    break;
+                }
+            }
+        }
+    }
+}
+
+void SoftRaster::OrderBands() {
+    bandWeight_.assign(static_cast<size_t>(bandCount_), 0);
+    for (const Bins& bins : bins_)
+        for (int b = 0; b < bandCount_; ++b)
+            bandWeight_[static_cast<size_t>(b)] += bins.bands[static_cast<size_t>(b)].size();
+    bandOrder_.resize(static_cast<size_t>(bandCount_));
+    for (int b = 0; b < bandCount_; ++b) bandOrder_[static_cast<size_t>(b)] = b;
+    std::stable_sort(bandOrder_.begin(), bandOrder_.end(), [&](int a, int b) {
+        return bandWeight_[static_cast<size_t>(a)] > bandWeight_[static_cast<size_t>(b)];
+    });
+}
+
+void SoftRaster::Execute(Frame& f) {
+    if (f.ops.empty()) return;
+    const int bands = (f.target->h + (1 << kBandShift) - 1) >> kBandShift;
+    bandCount_ = bands;
+    for (Bins& b : bins_)
+        if (static_cast<int>(b.bands.size()) < bands) b.bands.resize(static_cast<size_t>(bands));
+    const bool alone = threads_.empty() || f.units < kAlone || f.target->h < 64;
+    if (alone) {
+        // One piece sorted into bands, drawn band by band: the same pixels as shared out.
+        for (int c = 0; c < kChunks; ++c) BinRange(f, c, kChunks);
+        for (int b = 0; b < bands; ++b) DrawBand(f, b);
         return;
     }
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        job_ = job;
-        pending_ = static_cast<int>(threads_.size());
+        running_ = &f;
+        binChunk_.store(0);
+        binned_.store(0);
+        ordered_.store(false);
+        nextBand_.store(0);
+        finished_.store(0);
         ++generation_;
     }
     wake_.notify_all();
-    Run(job, 0, static_cast<int>(threads_.size()) + 1);
+    Work(0);
+    Settle();
+}
+
+void SoftRaster::ParallelFor(int count, const std::function<void(int)>& job) {
+    if (count <= 0) return;
+    if (threads_.empty() || count == 1) {
+        for (int i = 0; i < count; ++i) job(i);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        loop_ = &job;
+        loopCount_ = count;
+        nextItem_.store(0);
+        itemsDone_.store(0);
+        ++generation_;
+    }
+    wake_.notify_all();
+    Work(0);
+    Settle();
+}
+
+void SoftRaster::Settle() {
+    // Everyone who joined has left once all the work is done, and no one joins later.
     std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [&] { return pending_ == 0; });
+    running_ = nullptr;
+    loop_ = nullptr;
+    while (active_ > 0) {
+        lock.unlock();
+        std::this_thread::yield();
+        lock.lock();
+    }
+}
+
+void SoftRaster::Work(int index) {
+    uint64_t seen = 0;
+    for (;;) {
+        Frame* f = nullptr;
+        const std::function<void(int)>* job = nullptr;
+        int count = 0;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            if (index > 0) {
+                wake_.wait(lock, [&] { return quit_ || (generation_ != seen && (running_ || loop_)); });
+                if (quit_) return;
+                seen = generation_;
+            }
+            f = running_;
+            job = loop_;
+            count = loopCount_;
+            if (!f && !job) {
+                if (index == 0) return;
+                continue;
+            }
+            ++active_;
+        }
+        if (job) {
+            for (int i; (i = nextItem_.fetch_add(1)) < count;) {
+                (*job)(i);
+                itemsDone_.fetch_add(1);
+            }
+            while (itemsDone_.load() < count) std::this_thread::yield();
+        } else {
+            // Sort chunks of triangles into bands, wait until all are sorted, then draw bands,
+            // the busiest first so that no one is left with a big one at the end.
+            for (int c; (c = binChunk_.fetch_add(1)) < kChunks;) {
+                BinRange(*f, c, kChunks);
+                if (binned_.fetch_add(1) + 1 == kChunks) {
+                    OrderBands();
+                    ordered_.store(true);
+                }
+            }
+            while (!ordered_.load()) std::this_thread::yield();
+            for (int i; (i = nextBand_.fetch_add(1)) < bandCount_;) {
+                DrawBand(*f, bandOrder_[static_cast<size_t>(i)]);
+                finished_.fetch_add(1);
+            }
+            while (finished_.load() < bandCount_) std::this_thread::yield();
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            --active_;
+        }
+        if (index == 0) return;
+    }
 }
 
 }  // namespace lk

@@ -3,54 +3,119 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 namespace lk {
 
-// Fills coloured triangles straight into a 32-bit surface, blending with straight alpha.
-// SDL's own software renderer makes a temporary surface for every blended triangle, which is
-// far too slow for the thousands of small triangles of a frame; this draws spans directly.
-// Pixels along an edge shared by two triangles are filled exactly once, so translucent fans
-// show no seams. Large batches are shared out by rows among a few worker threads.
+// Fills coloured triangles and copies tinted images straight into a 32-bit surface, blending
+// with straight alpha. SDL's own software renderer makes a temporary surface for every blended
+// triangle, which is far too slow for the thousands of small triangles of a frame; this draws
+// spans directly. Pixels along an edge shared by two triangles are filled exactly once, so
+// translucent fans show no seams.
+//
+// A frame is recorded first (Begin, then fills, triangles and images in drawing order) and drawn
+// by Finish: the target is cut into bands of rows, each triangle is sorted into the bands it
+// touches, and the bands are shared out among a few worker threads. Every band draws its part
+// of everything in the recorded order, so the picture is the same with any number of workers.
 class SoftRaster {
   public:
-    // threads: workers besides the caller; -1 picks from the machine (at most 3).
+    // threads: workers besides the caller; -1 picks from the machine (at most 7).
     explicit SoftRaster(int threads = -1);
     ~SoftRaster();
     SoftRaster(const SoftRaster&) = delete;
     SoftRaster& operator=(const SoftRaster&) = delete;
 
-    // target must be SDL_PIXELFORMAT_ARGB8888 (or XRGB8888) and locked if it needs locking;
-    // vertices are in its pixels. Colours stay in floating point: rounded per vertex, a pure
-    // top-to-bottom gradient would seem to change across thin triangles too.
+    // Draws at once. target must be SDL_PIXELFORMAT_ARGB8888 (or XRGB8888) and locked if it
+    // needs locking; vertices are in its pixels. Colours stay in floating point: rounded per
+    // vertex, a pure top-to-bottom gradient would seem to change across thin triangles too.
     // ontoClear: the target is a see-through layer (an icon being cached), blended exactly.
     void DrawTriangles(SDL_Surface* target, const SDL_Rect& clip, const DrawVertex* verts,
                        const uint32_t* indices, int indexCount, bool ontoClear = false);
+
+    // Starts recording a frame for target (same formats as above). Nothing is drawn until Finish.
+    void Begin(SDL_Surface* target);
+    bool Recording() const { return frame_.target != nullptr; }
+    // Sets every pixel of r to this value.
+    void Fill(const SDL_Rect& r, uint32_t pixel);
+    // indices[first, first + count) of these vectors, each vertex at pos * scale + offset on the
+    // target. The vectors are read by Finish: they must live until then (they may still grow).
+    void Triangles(const SDL_Rect& clip, const std::vector<DrawVertex>& verts,
+                   const std::vector<uint32_t>& indices, uint32_t first, uint32_t count, float scale,
+                   Vec2 offset);
+    // A straight-alpha ARGB8888 image with its top-left at (x, y), its channels multiplied by
+    // mod, blended over what is there. The image must live until Finish.
+    void Blit(const SDL_Rect& clip, const SDL_Surface* image, int x, int y, SDL_Color mod);
+    // Draws the recorded frame and forgets it.
+    void Finish();
+
+    // Runs job(i) for every i in [0, count) on the workers and the caller, in any order; returns
+    // when all are done. For other work of a frame while no frame is being drawn.
+    void ParallelFor(int count, const std::function<void(int)>& job);
+
     int Workers() const { return static_cast<int>(threads_.size()); }
 
   private:
-    struct Job {
-        SDL_Surface* target = nullptr;
-        SDL_Rect clip{};
+    struct Op {
+        enum Kind : uint8_t { FillRect, Tris, Image } kind = FillRect;
+        bool ontoClear = false;
+        SDL_Rect clip{};  // already cut to the target
+        // Tris: either the vectors (resolved by Finish) or raw arrays.
+        const std::vector<DrawVertex>* vertVec = nullptr;
+        const std::vector<uint32_t>* indexVec = nullptr;
         const DrawVertex* verts = nullptr;
         const uint32_t* indices = nullptr;
-        int indexCount = 0;
-        bool ontoClear = false;
+        uint32_t firstIndex = 0;  // into indexVec
+        uint32_t count = 0;       // triangles
+        float scale = 1;
+        Vec2 offset;
+        // Image: the source and its place; FillRect: the pixel.
+        const SDL_Surface* image = nullptr;
+        int x = 0, y = 0;
+        uint32_t pixel = 0;      // FillRect: the value; Image: the multiplier as ARGB
+        uint32_t firstUnit = 0;  // the number of its first triangle (or its one unit) in the frame
     };
-    static void Run(const Job& job, int band, int bands);
-    void Work(int band);
+    struct Frame {
+        SDL_Surface* target = nullptr;
+        std::vector<Op> ops;
+        uint32_t units = 0;
+    };
+    // Triangle numbers of one chunk of the frame, by band.
+    struct Bins {
+        std::vector<std::vector<uint32_t>> bands;
+    };
+
+    void Add(Frame& f, Op op, uint32_t units);
+    void Execute(Frame& f);
+    void BinRange(const Frame& f, int part, int parts);
+    void DrawBand(const Frame& f, int band);
+    void OrderBands();
+    void Work(int index);
+    // After the caller's share: waits until the workers have left the finished work.
+    void Settle();
+
+    Frame frame_;                                     // being recorded
+    Frame* running_ = nullptr;                        // being drawn
+    const std::function<void(int)>* loop_ = nullptr;  // or a ParallelFor's job, loopCount_ times
+    int loopCount_ = 0;
+    std::vector<Bins> bins_;  // one per chunk of the frame, kept between frames
+    int bandCount_ = 0;
+    std::vector<int> bandOrder_;  // bands by the work sorted into them, most first
+    std::vector<size_t> bandWeight_;
 
     std::vector<std::thread> threads_;
     std::mutex mutex_;
-    std::condition_variable wake_, done_;
-    Job job_;
+    std::condition_variable wake_;
     uint64_t generation_ = 0;
-    int pending_ = 0;
     bool quit_ = false;
+    int active_ = 0;  // threads at work on running_ or loop_
+    std::atomic<int> binChunk_{0}, binned_{0}, nextBand_{0}, finished_{0}, nextItem_{0}, itemsDone_{0};
+    std::atomic<bool> ordered_{false};
 };
 
 }  // namespace lk

@@ -1,6 +1,7 @@
 #include "engine/ui/DrawList.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace lk {
@@ -14,7 +15,13 @@ int SegmentsFor(Vec2 radii, const Affine& m) {
 }
 }  // namespace
 
+uint64_t DrawList::NewGeneration() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1);
+}
+
 void DrawList::Clear() {
+    generation_ = NewGeneration();
     verts_.clear();
     idx_.clear();
     cmds_.clear();
@@ -107,10 +114,18 @@ void DrawList::AddPolyline(const std::vector<Vec2>& pts, float width, Color col,
 }
 
 void DrawList::AddMesh(const std::vector<DrawVertex>& verts, const std::vector<uint32_t>& idx) {
+    AddMesh(verts.data(), verts.size(), idx.data(), idx.size());
+}
+
+void DrawList::AddMesh(const DrawVertex* verts, size_t vertexCount, const uint32_t* idx, size_t indexCount) {
     uint32_t f = BeginMesh();
-    uint32_t base = static_cast<uint32_t>(verts_.size());
-    for (auto& v : verts) Vert(v.pos, v.color);
-    for (auto i : idx) idx_.push_back(base + i);
+    const uint32_t base = static_cast<uint32_t>(verts_.size());
+    verts_.insert(verts_.end(), verts, verts + vertexCount);
+    if (const float alpha = Alpha(); alpha != 1.0f)
+        for (size_t k = base; k < verts_.size(); ++k) verts_[k].color.a *= alpha;
+    const size_t at = idx_.size();
+    idx_.insert(idx_.end(), idx, idx + indexCount);
+    for (size_t k = at; k < idx_.size(); ++k) idx_[k] += base;
     EndMesh(f);
 }
 

@@ -60,6 +60,7 @@ public:
     void AddRadialPolygon(Vec2 centre, const std::vector<Vec2>& rim, Color centreCol, Color rimCol);
     void AddPolyline(const std::vector<Vec2>& pts, float width, Color col, bool closed = false);
     void AddMesh(const std::vector<DrawVertex>& verts, const std::vector<uint32_t>& idx);
+    void AddMesh(const DrawVertex* verts, size_t vertexCount, const uint32_t* idx, size_t indexCount);
     void AddText(const TextCommand& t);
     // An icon by name, for backends that keep rendered icons (tint's alpha times the current one).
     void AddSprite(const SpriteCommand& s);
@@ -97,6 +98,9 @@ public:
     const std::vector<SpriteCommand>& Sprites() const { return sprites_; }
     const std::vector<Rect>& Clips() const { return clips_; }
     size_t TriangleCount() const { return idx_.size() / 3; }
+    // A number no other list or clearing shares: what was worked out for one filling of one list
+    // (see IDrawable::Prepare) is not mistaken for another.
+    uint64_t Generation() const { return generation_; }
 
 private:
     uint32_t BeginMesh();
@@ -114,6 +118,8 @@ private:
     std::vector<float> alpha_;
     float pixelSize_ = 1;
     bool deferSprites_ = false;
+    uint64_t generation_ = NewGeneration();
+    static uint64_t NewGeneration();
 };
 
 // Components that draw themselves (figures, effects, particles) implement this; the scene walk
@@ -121,6 +127,11 @@ private:
 struct IDrawable {
     virtual ~IDrawable() = default;
     virtual void Draw(DrawList& dl, const Affine& world) = 0;
+    // Optional, for drawables with heavy meshes: work out ahead what the coming Draw into the list
+    // of this generation will add, given the world matrix, the list's pixel size and its opacity
+    // then. The scene walk may call it for many drawables at once on several threads, so it must
+    // touch nothing but the drawable's own state; Draw checks that it got what was prepared.
+    virtual void Prepare(const Affine& /*world*/, float /*pixelSize*/, float /*opacity*/, uint64_t /*generation*/) {}
 };
 
 }  // namespace lk

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <unordered_map>
 
 namespace lk {
 
@@ -149,7 +150,8 @@ void Mitres(const Poly& p, Poly& out) {
     size_t n = p.size();
     out.resize(n);
     for (size_t i = 0; i < n; ++i) {
-        Vec2 d0 = (p[i] - p[(i + n - 1) % n]).Normalized(), d1 = (p[(i + 1) % n] - p[i]).Normalized();
+        Vec2 d0 = (p[i] - p[i > 0 ? i - 1 : n - 1]).Normalized(),
+             d1 = (p[i + 1 < n ? i + 1 : 0] - p[i]).Normalized();
         Vec2 n0{d0.y, -d0.x}, n1{d1.y, -d1.x};
         Vec2 bis = (n0 + n1).Normalized();
         if (bis.Length() < 0.5f) bis = n0;
@@ -179,7 +181,7 @@ void AddStrip(LocalMesh& m, const Poly& rim, const Gradient& g) {
         if (rim[i].y < rim[top].y) top = i;
     uint32_t base = static_cast<uint32_t>(m.v.size());
     for (auto& q : rim) m.v.push_back({q, g.At(q.y)});
-    auto at = [&](uint32_t k) { return base + (top + k) % n; };
+    auto at = [&](uint32_t k) { return base + (top + k < n ? top + k : top + k - n); };
     uint32_t i = 0, j = n - 1;  // steps clockwise and anticlockwise from the top
     bool left = true;
     while (i + 1 < j) {
@@ -215,7 +217,7 @@ void AddRing(LocalMesh& m, const Poly& outer, const Poly& inner, FO outerColor, 
     uint32_t bi = static_cast<uint32_t>(m.v.size());
     for (uint32_t i = 0; i < n; ++i) m.v.push_back({inner[i], innerColor(i)});
     for (uint32_t i = 0; i < n; ++i) {
-        uint32_t j = (i + 1) % n;
+        uint32_t j = i + 1 < n ? i + 1 : 0;
         m.i.insert(m.i.end(), {bi + i, bo + i, bo + j, bi + i, bo + j, bi + j});
     }
 }
@@ -354,40 +356,57 @@ Rect WorldRect(const Node& n, const Affine& world) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-void DrawImage(DrawList& dl, const Image& img, const Affine& m, Rect r) {
-    if (r.w <= 0 || r.h <= 0 || img.color.a * dl.Alpha() <= 0.002f) return;
-    if (!img.sprite.empty() && HasSprite(img.sprite)) {
-        DrawSpriteImage(dl, img, m, r);
-        return;
-    }
-    if (FillHidesAll(img)) return;
-    float ws = WorldScale(m);
-    if (ws <= 1e-6f) return;
-    float pxPerUnit = ws / dl.PixelSize();
-    float feather = 1.0f / pxPerUnit;  // one screen pixel, in local units
+namespace {
+
+// What a shape image's meshes depend on; equal keys give equal meshes.
+struct ShapeKey {
+    Shape shape = Shape::Rect;
+    FillMethod fillMethod = FillMethod::None;
+    bool fillFromEnd = false, groupOpaque = false;
+    float x = 0, y = 0, w = 0, h = 0, cornerRadius = 0, worldScale = 0, pixelSize = 0, shadow = 0;
+    float shadowReach = 0;  // the shadow's offset in the image's own units
+    float fillAmount = 0, outlineWidth = 0;
+    Color color, gradientBottom, outlineColor;
+    bool operator==(const ShapeKey&) const = default;
+};
+
+struct ShapeMeshes {
+    ShapeKey key;
+    bool valid = false, hasShadow = false;
+    LocalMesh shadow, body;
+    std::vector<Region> regions;
+    uint64_t lastUsed = 0;
+};
+
+// A shape image's shadow and body meshes in its own space, cut by its fill later.
+void BuildShapeMeshes(const Image& img, const ShapeKey& k, Rect r, ShapeMeshes& out) {
+    out.shadow.Clear();
+    out.body.Clear();
+    out.hasShadow = false;
+    out.regions = FillKeepsAll(img) ? std::vector<Region>{} : FillRegions(img, r);
+    const float ws = k.worldScale;
+    const float pxPerUnit = ws / k.pixelSize;
+    const float feather = 1.0f / pxPerUnit;  // one screen pixel, in local units
 
     thread_local Poly rim, mitres, tmpA, tmpB, tmpC;
-    thread_local LocalMesh mesh;
     Vec2 centre;
     ShapeOutline(img.shape, r, img.cornerRadius, pxPerUnit, rim, centre);
     if (rim.size() < 3) return;
     Mitres(rim, mitres);
-    std::vector<Region> regions = FillKeepsAll(img) ? std::vector<Region>{} : FillRegions(img, r);
 
     if (img.shadow > 0) {
         // A soft shadow below and to the right: a solid core fading out over the shadow's size.
-        mesh.Clear();
+        LocalMesh& mesh = out.shadow;
+        out.hasShadow = true;
         float soft = std::min(img.shadow / ws, std::min(r.w, r.h) * 0.5f);
         Color sc = ShadowColor(img);
         Color clear = sc.WithAlpha(0);
         Offset(rim, mitres, -soft * 0.5f, tmpA);
         Offset(rim, mitres, soft * 0.5f, tmpB);
         // Under an opaque convex shape most of the shadow is hidden: draw only the band that shows.
-        Vec2 off = ShadowOffset(img.shadow);
-        Affine inv = m.Inverse();
-        float hidden = std::max(soft * 0.5f, inv.ApplyVector(off).Length()) + 2 * feather;
+        float hidden = std::max(soft * 0.5f, k.shadowReach) + 2 * feather;
         bool opaque = img.color.a >= 0.999f && (img.color * img.gradientBottom).a >= 0.999f &&
-                      dl.Alpha() >= 0.999f && regions.empty() && IsConvexShape(img.shape);
+                      k.groupOpaque && out.regions.empty() && IsConvexShape(img.shape);
         if (opaque && hidden < std::min(r.w, r.h) * 0.5f - feather) {
             Offset(rim, mitres, -hidden, tmpC);
             AddRing(
@@ -399,10 +418,9 @@ void DrawImage(DrawList& dl, const Image& img, const Affine& m, Rect r) {
         }
         AddRing(
             mesh, tmpB, tmpA, [&](uint32_t) { return clear; }, [&](uint32_t) { return sc; });
-        Emit(dl, mesh, m, ShadowOffset(img.shadow), regions);
     }
 
-    mesh.Clear();
+    LocalMesh& mesh = out.body;
     Gradient g{img.color, img.color * img.gradientBottom, r.y, r.h};
     if (IsConvexShape(img.shape))
         AddStrip(mesh, rim, g);
@@ -422,10 +440,107 @@ void DrawImage(DrawList& dl, const Image& img, const Affine& m, Rect r) {
         mesh, tmpB, rim,
         [&](uint32_t i) { return (rimmed ? img.outlineColor : g.At(rim[i].y)).WithAlpha(0); },
         [&](uint32_t i) { return rimmed ? img.outlineColor : g.At(rim[i].y); });
-    Emit(dl, mesh, m, {}, regions);
+}
+
+// Shape meshes kept between frames by image, made again when anything they depend on changes.
+struct SceneDrawCache {
+    std::unordered_map<const Image*, ShapeMeshes> shapes;
+    uint64_t frame = 0;
+    // Entries of images gone (or not drawn) for this many frames are dropped.
+    static constexpr uint64_t kKeepFrames = 300;
+    void EndFrame() {
+        if (++frame % kKeepFrames != 0) return;
+        for (auto it = shapes.begin(); it != shapes.end();)
+            it = frame - it->second.lastUsed > kKeepFrames ? shapes.erase(it) : std::next(it);
+    }
+};
+
+void DrawImageWith(DrawList& dl, const Image& img, const Affine& m, Rect r, SceneDrawCache* cache) {
+    if (r.w <= 0 || r.h <= 0 || img.color.a * dl.Alpha() <= 0.002f) return;
+    if (!img.sprite.empty() && HasSprite(img.sprite)) {
+        DrawSpriteImage(dl, img, m, r);
+        return;
+    }
+    if (FillHidesAll(img)) return;
+    float ws = WorldScale(m);
+    if (ws <= 1e-6f) return;
+
+    ShapeKey k;
+    k.shape = img.shape;
+    k.fillMethod = img.fillMethod;
+    k.fillFromEnd = img.fillFromEnd;
+    k.groupOpaque = dl.Alpha() >= 0.999f;
+    k.x = r.x, k.y = r.y, k.w = r.w, k.h = r.h;
+    k.cornerRadius = img.cornerRadius;
+    k.worldScale = ws;
+    k.pixelSize = dl.PixelSize();
+    k.shadow = img.shadow;
+    if (img.shadow > 0) k.shadowReach = m.Inverse().ApplyVector(ShadowOffset(img.shadow)).Length();
+    k.fillAmount = img.fillMethod == FillMethod::None ? 0 : img.fillAmount;
+    k.outlineWidth = img.outlineWidth;
+    k.color = img.color;
+    k.gradientBottom = img.gradientBottom;
+    k.outlineColor = img.outlineColor;
+
+    thread_local ShapeMeshes scratch;
+    ShapeMeshes* meshes = &scratch;
+    if (cache) {
+        meshes = &cache->shapes[&img];
+        meshes->lastUsed = cache->frame;
+    }
+    if (!meshes->valid || !(meshes->key == k)) {
+        meshes->key = k;
+        meshes->valid = true;
+        BuildShapeMeshes(img, k, r, *meshes);
+    }
+    if (meshes->hasShadow) Emit(dl, meshes->shadow, m, ShadowOffset(img.shadow), meshes->regions);
+    if (!meshes->body.v.empty()) Emit(dl, meshes->body, m, {}, meshes->regions);
+}
+
+}  // namespace
+
+void DrawImage(DrawList& dl, const Image& img, const Affine& m, Rect r) {
+    DrawImageWith(dl, img, m, r, nullptr);
 }
 
 namespace {
+
+// What the scene walk will hand each drawable: for preparing them all ahead.
+struct DrawableAt {
+    IDrawable* drawable;
+    Affine world;
+    float opacity;
+};
+
+// Walks the scene as Walker does, but only notes the drawables, their matrices and opacities.
+class DrawableFinder {
+  public:
+    explicit DrawableFinder(std::vector<DrawableAt>& out) : out_(out) {}
+
+    void Visit(const Node& n, const Affine& parentWorld) {
+        if (!n.ActiveSelf() || n.IsDestroyed()) return;
+        Affine world = parentWorld * n.LocalMatrix();
+        bool faded = false;
+        if (auto* g = n.GetComponent<Group>(); g && g->Enabled()) {
+            float a = std::max(0.0f, g->alpha);
+            if (Alpha() * a <= 0.002f) return;
+            alpha_.push_back(Alpha() * a);  // as DrawList::PushAlpha, to the bit
+            faded = true;
+        }
+        for (auto& c : n.Components()) {
+            Component* comp = c.get();
+            if (!comp->Enabled()) continue;
+            if (auto* d = dynamic_cast<IDrawable*>(comp)) out_.push_back({d, world, Alpha()});
+        }
+        for (size_t i = 0; i < n.ChildCount(); ++i) Visit(*n.Child(i), world);
+        if (faded) alpha_.pop_back();
+    }
+
+  private:
+    float Alpha() const { return alpha_.empty() ? 1.0f : alpha_.back(); }
+    std::vector<DrawableAt>& out_;
+    std::vector<float> alpha_;
+};
 
 class Walker {
   public:
@@ -452,7 +567,7 @@ class Walker {
                     ctx_.Statics<SceneDrawWarnings>().sprites.insert(img->sprite).second)
                     ctx_.log.Warning("No sprite named \"" + img->sprite + "\" (on " + n.name +
                                      "); drawing its shape");
-                DrawImage(dl_, *img, world, n.LocalRect());
+                DrawImageWith(dl_, *img, world, n.LocalRect(), &ctx_.Statics<SceneDrawCache>());
             } else if (auto* txt = dynamic_cast<Text*>(comp)) {
                 AddText(*txt, n, world);
             } else if (dynamic_cast<Mask*>(comp)) {
@@ -492,13 +607,31 @@ class Walker {
 }  // namespace
 
 void BuildDrawList(GameContext& ctx, DrawList& out) {
+    BuildDrawList(ctx, out, ParallelFor{});
+}
+
+void BuildDrawList(GameContext& ctx, DrawList& out, const ParallelFor& parallel) {
     out.Clear();
     out.SetPixelSize(ctx.screen.scale > 0 ? 1.0f / ctx.screen.scale : 1.0f);
     Scene& scene = ctx.GetScene();
     const Node& root = scene.Root();
     Affine base = root.LocalMatrix();
+    if (parallel) {
+        thread_local std::vector<DrawableAt> found;
+        std::vector<DrawableAt>& drawables = found;  // this thread's list, for the other threads too
+        drawables.clear();
+        DrawableFinder finder(drawables);
+        for (size_t i = 0; i < root.ChildCount(); ++i) finder.Visit(*root.Child(i), base);
+        const float pixelSize = out.PixelSize();
+        const uint64_t generation = out.Generation();
+        parallel(static_cast<int>(drawables.size()), [&](int i) {
+            const DrawableAt& d = drawables[static_cast<size_t>(i)];
+            d.drawable->Prepare(d.world, pixelSize, d.opacity, generation);
+        });
+    }
     Walker w(ctx, out);
     for (size_t i = 0; i < root.ChildCount(); ++i) w.Visit(*root.Child(i), base);
+    ctx.Statics<SceneDrawCache>().EndFrame();
 }
 
 }  // namespace lk

@@ -1,6 +1,8 @@
 #pragma once
 #include "engine/core/Math.h"
 
+#include <functional>
+
 namespace lk {
 
 class GameContext;
@@ -14,6 +16,13 @@ class Node;
 // clip their children to their rectangle, and each node's components draw in their order:
 // images, texts, and anything implementing IDrawable.
 void BuildDrawList(GameContext& ctx, DrawList& out);
+
+// Runs job(i) for every i in [0, count), in any order and possibly on several threads at once;
+// returns when all are done.
+using ParallelFor = std::function<void(int count, const std::function<void(int)>& job)>;
+// The same list, with the drawables' heavy meshes (IDrawable::Prepare) worked out by `parallel`
+// first: a backend with threads to spare lends them. The list comes out the same either way.
+void BuildDrawList(GameContext& ctx, DrawList& out, const ParallelFor& parallel);
 
 // One image (a shape or a named icon) filling localRect under the world matrix m: its soft
 // shadow, gradient, rim and fill amount. The scene walk uses it; figures may too.

@@ -1,5 +1,7 @@
 #include "engine/ui/SceneDraw.h"
 
+#include "engine/anim/Skeleton.h"
+
 #include "engine/scene/GameContext.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -9,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
+#include <thread>
 
 namespace lk {
 namespace {
@@ -370,6 +375,128 @@ TEST_F(SceneDrawTest, EdgesFeatherByAboutOneScreenPixel) {
     EXPECT_NEAR(b.w, 104, 0.5f);
     EXPECT_FLOAT_EQ(dl.PixelSize(), 2);
 }
+
+// Figures may have their meshes made ahead, on other threads and in any order: the list is the
+// same as drawn one by one.
+TEST_F(SceneDrawTest, MeshesMadeAheadGiveTheSameList) {
+    auto rig = std::make_shared<SkeletonData>();
+    rig->bones.push_back({"root", -1, {0, 0}, 0, {1, 1}, 0});
+    Part body;
+    body.kind = PartKind::Ellipse;
+    body.radii = {40, 30};
+    body.fill = Color{0.3f, 0.6f, 0.9f, 1};
+    body.outlineColor = Color{0, 0, 0, 1};
+    body.outlineWidth = 3;
+    rig->parts.push_back(body);
+    Node* faded = Make("faded", {0, 0}, {10, 10});
+    faded->AddComponent<Group>()->alpha = 0.5f;
+    for (int i = 0; i < 6; ++i) {
+        Node* n = Make("figure", {100.0f + 150 * i, 300.0f + 40 * i}, {10, 10}, i % 2 ? faded : nullptr);
+        n->rotation = 12.0f * i;
+        n->AddComponent<Figure>(rig);
+        AddImage(Make("tile", {100.0f + 150 * i, 600}, {80, 80}));
+    }
+    auto snapshot = [](const DrawList& d) {
+        std::vector<float> out;
+        for (auto& v : d.Vertices()) out.insert(out.end(), {v.pos.x, v.pos.y, v.color.r, v.color.a});
+        for (auto i : d.Indices()) out.push_back(static_cast<float>(i));
+        return out;
+    };
+    const std::vector<float> oneByOne = snapshot(Build());
+    ParallelFor backwards = [](int n, const std::function<void(int)>& job) {
+        for (int i = n - 1; i >= 0; --i) job(i);
+    };
+    ParallelFor twoThreads = [](int n, const std::function<void(int)>& job) {
+        std::thread other([&] {
+            for (int i = 0; i < n; i += 2) job(i);
+        });
+        for (int i = 1; i < n; i += 2) job(i);
+        other.join();
+    };
+    for (const ParallelFor* runner : {&backwards, &twoThreads}) {
+        BuildDrawList(ctx, dl, *runner);
+        EXPECT_EQ(snapshot(dl), oneByOne);
+    }
+}
+
+// Shape meshes are kept from frame to frame; whatever changes an image must show in the next
+// frame exactly as if it had been drawn from scratch.
+struct ImageChange {
+    const char* name;
+    std::function<void(Node&, Image&)> apply;
+};
+
+void PrintTo(const ImageChange& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SceneDrawKeptMeshTest : public SceneDrawTest, public ::testing::WithParamInterface<ImageChange> {};
+
+TEST_P(SceneDrawKeptMeshTest, AChangeRedrawsLikeAFreshImage) {
+    auto setUp = [](GameContext& c) {
+        c.screen.scale = 1;
+        Node* n = c.GetScene().CreateNode("tile");
+        n->position = {400, 400};
+        n->size = {200, 120};
+        auto* img = n->AddComponent<Image>();
+        img->color = Color::RGB(0x40a060);
+        img->shadow = 12;
+        return std::pair<Node*, Image*>{n, img};
+    };
+    auto [n, img] = setUp(ctx);
+    Build();
+    Build();  // the second frame draws from what the first kept
+    GetParam().apply(*n, *img);
+    const DrawList& kept = Build();
+    GameContext other;
+    auto [n2, img2] = setUp(other);
+    GetParam().apply(*n2, *img2);
+    DrawList fresh;
+    BuildDrawList(other, fresh);
+    ASSERT_EQ(kept.Vertices().size(), fresh.Vertices().size());
+    ASSERT_EQ(kept.Indices(), fresh.Indices());
+    for (size_t i = 0; i < kept.Vertices().size(); ++i) {
+        EXPECT_EQ(kept.Vertices()[i].pos, fresh.Vertices()[i].pos) << i;
+        EXPECT_EQ(kept.Vertices()[i].color, fresh.Vertices()[i].color) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, SceneDrawKeptMeshTest,
+    ::testing::Values(ImageChange{"nothing", [](Node&, Image&) {}},
+                      ImageChange{"colour", [](Node&, Image& i) { i.color = Color::RGB(0xa04060); }},
+                      ImageChange{"size",
+                                  [](Node& n, Image&) {
+                                      n.size = {260, 90};
+                                  }},
+                      ImageChange{"moved",
+                                  [](Node& n, Image&) {
+                                      n.position = {300, 700};
+                                  }},
+                      ImageChange{"scaled",
+                                  [](Node& n, Image&) {
+                                      n.scale = {1.4f, 1.4f};
+                                  }},
+                      ImageChange{"turned", [](Node& n, Image&) { n.rotation = 30; }},
+                      ImageChange{"shape", [](Node&, Image& i) { i.shape = Shape::Circle; }},
+                      ImageChange{"corners", [](Node&, Image& i) { i.cornerRadius = 50; }},
+                      ImageChange{"shadow", [](Node&, Image& i) { i.shadow = 30; }},
+                      ImageChange{"outline",
+                                  [](Node&, Image& i) {
+                                      i.outlineWidth = 6;
+                                      i.outlineColor = Color::RGB(0x202020);
+                                  }},
+                      ImageChange{"gradient",
+                                  [](Node&, Image& i) {
+                                      i.gradientBottom = Color{0.5f, 0.5f, 0.5f, 1};
+                                  }},
+                      ImageChange{"translucent", [](Node&, Image& i) { i.color = i.color.WithAlpha(0.5f); }},
+                      ImageChange{"fill",
+                                  [](Node&, Image& i) {
+                                      i.fillMethod = FillMethod::Radial360;
+                                      i.fillAmount = 0.4f;
+                                  }}),
+    [](const ::testing::TestParamInfo<ImageChange>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace lk

@@ -364,6 +364,36 @@ TEST_F(SdlTextTest, UnusedTexturesAreKeptOnlyForAWhile) {
     EXPECT_EQ(text_->TextureCount(), 1u);
 }
 
+// Without a renderer the rendered runs stay surfaces, for our own rasterizer to copy: placed in
+// the text's box, and cut to it only when the text cannot fit even at its smallest.
+TEST_F(SdlTextTest, WithoutARendererRunsAreSurfacesInTheirBox) {
+    SdlText own(nullptr, &log_);
+    DrawList icons;
+    std::vector<SdlText::Run> runs;
+    own.Runs(Cmd("Two words", {100, 50, 400, 100}, 40, 40), 1, {0, 0}, nullptr, icons, runs);
+    ASSERT_FALSE(runs.empty());
+    for (const auto& r : runs) {
+        ASSERT_NE(r.surface, nullptr);
+        EXPECT_EQ(r.texture, nullptr);
+        EXPECT_FALSE(r.clipped);
+        EXPECT_GE(r.dst.x, 100);
+        EXPECT_LE(r.dst.x + r.dst.w, 500);
+        EXPECT_GE(r.dst.y, 50);
+        EXPECT_LE(r.dst.y + r.dst.h, 150);
+    }
+    runs.clear();
+    const SDL_Rect clip{0, 0, 300, 300};
+    own.Runs(Cmd("Far too many words to ever fit in this tiny box at all", {10, 20, 100, 40}, 60, 30), 1,
+             {0, 0}, &clip, icons, runs);
+    ASSERT_FALSE(runs.empty());
+    EXPECT_TRUE(runs[0].clipped);
+    EXPECT_EQ(runs[0].clip.x, 10);
+    EXPECT_EQ(runs[0].clip.w, 100);
+    EXPECT_GE(own.TextureCount(), 2u);
+    own.DropTextures();
+    EXPECT_EQ(own.TextureCount(), 0u);
+}
+
 // The window on the dummy video driver: input arrives in canvas coordinates.
 class SdlBackendTest : public ::testing::Test {
   protected:
@@ -458,6 +488,29 @@ TEST_F(SdlBackendTest, KeysQuitAndPause) {
     Push(quit);
     Pump();
     EXPECT_TRUE(ctx.quitRequested);
+}
+
+// Without a graphics card the frame is drawn straight into the window's own surface, which SDL
+// makes anew when the window changes size.
+TEST_F(SdlBackendTest, AResizedWindowIsDrawnAtItsNewSize) {
+    backend.SetTargetFrameRate(0);
+    backend.Draw(ctx);
+    backend.Present();
+    SDL_SetWindowSize(backend.Window(), 300, 500);
+    backend.PollEvents(ctx);
+    backend.Draw(ctx);
+    backend.Present();
+    SDL_Surface* ws = SDL_GetWindowSurface(backend.Window());
+    ASSERT_NE(ws, nullptr);
+    ASSERT_EQ(ws->w, 300);
+    ASSERT_EQ(ws->h, 500);
+    EXPECT_EQ(ctx.screen.windowWidth, 300);
+    EXPECT_FLOAT_EQ(ctx.screen.scale, SdlBackend::Letterbox(300, 500).scale);
+    auto at = [&](int x, int y) {
+        return static_cast<const uint32_t*>(ws->pixels)[y * (ws->pitch / 4) + x] & 0xffffffu;
+    };
+    EXPECT_EQ(at(2, 250), SdlBackend::kBackground);    // the bar beside the canvas
+    EXPECT_NE(at(150, 250), SdlBackend::kBackground);  // the button in the middle
 }
 
 TEST_F(SdlBackendTest, DrawsAFrameAndKeepsTheScreenMapping) {

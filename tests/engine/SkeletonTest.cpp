@@ -331,5 +331,152 @@ INSTANTIATE_TEST_SUITE_P(
                     {{0, 0}, {30, 0}, {30, 20}, {25, 5}, {20, 20}, {15, 5}, {10, 20}, {5, 5}, {0, 20}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Drawing keeps each part's outline from frame to frame: a new skin or a new size must show
+// in the very next drawing.
+TEST_F(FigureTest, DrawingFollowsSkinsAndSize) {
+    auto draw = [&](const Affine& m) {
+        DrawList dl;
+        fig->Draw(dl, m);
+        float top = 1e9f;
+        for (auto& v : dl.Vertices()) top = std::min(top, v.pos.y);
+        return std::pair<float, size_t>{top, dl.Vertices().size()};
+    };
+    const auto [top, count] = draw(Affine{});
+    Part plume;
+    plume.kind = PartKind::Ellipse;
+    plume.bone = 2;
+    plume.centre = {0, -60};
+    plume.radii = {4, 4};
+    fig->SetSlotParts("helmet", {plume});
+    EXPECT_NEAR(draw(Affine{}).first, -85, 1.0f);  // the plume and its one-pixel soft edge
+    fig->ClearSlot("helmet");
+    EXPECT_FLOAT_EQ(draw(Affine{}).first, top);
+    // Four times the size: rounder outlines, so more points.
+    EXPECT_GT(draw(Affine::TRS({0, 0}, 0, {4, 4})).second, count);
+    EXPECT_EQ(draw(Affine{}).second, count);
+}
+
+// What Prepare works out ahead serves only the Draw it was made for: the same list, matrix,
+// pixel size and opacity. Anything else is drawn afresh, from the figure as it is then.
+TEST_F(FigureTest, APreparedMeshServesOnlyItsOwnDraw) {
+    auto colours = [](const DrawList& dl) {
+        std::vector<float> out;
+        for (auto& v : dl.Vertices()) out.insert(out.end(), {v.pos.x, v.pos.y, v.color.r, v.color.a});
+        return out;
+    };
+    const Affine there = Affine::TRS({100, 50}, 0, {1, 1});
+    DrawList fresh;
+    fig->Draw(fresh, there);
+    DrawList list;
+    fig->Prepare(there, list.PixelSize(), list.Alpha(), list.Generation());
+    fig->Draw(list, there);
+    EXPECT_EQ(colours(list), colours(fresh));
+
+    struct Other {
+        const char* name;
+        Affine world;
+        bool otherList;
+        float opacity;
+    };
+    for (const Other& o : {Other{"list", there, true, 1}, Other{"matrix", Affine{}, false, 1},
+                           Other{"opacity", there, false, 0.5f}}) {
+        SCOPED_TRACE(o.name);
+        fig->SetTint(colors::White);
+        DrawList target;
+        fig->Prepare(there, target.PixelSize(), 1, target.Generation());
+        fig->SetTint(Color{1, 0, 0, 1});  // after preparing: only a fresh mesh shows it
+        if (o.otherList) target.Clear();
+        target.PushAlpha(o.opacity);
+        fig->Draw(target, o.world);
+        DrawList expected;
+        expected.PushAlpha(o.opacity);
+        fig->Draw(expected, o.world);
+        EXPECT_EQ(colours(target), colours(expected));
+    }
+}
+
+// The soft inner edge of an outline is left out only where the fill is sure to cover it.
+struct RimCase {
+    const char* name;
+    PartKind kind;
+    std::vector<Vec2> points;  // a polygon's
+    Vec2 radii;                // an ellipse's
+    float fillAlpha;
+    bool innerEdgeLeftOut;
+};
+
+void PrintTo(const RimCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FigureRimTest : public ::testing::TestWithParam<RimCase> {
+  protected:
+    // Points of the mesh that fade to nothing and lie well inside the part, past the outline.
+    static int FadedInside(const DrawList& dl) {
+        const RimCase& c = GetParam();
+        int n = 0;
+        for (auto& v : dl.Vertices()) {
+            if (v.color.a > 0) continue;
+            Vec2 q = v.pos;
+            bool inside =
+                c.kind == PartKind::Ellipse
+                    ? (q.x * q.x) / (c.radii.x * c.radii.x) + (q.y * q.y) / (c.radii.y * c.radii.y) < 0.8f
+                    : std::max(std::fabs(q.x), std::fabs(q.y)) < 26;
+            n += inside;
+        }
+        return n;
+    }
+    static int Faded(const DrawList& dl) {
+        int n = 0;
+        for (auto& v : dl.Vertices()) n += v.color.a == 0;
+        return n;
+    }
+};
+
+TEST_P(FigureRimTest, InnerSoftEdgeOnlyWhereItShows) {
+    const RimCase& c = GetParam();
+    auto d = std::make_shared<SkeletonData>();
+    d->bones.push_back({"root", -1, {0, 0}, 0, {1, 1}, 0});
+    Part p;
+    p.kind = c.kind;
+    p.points = c.points;
+    p.radii = c.radii;
+    p.fill = Color{0.8f, 0.3f, 0.3f, c.fillAlpha};
+    p.outlineColor = Color{0.1f, 0.1f, 0.1f, 1};
+    p.outlineWidth = 4;
+    d->parts.push_back(p);
+    d->Prepare();
+    GameContext ctx{1};
+    Figure* fig = ctx.GetScene().CreateNode("f")->AddComponent<Figure>(d);
+    DrawList seen;
+    fig->Draw(seen, Affine{});
+    // Faded, the whole figure shows what lies under its fill: every soft edge is drawn.
+    fig->SetAlpha(0.5f);
+    DrawList all;
+    fig->Draw(all, Affine{});
+    EXPECT_GT(FadedInside(all), 0);
+    if (c.innerEdgeLeftOut) {
+        EXPECT_EQ(FadedInside(seen), 0);
+        EXPECT_LT(Faded(seen), Faded(all));
+    } else {
+        EXPECT_EQ(Faded(seen), Faded(all));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, FigureRimTest,
+    ::testing::Values(
+        RimCase{"opaqueDisc", PartKind::Ellipse, {}, {30, 30}, 1, true},
+        RimCase{"seeThroughDisc", PartKind::Ellipse, {}, {30, 30}, 0.6f, false},
+        RimCase{"thinEllipse", PartKind::Ellipse, {}, {30, 3}, 1, false},
+        RimCase{"opaqueSquare", PartKind::Polygon, {{-30, -30}, {30, -30}, {30, 30}, {-30, 30}}, {}, 1, true},
+        RimCase{"notchedSquare",
+                PartKind::Polygon,
+                {{-30, -30}, {-1, -30}, {0, 28}, {1, -30}, {30, -30}, {30, 30}, {-30, 30}},
+                {},
+                1,
+                false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace lk

@@ -110,5 +110,101 @@ TEST_F(SoftRasterTest, GarbageGeometryIsSkipped) {
     SUCCEED();
 }
 
+// A recorded frame: fills, triangles and images, each drawn over what came before it.
+class SoftRasterFrameTest : public SoftRasterTest {
+  protected:
+    // Translucent triangles scattered over the whole surface, across many bands of rows.
+    void Scatter(std::vector<DrawVertex>& v, std::vector<uint32_t>& idx, int count) {
+        for (int i = 0; i < count; ++i) {
+            float x = static_cast<float>((i * 37) % 190), y = static_cast<float>((i * 53) % 190);
+            uint32_t b = static_cast<uint32_t>(v.size());
+            Color c{(i % 7) / 7.0f, (i % 5) / 5.0f, 0.5f, 0.3f + (i % 3) * 0.3f};
+            v.push_back({{x, y}, c});
+            v.push_back({{x + 40, y + 9}, c.WithAlpha(0.1f)});
+            v.push_back({{x + 3, y + 45}, c});
+            idx.insert(idx.end(), {b, b + 1, b + 2});
+        }
+    }
+    std::vector<uint32_t> Pixels() const {
+        return {static_cast<const uint32_t*>(s_->pixels),
+                static_cast<const uint32_t*>(s_->pixels) + 200 * 200};
+    }
+    // A 20 x 20 white image, opaque but for a see-through column on its left.
+    static SDL_Surface* WhiteImage() {
+        SDL_Surface* img = SDL_CreateRGBSurfaceWithFormat(0, 20, 20, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillRect(img, nullptr, 0xffffffffu);
+        SDL_Rect clearColumn{0, 0, 1, 20};
+        SDL_FillRect(img, &clearColumn, 0x00ffffffu);
+        return img;
+    }
+};
+
+TEST_F(SoftRasterFrameTest, LaterOpsCoverEarlierOnes) {
+    std::vector<DrawVertex> v{{{0, 0}, {0, 0, 1, 1}}, {{200, 0}, {0, 0, 1, 1}}, {{0, 200}, {0, 0, 1, 1}}};
+    std::vector<uint32_t> idx{0, 1, 2};
+    SoftRaster raster(0);
+    raster.Begin(s_);
+    raster.Fill(all_, 0xffff0000u);
+    raster.Triangles(all_, v, idx, 0, 3, 1, {0, 0});
+    raster.Fill({10, 10, 5, 5}, 0xff00ff00u);
+    EXPECT_EQ(At(120, 120), 0xff000000u);  // nothing is drawn before Finish
+    raster.Finish();
+    EXPECT_EQ(At(150, 150), 0xffff0000u);  // the fill outside the triangle
+    EXPECT_EQ(At(40, 40), 0xff0000ffu);    // the triangle over it
+    EXPECT_EQ(At(12, 12), 0xff00ff00u);    // the last fill over both
+}
+
+TEST_F(SoftRasterFrameTest, ImagesAreTintedFadedAndClipped) {
+    SDL_Surface* img = WhiteImage();
+    SoftRaster raster(0);
+    raster.Begin(s_);
+    raster.Blit(all_, img, 10, 10, SDL_Color{255, 0, 0, 128});
+    raster.Blit({100, 100, 10, 10}, img, 95, 95, SDL_Color{0, 255, 0, 255});
+    raster.Finish();
+    SDL_FreeSurface(img);
+    EXPECT_EQ(At(10, 15), 0xff000000u);  // a see-through pixel of the image leaves the target as it was
+    EXPECT_NEAR(R(At(15, 15)), 128, 1);  // red, half faded over black
+    EXPECT_EQ(At(15, 15) & 0xffff, 0u);
+    EXPECT_EQ(At(30, 30), 0xff000000u);  // past the image
+    EXPECT_EQ(At(105, 105), 0xff00ff00u);
+    EXPECT_EQ(At(97, 97), 0xff000000u);  // inside the image, outside the clip
+}
+
+// Vertices may still be added after triangles are recorded (texts' inline icons are): the
+// frame reads them where they are at the end.
+TEST_F(SoftRasterFrameTest, VectorsMayGrowUntilFinish) {
+    std::vector<DrawVertex> v{{{0, 0}, {1, 1, 1, 1}}, {{100, 0}, {1, 1, 1, 1}}, {{0, 100}, {1, 1, 1, 1}}};
+    std::vector<uint32_t> idx{0, 1, 2};
+    v.shrink_to_fit();
+    SoftRaster raster(0);
+    raster.Begin(s_);
+    raster.Triangles(all_, v, idx, 0, 3, 1, {0, 0});
+    for (int i = 0; i < 1000; ++i) v.push_back({{0, 0}, {0, 0, 0, 1}});  // moves the vertices
+    raster.Finish();
+    EXPECT_EQ(At(20, 20), 0xffffffffu);
+}
+
+// However many workers share the bands, every pixel comes out the same.
+TEST_F(SoftRasterFrameTest, WorkersDrawTheSameFrame) {
+    std::vector<DrawVertex> v;
+    std::vector<uint32_t> idx;
+    Scatter(v, idx, 600);
+    SDL_Surface* img = WhiteImage();
+    auto frame = [&](SoftRaster& raster) {
+        Reset();
+        raster.Begin(s_);
+        raster.Fill(all_, 0xff204060u);
+        raster.Triangles(all_, v, idx, 0, 900, 1, {0, 0});
+        raster.Blit({0, 0, 120, 200}, img, 90, 40, SDL_Color{255, 200, 0, 180});
+        raster.Triangles({30, 30, 150, 140}, v, idx, 900, static_cast<uint32_t>(idx.size()) - 900, 0.9f,
+                         {8, 5});
+        raster.Finish();
+        return Pixels();
+    };
+    SoftRaster alone(0), shared(3);
+    EXPECT_TRUE(frame(alone) == frame(shared));
+    SDL_FreeSurface(img);
+}
+
 }  // namespace
 }  // namespace lk
