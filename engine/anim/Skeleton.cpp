@@ -808,7 +808,7 @@ void Figure::Draw(DrawList& dl, const Affine& world) {
     auto same = [](const Affine& a, const Affine& b) {
         return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
     };
-    if (m && m->ready && m->pixelSize == dl.PixelSize() &&
+    if (m && m->ready && m->generation == dl.Generation() && m->pixelSize == dl.PixelSize() &&
         m->opacity == dl.Alpha() && same(m->world, world)) {
         m->ready = false;  // one drawing's worth
     } else {

@@ -361,7 +361,8 @@ TEST_F(FigureTest, DrawingFollowsSkinsAndSize) {
 TEST_F(FigureTest, APreparedMeshServesOnlyItsOwnDraw) {
     auto colours = [](const DrawList& dl) {
         std::vector<float> out;
-        for (auto& v : dl.Vertices()) out.insert(out.end(), {v.pos.x, v.pos.y, v.color.r, v.color.a});
+        for (auto& v : dl.Vertices())
+            out.insert(out.end(), {v.pos.x, v.pos.y, v.color.r, v.color.g, v.color.b, v.color.a});
         return out;
     };
     const Affine there = Affine::TRS({100, 50}, 0, {1, 1});
