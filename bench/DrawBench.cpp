@@ -1,12 +1,7 @@
-#include "app/GameScene.h"
-#include "engine/headless/TestDriver.h"
+#include "bench/FightingBoard.h"
 #include "engine/sdl/SdlBackend.h"
 #include "engine/ui/DrawList.h"
 #include "engine/ui/SceneDraw.h"
-#include "game/board/GameManager.h"
-#include "game/combat/EnemyManager.h"
-#include "game/combat/HunterAvatar.h"
-#include "game/combat/HunterSlot.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -16,31 +11,9 @@
 
 namespace {
 
-// The busiest board there is: every slot filled at level 6, five hunters walked in and fighting,
-// spells and coins in flight.
-struct FightingBoard {
-    lk::TestDriver d{9};
-    FightingBoard() {
-        std::string error;
-        if (!lk::BootGame(d.Ctx(), LAIRKEEP_CONTENT_DIR, lk::GameSceneOptions{}, error)) std::abort();
-        auto* gm = lk::GameManager::Instance(d.Ctx());
-        auto* enemies = lk::EnemyManager::Instance(d.Ctx());
-        lk::Node* hunters = d.FindByName("Hunters");
-        for (int i = 0; i < 2; ++i) {
-            lk::Node* pos = hunters->AddChild("Extra" + std::to_string(i));
-            pos->position = {-300.0f + 600 * i, 60};
-            auto* slot = pos->AddComponent<lk::HunterSlot>();
-            slot->hunterAvatar = lk::HunterAvatar::Create(d.Ctx(), pos);
-            enemies->slots.push_back(slot);
-        }
-        for (auto* s : gm->AllSlots()) s->SetupEmpty(true);
-        for (auto* s : gm->AllSlots()) gm->AddMonsterToSlot(s, 6);
-        enemies->Init();
-        d.Step(60 * 12);
-    }
-};
+using lk::FightingBoard;
 
-// One frame of that board as the window shows it: a 540 x 960 window on the dummy video driver,
+// One frame of the fighting board as the window shows it: a 540 x 960 window on the dummy video driver,
 // drawn and presented by the backend's own window path. The game moves on a frame between
 // iterations (not timed), so caches only help with what really stays the same; a fixed count
 // of iterations makes every run draw the same ten seconds of the fight.
