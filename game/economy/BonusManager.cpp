@@ -46,6 +46,15 @@ void Show(Node* n, bool on) {
 }
 }  // namespace
 
+void BonusManager::Sparkle(bool on) {
+    if (!bonusParticles) return;
+    bonusParticles->loop = on;
+    if (on)
+        bonusParticles->Play();
+    else
+        bonusParticles->Stop();
+}
+
 void BonusManager::ShowDouble(bool on) {
     const std::string left = on ? RemainingText(DoubleSecondsLeft()) : std::string();
     SetText(doubleTime, left);
@@ -140,12 +149,8 @@ void BonusManager::ActivateDoubleBoost(int minutes) {
     const DateTime now = Now();
     doubleUpTime = now > doubleUpTime ? now.AddMinutes(minutes) : doubleUpTime.AddMinutes(minutes);
     ShowDouble(true);
-    if (doubleButton) doubleButton->SetInteractable(false);
-    if (bonusParticles) {
-        bonusParticles->loop = true;
-        bonusParticles->Play();
-    }
-    SetupButtons();
+    Sparkle(true);
+    SetupButtons();  // greys the double button out while it runs
 }
 
 void BonusManager::ActivateAutoMerge(bool fromGems) {
@@ -154,7 +159,6 @@ void BonusManager::ActivateAutoMerge(bool fromGems) {
     autoMerger->StartMerging(fromGems);
     autoMerging = autoMerger->currentlyMerging;
     ShowMerge(autoMerging);
-    if (autoMergeButton) autoMergeButton->SetInteractable(autoMerger->IsRoomForMore());
     SetupButtons();
 }
 
@@ -195,10 +199,7 @@ void BonusManager::SetAutoMergeAttackSlots(bool on) {
 
 void BonusManager::EndDouble() {
     if (auto* gm = GameManager::Instance(Ctx())) gm->DeactivateX2Boost();
-    if (bonusParticles) {
-        bonusParticles->loop = false;
-        bonusParticles->Stop();
-    }
+    Sparkle(false);
     isDoubleActive = false;
     if (bonusScreen && bonusScreen->IsOpen()) SetupButtons();
     ShowDouble(false);
@@ -232,10 +233,7 @@ void BonusManager::HandleLoaded() {
         isDoubleActive = true;
         if (auto* gm = GameManager::Instance(Ctx())) gm->ActivateX2Boost();
         ShowDouble(true);
-        if (bonusParticles) {
-            bonusParticles->loop = true;
-            bonusParticles->Play();
-        }
+        Sparkle(true);
     } else {
         isDoubleActive = false;
         if (auto* gm = GameManager::Instance(Ctx())) gm->DeactivateX2Boost();

@@ -82,6 +82,7 @@ private:
     DateTime Now();
     void HandleLoaded();
     void ShowDouble(bool on);
+    void Sparkle(bool on);  // the gold sparkles by the counter while income is doubled
     void ShowMerge(bool on);
     void RefreshMergeTexts();
     void EndDouble();

@@ -112,22 +112,27 @@ bool ReadTemplate(ContentReader& r, const json& j, const std::string& where, Boo
     return true;
 }
 
+// A golden star of rays behind an icon, turning once every `seconds`.
+void SpinningStar(GameContext& ctx, Node* parent, const std::string& name, Vec2 pos, float size, Color color,
+                  float seconds) {
+    Image* star = ui::Icon(parent, name, pos, {size, size}, "");
+    star->shape = Shape::Star;
+    star->color = color;
+    Node* n = &star->GetNode();
+    TweenSpec spin;
+    spin.duration = seconds;
+    spin.loops = -1;
+    spin.ease = Ease::Linear;
+    spin.unscaled = true;
+    ctx.Tweens().Run(spin, [n](float t) { n->rotation = 360 * t; }, {}, n);
+}
+
 // The button that flies in from the left edge with an offer, bobs while it waits, and flies out.
 void BuildFlyingButton(GameContext& ctx, Node* layer, Vec2 rest, BoostManager* manager) {
     Node* holder = layer->AddChild("BoostButton");
     holder->position = rest;
     holder->size = {180, 180};
-    Image* glow = ui::Icon(holder, "Glow", {0, -8}, {230, 230}, "");
-    glow->shape = Shape::Star;
-    glow->color = palette::Gold.WithAlpha(0.45f);
-    Node* glowNode = &glow->GetNode();
-    TweenSpec spin;
-    spin.duration = 6;
-    spin.loops = -1;
-    spin.ease = Ease::Linear;
-    spin.unscaled = true;
-    ctx.Tweens().Run(
-        spin, [glowNode](float t) { glowNode->rotation = 360 * t; }, {}, glowNode);
+    SpinningStar(ctx, holder, "Glow", {0, -8}, 230, palette::Gold.WithAlpha(0.45f), 6);
 
     Button* b = ui::RoundButton(holder, "Button", {0, -8}, 150, "bolt", palette::Gold.Shade(-0.1f), "Boost!",
                                 [manager] { manager->OpenBoostScreen(); });
@@ -211,17 +216,7 @@ void BuildBoostScreen(GameContext& ctx, Node* screens, BoostManager* manager) {
     manager->boostScreen = card.screen;
     manager->boostTitle = card.title;
 
-    Image* rays = ui::Icon(body, "Rays", {0, -250}, {420, 420}, "");
-    rays->shape = Shape::Star;
-    rays->color = palette::Gold.WithAlpha(0.55f);
-    Node* raysNode = &rays->GetNode();
-    TweenSpec spin;
-    spin.duration = 10;
-    spin.loops = -1;
-    spin.ease = Ease::Linear;
-    spin.unscaled = true;
-    ctx.Tweens().Run(
-        spin, [raysNode](float t) { raysNode->rotation = 360 * t; }, {}, raysNode);
+    SpinningStar(ctx, body, "Rays", {0, -250}, 420, palette::Gold.WithAlpha(0.55f), 10);
 
     Image* disc = ui::Panel(body, "Medal", {0, -250}, {290, 290}, palette::Red, palette::RedDark, 0, 10);
     disc->shape = Shape::Circle;
