@@ -223,3 +223,23 @@ TEST_F(KnockoutScene, Screenshot) {
 
 }  // namespace
 }  // namespace lk
+
+namespace lk {
+namespace {
+
+// The automatic reviver at work: its ring fills over the sleeper's tile, the dial set aside.
+TEST_F(KnockoutScene, TheRevivingRingOnTheBoard) {
+    Board({3, 2, 1});
+    auto* reviver = AutoReviver::Instance(d.Ctx());
+    ASSERT_NE(reviver, nullptr);
+    reviver->SetReviveTime(12);
+    gm->DamageMonster(gm->mergeSlots[1]->AvatarIndex(), 1e15);
+    d.Advance(8);
+    ASSERT_EQ(reviver->Target(), gm->mergeSlots[1]);
+    EXPECT_GT(reviver->Progress(), 0.2f);
+    EXPECT_TRUE(reviver->progressImage->GetNode().ActiveInHierarchy());
+    SceneShot(d.Ctx(), "reviver-ring");
+}
+
+}  // namespace
+}  // namespace lk
