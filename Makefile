@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 
-.PHONY: play test build-release build-debug deps bench clean format
+.PHONY: play test build-release build-debug deps bench clean format format-check
 
 deps:
 	@./scripts/install-deps.sh
@@ -19,7 +19,7 @@ play: build-release
 	./build/release/lairkeep $(ARGS)
 
 # After the debug tests, the short fuzz runs: a clang build of the readers alone (fuzz/).
-test: build-debug
+test: build-debug format-check
 	ctest --preset debug -j $(JOBS)
 	@command -v clang++ >/dev/null 2>&1 || { echo "make test: clang++ is missing; scripts/install-deps.sh installs clang and libclang-rt-14-dev" >&2; exit 1; }
 	cmake --preset fuzz
@@ -31,8 +31,14 @@ bench: deps
 	cmake --build --preset release -j $(JOBS) --target lairkeep_bench
 	./build/release/lairkeep_bench
 
+SOURCES = find engine game story persistence services presentation app tests bench fuzz -name '*.h' -o -name '*.cpp' 2>/dev/null
+
 format:
-	find engine game story persistence services presentation app tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i
+	$(SOURCES) | xargs clang-format -i
+
+# Fails, naming the files, when any source differs from what clang-format makes of it.
+format-check: deps
+	@$(SOURCES) | xargs clang-format --dry-run --Werror
 
 clean:
 	rm -rf build

@@ -18,7 +18,9 @@
 
 namespace lk {
 
-void Bot::Start() { StartRoutine(Play()); }
+void Bot::Start() {
+    StartRoutine(Play());
+}
 
 Routine Bot::Tap(Vec2 at) {
     Ctx().Input().PointerMove(at);
@@ -54,7 +56,8 @@ bool Bot::PlanMove(Vec2& from, Vec2& to) {
     for (auto* s : gm->mergeSlots)
         if (usable(s) && (!best || s->ItemIndex() > best->ItemIndex())) best = s;
     for (auto* a : gm->attackSlots) {
-        bool weaker = a->State() == TileState::Empty || (usable(a) && best && best->ItemIndex() > a->ItemIndex());
+        bool weaker =
+            a->State() == TileState::Empty || (usable(a) && best && best->ItemIndex() > a->ItemIndex());
         if (best && weaker && a->State() != TileState::Merging) {
             from = best->GetNode().WorldPosition();
             to = a->GetNode().WorldPosition();
@@ -75,7 +78,9 @@ bool Bot::PlanMove(Vec2& from, Vec2& to) {
 }
 
 namespace {
-Vec2 Centre(const Node& n) { return n.WorldMatrix().Apply(n.LocalRect().Center()); }
+Vec2 Centre(const Node& n) {
+    return n.WorldMatrix().Apply(n.LocalRect().Center());
+}
 }  // namespace
 
 // Opens the upgrades card from its button, buys the cheapest level it can afford by pressing
@@ -164,7 +169,8 @@ Routine Bot::Play() {
         }
         // A boost on offer: tap the button that flew in, then take it on its card.
         auto* boosts = BoostManager::Instance(Ctx());
-        Button* offer = boosts && boosts->boostButton ? boosts->boostButton->GetComponentInChildren<Button>() : nullptr;
+        Button* offer =
+            boosts && boosts->boostButton ? boosts->boostButton->GetComponentInChildren<Button>() : nullptr;
         if (boosts && boosts->boostState == BoostState::Available && offer && CanPress(&offer->GetNode())) {
             co_await Tap(Centre(offer->GetNode()));
             co_await WaitSeconds(0.5);

@@ -10,15 +10,15 @@ class Node;
 // A scripted player for headless runs: it only ever presses, drags and releases, the way a
 // person would, so it plays the same input paths as the window.
 class Bot : public Component {
-public:
+  public:
     float thinkSeconds = 0.6f;
     int drags = 0, backs = 0, upgradesBought = 0, bonusesTaken = 0, gemRevives = 0, boostsTaken = 0;
     std::string TypeName() const override { return "Bot"; }
 
-protected:
+  protected:
     void Start() override;
 
-private:
+  private:
     Routine Play();
     Routine DragBetween(Vec2 from, Vec2 to);
     Routine Tap(Vec2 at);

@@ -119,7 +119,8 @@ bool ReadLayout(const json& root, LayoutData& out, std::string& error) {
     auto points = [&](const std::string& field) {
         std::vector<Vec2> v;
         const json& a = r.Array(root, field, "");
-        for (size_t i = 0; i < a.size(); ++i) v.push_back(r.Point(a[i], field + "[" + std::to_string(i) + "]"));
+        for (size_t i = 0; i < a.size(); ++i)
+            v.push_back(r.Point(a[i], field + "[" + std::to_string(i) + "]"));
         return v;
     };
     const json& top = r.Object(root, "topBar", "");
@@ -165,7 +166,8 @@ std::string FindContentDir(const std::string& preferred, const std::string& argv
     if (!preferred.empty() && fs::exists(fs::path(preferred) / "layout.json", ec)) return preferred;
     if (!argv0.empty()) {
         fs::path exe = fs::absolute(argv0, ec).parent_path();
-        for (fs::path p : {exe / "content", exe.parent_path() / "content", exe.parent_path().parent_path() / "content"})
+        for (fs::path p :
+             {exe / "content", exe.parent_path() / "content", exe.parent_path().parent_path() / "content"})
             if (fs::exists(p / "layout.json", ec)) return p.string();
     }
     return LAIRKEEP_CONTENT_DIR;

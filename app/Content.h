@@ -10,7 +10,7 @@ namespace lk {
 
 // Reads content files; every problem names the file and the field.
 class ContentReader {
-public:
+  public:
     ContentReader(std::string file, const nlohmann::json& root) : file_(std::move(file)), root_(root) {}
     static bool LoadFile(const std::string& path, nlohmann::json& out, std::string& error);
 
@@ -18,13 +18,15 @@ public:
     int Int(const nlohmann::json& obj, const std::string& field, const std::string& where);
     std::string String(const nlohmann::json& obj, const std::string& field, const std::string& where);
     Vec2 Point(const nlohmann::json& obj, const std::string& where);
-    const nlohmann::json& Object(const nlohmann::json& obj, const std::string& field, const std::string& where);
-    const nlohmann::json& Array(const nlohmann::json& obj, const std::string& field, const std::string& where);
+    const nlohmann::json& Object(const nlohmann::json& obj, const std::string& field,
+                                 const std::string& where);
+    const nlohmann::json& Array(const nlohmann::json& obj, const std::string& field,
+                                const std::string& where);
     bool Ok() const { return error_.empty(); }
     const std::string& Error() const { return error_; }
     const nlohmann::json& Root() const { return root_; }
 
-private:
+  private:
     void Fail(const std::string& where, const std::string& what);
     std::string file_;
     const nlohmann::json& root_;

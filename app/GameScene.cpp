@@ -40,14 +40,17 @@ namespace lk {
 namespace {
 
 // A board tile: a rounded slab with an inset well and a soft shadow.
-Node* Tile(Node* parent, const std::string& name, Vec2 pos, float size, Color face, Color dark, const std::string& mark) {
+Node* Tile(Node* parent, const std::string& name, Vec2 pos, float size, Color face, Color dark,
+           const std::string& mark) {
     Image* slab = ui::Panel(parent, name, pos, {size, size}, face, dark, size * 0.16f, 10);
     Node* n = &slab->GetNode();
-    Image* well = ui::Panel(n, "Well", {0, 4}, {size * 0.84f, size * 0.8f}, dark.Shade(-0.25f), dark, size * 0.12f, 0);
+    Image* well =
+        ui::Panel(n, "Well", {0, 4}, {size * 0.84f, size * 0.8f}, dark.Shade(-0.25f), dark, size * 0.12f, 0);
     well->outlineColor = dark.Shade(-0.5f).WithAlpha(0.6f);
     well->outlineWidth = 3;
     well->raycastTarget = false;
-    if (!mark.empty()) ui::Icon(n, "Mark", {0, 4}, {size * 0.42f, size * 0.42f}, mark, colors::White.WithAlpha(0.13f));
+    if (!mark.empty())
+        ui::Icon(n, "Mark", {0, 4}, {size * 0.42f, size * 0.42f}, mark, colors::White.WithAlpha(0.13f));
     return n;
 }
 
@@ -95,10 +98,11 @@ void BuildOptionsScreen(GameContext& ctx, Node* screens, Button* opener) {
         audio->SetMusicMuted(!audio->MusicMuted());
         music.Show(!audio->MusicMuted());
     });
-    ui::Label(card.body, "Version", {0, 90}, {600, 60}, std::string("Lairkeep ") + LAIRKEEP_VERSION, 38, palette::Ink,
-              false)
+    ui::Label(card.body, "Version", {0, 90}, {600, 60}, std::string("Lairkeep ") + LAIRKEEP_VERSION, 38,
+              palette::Ink, false)
         ->outlineWidth = 0;
-    ui::PillButton(card.body, "Done", {0, 250}, {360, 120}, "Done", palette::Green, [screen] { screen->Close(); });
+    ui::PillButton(card.body, "Done", {0, 250}, {360, 120}, "Done", palette::Green,
+                   [screen] { screen->Close(); });
     opener->onClick.Subscribe([screen] { screen->Open(); });
 }
 
@@ -140,16 +144,17 @@ GameSceneRefs BuildGameScene(GameContext& ctx, const LayoutData& L, const GameSc
     auto* forest = battle->AddChild("Backdrop")->AddComponent<ForestBackdrop>();
     forest->width = 1080;
     forest->height = battleH;
-    Node* zone = &ui::Panel(battle, "ZoneLabel", L.zoneLabel.Center() - battle->position, {L.zoneLabel.w, L.zoneLabel.h},
-                            palette::Night.WithAlpha(0.6f), palette::Night.WithAlpha(0.6f), L.zoneLabel.h / 2, 0)
+    Node* zone = &ui::Panel(battle, "ZoneLabel", L.zoneLabel.Center() - battle->position,
+                            {L.zoneLabel.w, L.zoneLabel.h}, palette::Night.WithAlpha(0.6f),
+                            palette::Night.WithAlpha(0.6f), L.zoneLabel.h / 2, 0)
                       ->GetNode();
     ui::Label(zone, "Text", {0, 0}, {L.zoneLabel.w - 40, L.zoneLabel.h - 8}, "Zone 1", 44, palette::Cream);
     battle->AddChild("Hunters");
 
     refs.attackRow = canvas->AddChild("AttackSlots");
     for (size_t i = 0; i < L.attackSlots.size(); ++i)
-        Tile(refs.attackRow, "AttackSlot" + std::to_string(i), L.attackSlots[i], L.attackSlotSize, palette::AttackTile,
-             palette::AttackTileDark, "sword");
+        Tile(refs.attackRow, "AttackSlot" + std::to_string(i), L.attackSlots[i], L.attackSlotSize,
+             palette::AttackTile, palette::AttackTileDark, "sword");
 
     refs.board = canvas->AddChild("Board");
     Image* tray = ui::Panel(refs.board, "Tray", {540, (L.mergeSlots.front().y + L.mergeSlots.back().y) / 2},
@@ -161,13 +166,13 @@ GameSceneRefs BuildGameScene(GameContext& ctx, const LayoutData& L, const GameSc
              palette::TileDark, "");
 
     refs.topBar = canvas->AddChild("TopBar");
-    Image* top = ui::Panel(refs.topBar, "Bar", {540, L.topBarY}, {1100, L.topBarHeight}, palette::Dusk.Shade(-0.2f),
-                           palette::Night, 0, 12);
+    Image* top = ui::Panel(refs.topBar, "Bar", {540, L.topBarY}, {1100, L.topBarHeight},
+                           palette::Dusk.Shade(-0.2f), palette::Night, 0, 12);
     top->outlineWidth = 0;
     ui::Counter(refs.topBar, "Gold", L.goldCounter, "coin", palette::Gold);
     ui::Counter(refs.topBar, "Gems", L.gemCounter, "gem", palette::Gem);
-    Button* optionsButton = ui::RoundButton(refs.topBar, "OptionsButton", L.optionsButton, L.optionsButtonSize, "cog",
-                                      palette::DuskLight);
+    Button* optionsButton = ui::RoundButton(refs.topBar, "OptionsButton", L.optionsButton,
+                                            L.optionsButtonSize, "cog", palette::DuskLight);
 
     refs.bottomBar = canvas->AddChild("BottomBar");
     Image* bottom = ui::Panel(refs.bottomBar, "Bar", {540, L.bottomBarY}, {1100, L.bottomBarHeight + 20},
@@ -193,7 +198,8 @@ GameSceneRefs BuildGameScene(GameContext& ctx, const LayoutData& L, const GameSc
     return refs;
 }
 
-bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOptions& options, std::string& error) {
+bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOptions& options,
+              std::string& error) {
     LayoutData layout;
     if (!LoadLayout(contentDir + "/layout.json", layout, error)) return false;
     CatalogueData catalogue;
@@ -227,38 +233,41 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
     SceneLoader::Initialize(ctx);
     AppEventBroadcaster::Initialize(ctx);
     ThreadSafeCallbackController::Initialize(ctx);
-    SceneManager::Register(ctx, "Game", [layout, options, catalogue, economy, combat, upgrades,
-                                         knockout, boosts](GameContext& c) {
-        GameSceneRefs refs = BuildGameScene(c, layout, options);
-        // Before the managers it loads, so that their builders leave the new game to it.
-        SaveManager* saves = BuildSaveManager(c, refs.managers);
-        BuildEconomy(c, economy, refs.managers, refs.screens, refs.bottomBar, refs.topBar);
-        BoardSceneRefs board{refs.canvas, refs.managers, refs.board, refs.attackRow, refs.screens, refs.battle};
-        GameManager* gm = BuildBoard(c, board, catalogue);
-        BuildUpgrades(c, upgrades, refs.managers, refs.screens, refs.bottomBar, gm);
-        BuildBoosts(c, {refs.canvas, refs.managers, refs.screens, refs.bottomBar, refs.battle, refs.topBar},
-                    boosts);
-        BuildBonuses(c, {refs.managers, refs.screens, refs.battle, refs.bottomBar, refs.topBar});
-        TimeSinceAwayHandler::Build(c, refs.managers, refs.screens);
-        BindReturnToGame(c, gm);
-        // Spells fly above the fight and the board, under the bars, screens and toast.
-        Node* effects = refs.canvas->AddChild("Effects");
-        effects->SetSiblingIndex(refs.board->SiblingIndex() + 1);
-        BuildAttackEffects(c, effects);
-        BuildCombat(c, {refs.managers, refs.battle, effects, layout.hunterPositions}, combat);
-        BuildKnockout(c, {refs.managers, refs.canvas, refs.board, refs.screens}, knockout);
-        BuildNewMonsterScreen(c, refs.screens);
-        BuildMonsterLibrary(c, refs.screens, refs.bottomBar->FindChild("collection"));
-        // Coins and gems fly over everything, open cards included, to the counters' icons.
-        Node* flying = refs.canvas->AddChild("Flying");
-        BuildCurrencyBlast(c, flying, refs.topBar->Find("Gold/Icon"), refs.topBar->Find("Gems/Icon"));
-        // Coins still in the air are paid before anything is written.
-        SaveManager::Shared(c).OnBeforeSave.Subscribe([&c] { CurrencyBlast::FlushInFlight(c); });
-        // The saved game, or a new one, once every manager it loads is in place.
-        saves->Load();
-        // Every reward button shows itself as the loaded game leaves it.
-        AdHub::OnStatusChange(c);
-    });
+    SceneManager::Register(
+        ctx, "Game",
+        [layout, options, catalogue, economy, combat, upgrades, knockout, boosts](GameContext& c) {
+            GameSceneRefs refs = BuildGameScene(c, layout, options);
+            // Before the managers it loads, so that their builders leave the new game to it.
+            SaveManager* saves = BuildSaveManager(c, refs.managers);
+            BuildEconomy(c, economy, refs.managers, refs.screens, refs.bottomBar, refs.topBar);
+            BoardSceneRefs board{refs.canvas,    refs.managers, refs.board,
+                                 refs.attackRow, refs.screens,  refs.battle};
+            GameManager* gm = BuildBoard(c, board, catalogue);
+            BuildUpgrades(c, upgrades, refs.managers, refs.screens, refs.bottomBar, gm);
+            BuildBoosts(c,
+                        {refs.canvas, refs.managers, refs.screens, refs.bottomBar, refs.battle, refs.topBar},
+                        boosts);
+            BuildBonuses(c, {refs.managers, refs.screens, refs.battle, refs.bottomBar, refs.topBar});
+            TimeSinceAwayHandler::Build(c, refs.managers, refs.screens);
+            BindReturnToGame(c, gm);
+            // Spells fly above the fight and the board, under the bars, screens and toast.
+            Node* effects = refs.canvas->AddChild("Effects");
+            effects->SetSiblingIndex(refs.board->SiblingIndex() + 1);
+            BuildAttackEffects(c, effects);
+            BuildCombat(c, {refs.managers, refs.battle, effects, layout.hunterPositions}, combat);
+            BuildKnockout(c, {refs.managers, refs.canvas, refs.board, refs.screens}, knockout);
+            BuildNewMonsterScreen(c, refs.screens);
+            BuildMonsterLibrary(c, refs.screens, refs.bottomBar->FindChild("collection"));
+            // Coins and gems fly over everything, open cards included, to the counters' icons.
+            Node* flying = refs.canvas->AddChild("Flying");
+            BuildCurrencyBlast(c, flying, refs.topBar->Find("Gold/Icon"), refs.topBar->Find("Gems/Icon"));
+            // Coins still in the air are paid before anything is written.
+            SaveManager::Shared(c).OnBeforeSave.Subscribe([&c] { CurrencyBlast::FlushInFlight(c); });
+            // The saved game, or a new one, once every manager it loads is in place.
+            saves->Load();
+            // Every reward button shows itself as the loaded game leaves it.
+            AdHub::OnStatusChange(c);
+        });
     return SceneLoader::LoadScene(ctx, "Game");
 }
 

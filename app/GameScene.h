@@ -30,6 +30,7 @@ GameSceneRefs BuildGameScene(GameContext& ctx, const LayoutData& layout, const G
 
 // Framework start-up, then the game scene loaded through the scene loader. False with a
 // message naming the file and field when content is bad.
-bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOptions& options, std::string& error);
+bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOptions& options,
+              std::string& error);
 
 }  // namespace lk

@@ -17,7 +17,9 @@ namespace lk {
 
 namespace {
 
-bool Sound(double v) { return std::isfinite(v) && v >= 0; }
+bool Sound(double v) {
+    return std::isfinite(v) && v >= 0;
+}
 
 // Every monster figure in a subtree.
 void FiguresUnder(Node& n, std::set<const MonsterAvatar*>& out) {
@@ -53,14 +55,15 @@ std::string CheckBoard(GameContext& ctx) {
         if (st != TileState::Active && st != TileState::Merging) continue;
         const int entry = s->AvatarIndex();
         const MonsterObject* m = gm->GetMonster(entry);
-        if (!m || !m->inUse) return Format("slot {0} holds entry {1}, which no monster uses", s->GetNode().name, entry);
+        if (!m || !m->inUse)
+            return Format("slot {0} holds entry {1}, which no monster uses", s->GetNode().name, entry);
         if (auto [it, fresh] = owner.emplace(entry, s); !fresh)
             return Format("monster entry {0} sits on both {1} and {2}", entry, it->second->GetNode().name,
                           s->GetNode().name);
         if (!m->avatar) return Format("the monster on {0} has no figure", s->GetNode().name);
         if (s->ItemIndex() != m->monsterIndex)
-            return Format("slot {0} says level {1}, its monster is level {2}", s->GetNode().name, s->ItemIndex(),
-                          m->monsterIndex);
+            return Format("slot {0} says level {1}, its monster is level {2}", s->GetNode().name,
+                          s->ItemIndex(), m->monsterIndex);
         if (!std::isfinite(m->currentHealth) || m->currentHealth < 0)
             return Format("the monster on {0} has health {1}", s->GetNode().name, m->currentHealth);
     }
@@ -79,7 +82,8 @@ std::string CheckBoard(GameContext& ctx) {
         if (!figures.count(av))
             return Format("a figure of {0} on the board belongs to no monster", av->GetNode().name);
     for (const MonsterAvatar* av : figures)
-        if (!shown.count(av)) return Format("the figure {0} of a monster is not on the board", av->GetNode().name);
+        if (!shown.count(av))
+            return Format("the figure {0} of a monster is not on the board", av->GetNode().name);
     return {};
 }
 
@@ -87,8 +91,8 @@ std::string CheckZone(GameContext& ctx) {
     auto* zones = ZoneManager::Instance(ctx);
     if (!zones) return {};
     if (zones->killedThisLevel < 0 || zones->killedThisLevel > zones->required)
-        return Format("zone {0} counts {1} kills of {2} needed", zones->currentLevel + 1, zones->killedThisLevel,
-                      zones->required);
+        return Format("zone {0} counts {1} kills of {2} needed", zones->currentLevel + 1,
+                      zones->killedThisLevel, zones->required);
     return {};
 }
 
@@ -99,7 +103,8 @@ std::string CheckInvariants(GameContext& ctx, bool countErrors) {
         std::string broken = check(ctx);
         if (!broken.empty()) return broken;
     }
-    if (int errors = ctx.log.ErrorCount(); countErrors && errors > 0) return Format("{0} error(s) logged", errors);
+    if (int errors = ctx.log.ErrorCount(); countErrors && errors > 0)
+        return Format("{0} error(s) logged", errors);
     return {};
 }
 

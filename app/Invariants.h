@@ -16,13 +16,13 @@ std::string CheckInvariants(GameContext& ctx, bool countErrors = true);
 
 // Debug builds check the invariants every second of play and log any that breaks, once.
 class InvariantWatch : public Component {
-public:
+  public:
     std::string TypeName() const override { return "InvariantWatch"; }
 
-protected:
+  protected:
     void Update(float dt) override;
 
-private:
+  private:
     float sinceCheck_ = 0;
     bool reported_ = false;
 };

@@ -30,7 +30,8 @@ void ChartRecorder::Tick(GameContext& ctx, double seconds) {
         auto* cc = CurrencyController::Instance(ctx);
         return cc ? cc->TotalGoldEver() : 0.0;
     }();
-    if (lastGold_ >= 0 && seconds > lastAt_) s.goldPerSecond = std::max(0.0, (gold - lastGold_) / (seconds - lastAt_));
+    if (lastGold_ >= 0 && seconds > lastAt_)
+        s.goldPerSecond = std::max(0.0, (gold - lastGold_) / (seconds - lastAt_));
     lastGold_ = gold;
     lastAt_ = seconds;
     samples_.push_back(s);
@@ -45,7 +46,7 @@ constexpr float kPanelHeight = 440;
 
 // A series drawn straight into the draw list: points in canvas pixels.
 class ChartLine : public Component, public IDrawable {
-public:
+  public:
     std::vector<Vec2> points;
     Color color = colors::White;
     float width = 5;
@@ -90,8 +91,8 @@ struct Panel {
 
 }  // namespace
 
-bool DrawProgressChart(const std::vector<ChartSample>& samples, const std::string& title, const std::string& path,
-                       std::string& error) {
+bool DrawProgressChart(const std::vector<ChartSample>& samples, const std::string& title,
+                       const std::string& path, std::string& error) {
     if (samples.size() < 2) {
         error = "the run was too short to chart";
         return false;
@@ -110,19 +111,20 @@ bool DrawProgressChart(const std::vector<ChartSample>& samples, const std::strin
     ui::Label(canvas, "Title", {540, 70}, {1040, 70}, title, 50, palette::Cream);
 
     const Panel panels[3] = {
-        {"Zone", palette::Green, false, [](const ChartSample& s) { return static_cast<double>(s.zone); }, true},
+        {"Zone", palette::Green, false, [](const ChartSample& s) { return static_cast<double>(s.zone); },
+         true},
         {"Highest monster level", Color::RGB(0xd9a6ff), false,
          [](const ChartSample& s) { return static_cast<double>(s.highestLevel); }, true},
-        {"Gold per second (log scale)", palette::Gold, true, [](const ChartSample& s) { return s.goldPerSecond; },
-         false},
+        {"Gold per second (log scale)", palette::Gold, true,
+         [](const ChartSample& s) { return s.goldPerSecond; }, false},
     };
     // The legend: a swatch and a name for each series.
     for (int i = 0; i < 3; ++i) {
         const float x = 60 + i * 340.0f;
         Rule(canvas, {x + 25, 150}, {50, 12}, panels[i].color);
         const char* names[3] = {"Zone", "Monster level", "Gold per second"};
-        ui::Label(canvas, "Legend", {x + 185, 150}, {270, 50}, names[i], 36,
-                  palette::Cream, false, HAlign::Left)
+        ui::Label(canvas, "Legend", {x + 185, 150}, {270, 50}, names[i], 36, palette::Cream, false,
+                  HAlign::Left)
             ->minFontSize = 30;
     }
 
@@ -174,8 +176,8 @@ bool DrawProgressChart(const std::vector<ChartSample>& samples, const std::strin
             const float y = Y(value);
             Rule(canvas, {(kLeft + kRight) / 2, y}, {kRight - kLeft, 2}, palette::Cream.WithAlpha(0.14f));
             const std::string label = panel.logScale ? CurrencyController::FormatToString(value) : Number(t);
-            ui::Label(canvas, "Tick", {kLeft - 85, y}, {150, 40}, label, 34, palette::Cream.WithAlpha(0.85f), false,
-                      HAlign::Right)
+            ui::Label(canvas, "Tick", {kLeft - 85, y}, {150, 40}, label, 34, palette::Cream.WithAlpha(0.85f),
+                      false, HAlign::Right)
                 ->minFontSize = 26;
         }
         for (double t = 0; t <= total / unit + 1e-9; t += xStep)
@@ -196,10 +198,10 @@ bool DrawProgressChart(const std::vector<ChartSample>& samples, const std::strin
     // The shared time axis under the last panel.
     const float axisY = kPanelTop[2] + kPanelHeight + 40;
     for (double t = 0; t <= total / unit + 1e-9; t += xStep)
-        ui::Label(canvas, "TimeTick", {X(t * unit), axisY}, {140, 40}, Number(t), 34, palette::Cream.WithAlpha(0.85f),
-                  false);
-    ui::Label(canvas, "TimeAxis", {(kLeft + kRight) / 2, axisY + 60}, {600, 50}, Format("Time played ({0})", unitName),
-              38, palette::Cream);
+        ui::Label(canvas, "TimeTick", {X(t * unit), axisY}, {140, 40}, Number(t), 34,
+                  palette::Cream.WithAlpha(0.85f), false);
+    ui::Label(canvas, "TimeAxis", {(kLeft + kRight) / 2, axisY + 60}, {600, 50},
+              Format("Time played ({0})", unitName), 38, palette::Cream);
 
     if (!SdlBackend::RenderToPng(ctx, path, 1080, 1920)) {
         error = "could not write " + path;

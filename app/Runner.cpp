@@ -140,8 +140,9 @@ int RunHeadless(const RunConfig& config) {
     if (!config.chart.empty()) {
         std::string why;
         const double days = played / 60.0 / 86400;
-        const std::string title = days >= 1 ? Format("Lairkeep: {0:.1f} days of play, seed {1}", days, seed)
-                                            : Format("Lairkeep: {0:.1f} hours of play, seed {1}", played / 60.0 / 3600, seed);
+        const std::string title =
+            days >= 1 ? Format("Lairkeep: {0:.1f} days of play, seed {1}", days, seed)
+                      : Format("Lairkeep: {0:.1f} hours of play, seed {1}", played / 60.0 / 3600, seed);
         if (DrawProgressChart(chart.Samples(), title, config.chart, why))
             summary["chart"] = config.chart;
         else

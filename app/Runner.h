@@ -15,7 +15,7 @@ struct RunConfig {
     std::string dataDir;
     std::string contentDir;
     double seconds = 0;
-    double away = 0;  // the clock reads this many seconds later at start, as if the player had been away
+    double away = 0;    // the clock reads this many seconds later at start, as if the player had been away
     std::string clock;  // headless: the game clock starts at this date-time ("2027:1:5:10:0:0"), not now
     bool headless = false;
     bool bot = false;

@@ -26,8 +26,8 @@ std::string ChooseDataDir(const RunConfig& config) {
     std::string dir = config.dataDir.empty() ? DesktopPaths::DefaultDataFolder() : config.dataDir;
     if (dir.empty() || !DesktopPaths::EnsureFolder(dir)) {
         std::string tmp = DesktopPaths::MakeTempDataFolder();
-        std::fprintf(stderr, "No usable data folder (%s); playing from %s, progress will not be kept\n", dir.c_str(),
-                     tmp.c_str());
+        std::fprintf(stderr, "No usable data folder (%s); playing from %s, progress will not be kept\n",
+                     dir.c_str(), tmp.c_str());
         dir = tmp;
     }
     return dir;

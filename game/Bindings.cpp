@@ -23,13 +23,18 @@ Bindings::Receiver On(F f) {
 const Bindings& Bindings::Game() {
     static const Bindings table = [] {
         Bindings b;
-        b.Register("GameManager.SetSpawnMult", On<GameManager>([](GameManager& g, float v) { g.SetSpawnMult(v); }));
+        b.Register("GameManager.SetSpawnMult",
+                   On<GameManager>([](GameManager& g, float v) { g.SetSpawnMult(v); }));
         b.Register("GameManager.SetTempLevelBoost",
                    On<GameManager>([](GameManager& g, float v) { g.SetTempLevelBoost(v); }));
-        b.Register("GameManager.SetIncomeMult", On<GameManager>([](GameManager& g, float v) { g.SetIncomeMult(v); }));
-        b.Register("GameManager.SetSpiritMult", On<GameManager>([](GameManager& g, float v) { g.SetSpiritMult(v); }));
-        b.Register("GameManager.SetSpiritSpeed", On<GameManager>([](GameManager& g, float v) { g.SetSpiritSpeed(v); }));
-        b.Register("GameManager.ActivateX2Boost", On<GameManager>([](GameManager& g, float) { g.ActivateX2Boost(); }));
+        b.Register("GameManager.SetIncomeMult",
+                   On<GameManager>([](GameManager& g, float v) { g.SetIncomeMult(v); }));
+        b.Register("GameManager.SetSpiritMult",
+                   On<GameManager>([](GameManager& g, float v) { g.SetSpiritMult(v); }));
+        b.Register("GameManager.SetSpiritSpeed",
+                   On<GameManager>([](GameManager& g, float v) { g.SetSpiritSpeed(v); }));
+        b.Register("GameManager.ActivateX2Boost",
+                   On<GameManager>([](GameManager& g, float) { g.ActivateX2Boost(); }));
         b.Register("GameManager.DeactivateX2Boost",
                    On<GameManager>([](GameManager& g, float) { g.DeactivateX2Boost(); }));
         b.Register("GameManager.IncrementIncomeMult",
@@ -49,22 +54,33 @@ const Bindings& Bindings::Game() {
                    On<CombatManager>([](CombatManager& c, float v) { c.SetCriticalHit(v); }));
         b.Register("CombatManager.SetResistance",
                    On<CombatManager>([](CombatManager& c, float v) { c.SetResistance(v); }));
-        b.Register("CombatManager.SetReapMult", On<CombatManager>([](CombatManager& c, float v) { c.SetReapMult(v); }));
+        b.Register("CombatManager.SetReapMult",
+                   On<CombatManager>([](CombatManager& c, float v) { c.SetReapMult(v); }));
         b.Register("CombatManager.SetTempDamage",
                    On<CombatManager>([](CombatManager& c, float v) { c.SetTempDamage(v); }));
-        b.Register("CombatManager.SetTempSpeed", On<CombatManager>([](CombatManager& c, float v) { c.SetTempSpeed(v); }));
-        b.Register("BoostManager.UnlockBoosts", On<BoostManager>([](BoostManager& m, float) { m.UnlockBoosts(); }));
-        b.Register("BoostManager.AddFreeSuperBoosts",
-                   On<BoostManager>([](BoostManager& m, float v) { m.AddFreeSuperBoosts(static_cast<int>(v)); }));
-        b.Register("BonusManager.FreeDouble", On<BonusManager>([](BonusManager& m, float) { m.FreeDouble(); }));
-        b.Register("BonusManager.FreeAutoMerge", On<BonusManager>([](BonusManager& m, float) { m.FreeAutoMerge(); }));
-        b.Register("BonusManager.AddMinutesToAutoMerge",
-                   On<BonusManager>([](BonusManager& m, float v) { m.AddMinutesToAutoMerge(static_cast<int>(v)); }));
-        b.Register("MonsterKnockoutManager.SetMaxKnockoutTime",
-                   On<MonsterKnockoutManager>([](MonsterKnockoutManager& m, float v) { m.SetMaxKnockoutTime(v); }));
-        b.Register("AutoReviver.SetReviveTime", On<AutoReviver>([](AutoReviver& r, float v) { r.SetReviveTime(v); }));
-        b.Register("EnemyManager.SetDamageMult", On<EnemyManager>([](EnemyManager& e, float v) { e.SetDamageMult(v); }));
-        b.Register("EnemyManager.SetHidden", On<EnemyManager>([](EnemyManager& e, float v) { e.SetHidden(v != 0); }));
+        b.Register("CombatManager.SetTempSpeed",
+                   On<CombatManager>([](CombatManager& c, float v) { c.SetTempSpeed(v); }));
+        b.Register("BoostManager.UnlockBoosts",
+                   On<BoostManager>([](BoostManager& m, float) { m.UnlockBoosts(); }));
+        b.Register("BoostManager.AddFreeSuperBoosts", On<BoostManager>([](BoostManager& m, float v) {
+                       m.AddFreeSuperBoosts(static_cast<int>(v));
+                   }));
+        b.Register("BonusManager.FreeDouble",
+                   On<BonusManager>([](BonusManager& m, float) { m.FreeDouble(); }));
+        b.Register("BonusManager.FreeAutoMerge",
+                   On<BonusManager>([](BonusManager& m, float) { m.FreeAutoMerge(); }));
+        b.Register("BonusManager.AddMinutesToAutoMerge", On<BonusManager>([](BonusManager& m, float v) {
+                       m.AddMinutesToAutoMerge(static_cast<int>(v));
+                   }));
+        b.Register(
+            "MonsterKnockoutManager.SetMaxKnockoutTime",
+            On<MonsterKnockoutManager>([](MonsterKnockoutManager& m, float v) { m.SetMaxKnockoutTime(v); }));
+        b.Register("AutoReviver.SetReviveTime",
+                   On<AutoReviver>([](AutoReviver& r, float v) { r.SetReviveTime(v); }));
+        b.Register("EnemyManager.SetDamageMult",
+                   On<EnemyManager>([](EnemyManager& e, float v) { e.SetDamageMult(v); }));
+        b.Register("EnemyManager.SetHidden",
+                   On<EnemyManager>([](EnemyManager& e, float v) { e.SetHidden(v != 0); }));
         return b;
     }();
     return table;

@@ -11,7 +11,7 @@ class GameContext;
 // The receivers that content binds to boost, spirit, reward and tutorial events by name
 // ("GameManager.SetSpawnMult"). Content naming an unknown receiver is refused at start-up.
 class Bindings {
-public:
+  public:
     using Receiver = std::function<void(GameContext&, float)>;
 
     static const Bindings& Game();
@@ -21,7 +21,7 @@ public:
     std::vector<std::string> Names() const;
     void Register(const std::string& name, Receiver r) { receivers_[name] = std::move(r); }
 
-private:
+  private:
     std::map<std::string, Receiver> receivers_;
 };
 

@@ -10,13 +10,17 @@
 
 namespace lk {
 
-AudioManager* AudioManager::Instance(GameContext& ctx) { return ctx.Instance<AudioManager>(); }
+AudioManager* AudioManager::Instance(GameContext& ctx) {
+    return ctx.Instance<AudioManager>();
+}
 
 void AudioManager::Play(GameContext& ctx, const std::string& id, float volume) {
     if (auto* m = Instance(ctx)) m->PlayClip(id, volume);
 }
 
-AudioDevice* AudioManager::Out() const { return Ctx().audio; }
+AudioDevice* AudioManager::Out() const {
+    return Ctx().audio;
+}
 
 void AudioManager::Awake() {
     Ctx().RegisterInstance(std::type_index(typeid(AudioManager)), this);
@@ -52,14 +56,16 @@ void AudioManager::OnDestroy() {
 
 void AudioManager::PlayClip(const std::string& clip, float volume) {
     if (clip.empty()) return;
-    if (std::find(playedThisPeriod_.begin(), playedThisPeriod_.end(), clip) != playedThisPeriod_.end()) return;
+    if (std::find(playedThisPeriod_.begin(), playedThisPeriod_.end(), clip) != playedThisPeriod_.end())
+        return;
     AudioDevice* out = Out();
     if (!out) return;
     if (clipDictionary_.size() != keySoundPairs.size()) BuildDictionary();
     auto it = clipDictionary_.find(clip);
     if (it == clipDictionary_.end() || it->second->clips.empty()) return;
     const auto& clips = it->second->clips;
-    const AudioClipPtr& pick = clips.size() < 2 ? clips[0] : clips[Ctx().random.Range(0, static_cast<int>(clips.size()))];
+    const AudioClipPtr& pick =
+        clips.size() < 2 ? clips[0] : clips[Ctx().random.Range(0, static_cast<int>(clips.size()))];
     out->PlayOneShot(pick, volume);
     playedThisPeriod_.push_back(clip);
 }

@@ -21,7 +21,7 @@ struct KeySoundPair {
 // Plays the game's sounds by key, at most once per key in each half-second window, and runs
 // the music with the player's two switches remembered in the preferences.
 class AudioManager : public Component {
-public:
+  public:
     std::vector<KeySoundPair> keySoundPairs;
     AudioClipPtr musicClip;
     float clearPeriod = 0.5f;
@@ -47,12 +47,12 @@ public:
     bool HasKey(const std::string& key) const { return clipDictionary_.count(key) > 0; }
     std::string TypeName() const override { return "AudioManager"; }
 
-protected:
+  protected:
     void Awake() override;
     void OnEnable() override;
     void OnDestroy() override;
 
-private:
+  private:
     AudioDevice* Out() const;
     void BuildDictionary();
     std::map<std::string, const KeySoundPair*> clipDictionary_;
@@ -64,7 +64,7 @@ private:
 
 // Plays a key from scene data ("Click" at 0.5 unless told otherwise).
 class AudioClipEvent : public Component {
-public:
+  public:
     std::string clipID = "Click";
     float volume = 0.5f;
     void Play() { AudioManager::Play(Ctx(), clipID, volume); }

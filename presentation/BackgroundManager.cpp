@@ -7,7 +7,9 @@
 
 namespace lk {
 
-BackgroundManager* BackgroundManager::Instance(GameContext& ctx) { return ctx.Instance<BackgroundManager>(); }
+BackgroundManager* BackgroundManager::Instance(GameContext& ctx) {
+    return ctx.Instance<BackgroundManager>();
+}
 
 void BackgroundManager::Awake() {
     Ctx().RegisterInstance(std::type_index(typeid(BackgroundManager)), this);
@@ -29,8 +31,13 @@ void BackgroundManager::SetBackground(int index, bool instant) {
     if (backgrounds.empty()) return;
     index = ((index % static_cast<int>(backgrounds.size())) + static_cast<int>(backgrounds.size())) %
             static_cast<int>(backgrounds.size());
-    if (backdrop) from_ = {"", backdrop->skyTop, backdrop->skyBottom, backdrop->farHills, backdrop->nearHills,
-                           backdrop->ground};
+    if (backdrop)
+        from_ = {"",
+                 backdrop->skyTop,
+                 backdrop->skyBottom,
+                 backdrop->farHills,
+                 backdrop->nearHills,
+                 backdrop->ground};
     to_ = backgrounds[index];
     current = index;
     t_ = instant ? 1 : 0;
@@ -50,8 +57,9 @@ void BackgroundManager::Update(float dt) {
     if (t_ >= 1) return;
     t_ = std::min(1.0f, t_ + dt / fadeSeconds);
     auto mix = [this](Color a, Color b) { return Color::Lerp(a, b, t_); };
-    Apply({"", mix(from_.skyTop, to_.skyTop), mix(from_.skyBottom, to_.skyBottom), mix(from_.farHills, to_.farHills),
-           mix(from_.nearHills, to_.nearHills), mix(from_.ground, to_.ground)});
+    Apply({"", mix(from_.skyTop, to_.skyTop), mix(from_.skyBottom, to_.skyBottom),
+           mix(from_.farHills, to_.farHills), mix(from_.nearHills, to_.nearHills),
+           mix(from_.ground, to_.ground)});
 }
 
 }  // namespace lk

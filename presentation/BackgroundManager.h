@@ -17,7 +17,7 @@ struct BackgroundPalette {
 
 // The battle's painted backdrop, one palette per zone, cross-faded when the zone changes.
 class BackgroundManager : public Component {
-public:
+  public:
     static BackgroundManager* Instance(GameContext& ctx);
     std::vector<BackgroundPalette> backgrounds;
     ForestBackdrop* backdrop = nullptr;
@@ -30,11 +30,11 @@ public:
     void SetBackground(int index, bool instant);
     std::string TypeName() const override { return "BackgroundManager"; }
 
-protected:
+  protected:
     void Awake() override;
     void Update(float dt) override;
 
-private:
+  private:
     void Apply(const BackgroundPalette& p);
     BackgroundPalette from_, to_;
     float t_ = 1;

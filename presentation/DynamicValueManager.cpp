@@ -4,7 +4,9 @@
 
 namespace lk {
 
-DynamicValueManager* DynamicValueManager::Instance(GameContext& ctx) { return ctx.Instance<DynamicValueManager>(); }
+DynamicValueManager* DynamicValueManager::Instance(GameContext& ctx) {
+    return ctx.Instance<DynamicValueManager>();
+}
 
 Event<const std::string&, bool>& DynamicValueManager::OnValueChange(GameContext& ctx) {
     return ctx.Statics<DynamicShared>().OnValueChange;

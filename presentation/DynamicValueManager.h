@@ -18,7 +18,7 @@ struct DynamicShared {
 
 // Named boolean flags that scene elements follow ("showCooldown", "reviving").
 class DynamicValueManager : public Component {
-public:
+  public:
     static DynamicValueManager* Instance(GameContext& ctx);
     static Event<const std::string&, bool>& OnValueChange(GameContext& ctx);
     static void Set(GameContext& ctx, const std::string& id, bool value);
@@ -27,13 +27,13 @@ public:
     void SetValue(const std::string& id, bool value);
     std::string TypeName() const override { return "DynamicValueManager"; }
 
-private:
+  private:
     std::map<std::string, bool> values_;
 };
 
 // A named marker; moving it tells its own listener and, when it has an id, everyone.
 class DynamicTrackingTarget : public Component {
-public:
+  public:
     std::string id;
     std::function<void(Vec3)> onPositionChange;
 

@@ -14,7 +14,8 @@ void ForestBackdrop::Awake() {
         for (int i = 0; i < count; ++i) {
             float x = (i + r.Range(0.1f, 0.9f)) * width / count;
             float h = r.Range(160.0f, 260.0f) * (0.7f + layer * 0.25f);
-            trees_.push_back({x, height * (groundLine - 0.1f + 0.045f * layer) + r.Range(-10.0f, 10.0f), h, h * 0.42f, layer});
+            trees_.push_back({x, height * (groundLine - 0.1f + 0.045f * layer) + r.Range(-10.0f, 10.0f), h,
+                              h * 0.42f, layer});
         }
     }
     flies_.clear();
@@ -28,7 +29,8 @@ void ForestBackdrop::Draw(DrawList& dl, const Affine& world) {
     Affine m = world * Affine::TRS({-w / 2, -h / 2}, 0, {1, 1});  // local frame: top-left origin
     dl.AddRect(m, {0, 0, w, h}, skyTop, skyBottom);
     // Moon with a soft halo.
-    dl.AddEllipse(m, {w * 0.86f, h * 0.34f}, {150, 150}, Color::RGB(0xfff1c9, 0.18f), Color::RGB(0xfff1c9, 0));
+    dl.AddEllipse(m, {w * 0.86f, h * 0.34f}, {150, 150}, Color::RGB(0xfff1c9, 0.18f),
+                  Color::RGB(0xfff1c9, 0));
     dl.AddEllipse(m, {w * 0.86f, h * 0.34f}, {62, 62}, Color::RGB(0xfff6dc), Color::RGB(0xf2dca8));
     dl.AddEllipse(m, {w * 0.84f, h * 0.325f}, {14, 10}, Color::RGB(0xe9cf98), Color::RGB(0xe9cf98));
     // Stars.
@@ -63,9 +65,11 @@ void ForestBackdrop::Draw(DrawList& dl, const Affine& world) {
                 float top = t.base - t.height + k * t.height * 0.22f;
                 float bottom = t.base - t.height * (0.45f - 0.2f * k);
                 float half = t.width * (0.45f + 0.22f * k) / 1.1f;
-                dl.AddPolygon(m, {{t.x + sway * (1 - k / tiers), top}, {t.x + half, bottom}, {t.x - half, bottom}}, c);
+                dl.AddPolygon(
+                    m, {{t.x + sway * (1 - k / tiers), top}, {t.x + half, bottom}, {t.x - half, bottom}}, c);
             }
-            dl.AddRect(m, {t.x - 7, t.base - t.height * 0.08f, 14, t.height * 0.12f}, c.Shade(-0.3f), c.Shade(-0.3f));
+            dl.AddRect(m, {t.x - 7, t.base - t.height * 0.08f, 14, t.height * 0.12f}, c.Shade(-0.3f),
+                       c.Shade(-0.3f));
         }
     }
     // The ground the fight stands on.
@@ -77,7 +81,8 @@ void ForestBackdrop::Draw(DrawList& dl, const Affine& world) {
         float y = f.y + std::cos(clock_ * f.speed * 1.3f + f.phase) * 24;
         float glow = 0.45f + 0.55f * std::max(0.0f, std::sin(clock_ * 2.2f * f.speed + f.phase * 3));
         dl.AddEllipse(m, {x, y}, {16, 16}, Color::RGB(0xd8ff7a, 0.35f * glow), Color::RGB(0xd8ff7a, 0), 12);
-        dl.AddEllipse(m, {x, y}, {4, 4}, Color::RGB(0xf4ffc0, 0.9f * glow), Color::RGB(0xf4ffc0, 0.6f * glow), 8);
+        dl.AddEllipse(m, {x, y}, {4, 4}, Color::RGB(0xf4ffc0, 0.9f * glow), Color::RGB(0xf4ffc0, 0.6f * glow),
+                      8);
     }
 }
 

@@ -10,7 +10,7 @@ namespace lk {
 // The painted dusk forest behind the battle: sky, moon, layered hills and pines, drifting
 // fireflies. Drawn from shapes; the layers sway a little so the board never looks frozen.
 class ForestBackdrop : public Component, public IDrawable {
-public:
+  public:
     float width = 1080, height = 1000;
     uint32_t seed = 7;
     float groundLine = 0.6f;  // share of the height where the ground begins; the hunters stand on it
@@ -19,11 +19,11 @@ public:
     void Draw(DrawList& dl, const Affine& world) override;
     std::string TypeName() const override { return "ForestBackdrop"; }
 
-protected:
+  protected:
     void Awake() override;
     void Update(float dt) override { clock_ += dt; }
 
-private:
+  private:
     struct Tree {
         float x, base, height, width;
         int layer;

@@ -4,7 +4,9 @@
 
 namespace lk {
 
-void TutorialHooks::CompleteStage(GameContext& ctx, int stage) { ctx.Statics<TutorialHooks>().completed.insert(stage); }
+void TutorialHooks::CompleteStage(GameContext& ctx, int stage) {
+    ctx.Statics<TutorialHooks>().completed.insert(stage);
+}
 bool TutorialHooks::IsComplete(GameContext& ctx, int stage) {
     return ctx.Statics<TutorialHooks>().completed.count(stage) > 0;
 }

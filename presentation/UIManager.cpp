@@ -11,10 +11,16 @@
 
 namespace lk {
 
-UIManager* UIManager::Instance(GameContext& ctx) { return ctx.Instance<UIManager>(); }
-UIManagerShared& UIManager::Shared(GameContext& ctx) { return ctx.Statics<UIManagerShared>(); }
+UIManager* UIManager::Instance(GameContext& ctx) {
+    return ctx.Instance<UIManager>();
+}
+UIManagerShared& UIManager::Shared(GameContext& ctx) {
+    return ctx.Statics<UIManagerShared>();
+}
 
-void UIManager::Awake() { Ctx().RegisterInstance(std::type_index(typeid(UIManager)), this); }
+void UIManager::Awake() {
+    Ctx().RegisterInstance(std::type_index(typeid(UIManager)), this);
+}
 
 void UIManager::AddToStack(UIScreen* screen) {
     screens_.push_back(std::make_unique<UIScreenWrapper>(screen));
@@ -31,13 +37,16 @@ void UIManager::RemoveFromStack(int id) {
     if (screens_.back()->IsUIScreen(id)) {
         screens_.pop_back();
     } else {
-        screens_.erase(std::remove_if(screens_.begin(), screens_.end(), [id](auto& w) { return w->IsUIScreen(id); }),
-                       screens_.end());
+        screens_.erase(
+            std::remove_if(screens_.begin(), screens_.end(), [id](auto& w) { return w->IsUIScreen(id); }),
+            screens_.end());
     }
     ManageParticles();
 }
 
-void UIManager::RemoveFromStack(UIScreen* screen) { RemoveFromStack(screen->ScreenID()); }
+void UIManager::RemoveFromStack(UIScreen* screen) {
+    RemoveFromStack(screen->ScreenID());
+}
 
 bool UIManager::StackContains(int id) const {
     for (auto& w : screens_)
@@ -71,7 +80,9 @@ void UIManager::SetBlockClose(bool v) {
     ManageParticles();
 }
 
-void UIManager::SetUILocked(bool locked) { Shared(Ctx()).allLocked = locked; }
+void UIManager::SetUILocked(bool locked) {
+    Shared(Ctx()).allLocked = locked;
+}
 
 void UIManager::OnTutorialStart() {
     Shared(Ctx()).allLocked = true;
@@ -102,7 +113,7 @@ void UIManager::ManageParticles() {
             Image* img = panelBacking;
             float from = img->color.a;
             if (target > 0) img->GetNode().SetActive(true);
-            TweenSpec s;
+            TweenSettings s;
             s.duration = 0.125f;
             s.unscaled = true;
             s.ease = Ease::Linear;

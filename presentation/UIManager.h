@@ -20,7 +20,7 @@ struct UIManagerShared {
 // Keeps every open panel on one stack: the back key closes the topmost, the board knows
 // whether it is uncovered, and the backdrop, particles and some board objects follow it.
 class UIManager : public Component {
-public:
+  public:
     static UIManager* Instance(GameContext& ctx);
     static UIManagerShared& Shared(GameContext& ctx);
 
@@ -51,11 +51,11 @@ public:
     void ManageParticles();
     std::string TypeName() const override { return "UIManager"; }
 
-protected:
+  protected:
     void Awake() override;
     void Update(float dt) override;
 
-private:
+  private:
     void HandleBack();
     std::vector<std::unique_ptr<UIWrapper>> screens_;
     uint64_t backdropTween_ = 0;

@@ -24,7 +24,9 @@ bool UIScreenWrapper::ForceClose() {
     return screen->ForceClose();
 }
 
-bool UIScreenWrapper::IsUIScreen(int index) const { return screenIndex == index; }
+bool UIScreenWrapper::IsUIScreen(int index) const {
+    return screenIndex == index;
+}
 
 void UIScreen::Awake() {
     id.Index(Ctx());
@@ -49,17 +51,28 @@ void UIScreen::BuildDefaultAnimator() {
     Vec2 rest = target->scale;
     animator_ = n.AddComponent<Animator>();
     Animator::State closed{"Closed", 0, false, true, [g](float) { g->alpha = 0; }, ""};
-    Animator::State opening{"Opening", 0.22f, false, true,
+    Animator::State opening{"Opening",
+                            0.22f,
+                            false,
+                            true,
                             [g, target, rest](float t) {
                                 g->alpha = Evaluate(Ease::OutQuad, t);
                                 target->scale = rest * (0.85f + 0.15f * Evaluate(Ease::OutBack, t));
                             },
                             "Opened"};
-    Animator::State opened{"Opened", 0, false, true, [g, target, rest](float) {
+    Animator::State opened{"Opened",
+                           0,
+                           false,
+                           true,
+                           [g, target, rest](float) {
                                g->alpha = 1;
                                target->scale = rest;
-                           }, ""};
-    Animator::State closing{"Closing", kCloseAnimationSeconds, false, true,
+                           },
+                           ""};
+    Animator::State closing{"Closing",
+                            kCloseAnimationSeconds,
+                            false,
+                            true,
                             [g, target, rest](float t) {
                                 g->alpha = 1 - t;
                                 target->scale = rest * (1 - 0.1f * t);

@@ -23,14 +23,14 @@ struct UIIndexID {
 
 // An entry of the screen stack.
 class UIWrapper {
-public:
+  public:
     virtual ~UIWrapper() = default;
     virtual bool ForceClose() = 0;
     virtual bool IsUIScreen(int index) const = 0;
 };
 
 class UIScreenWrapper : public UIWrapper {
-public:
+  public:
     explicit UIScreenWrapper(UIScreen* s);
     bool ForceClose() override;
     bool IsUIScreen(int index) const override;
@@ -41,7 +41,7 @@ public:
 
 // Any piece of interface that registers itself with a close action.
 class UIGenericWrapper : public UIWrapper {
-public:
+  public:
     UIGenericWrapper(std::function<void()> close, int id) : onCloseAction(std::move(close)), indexID(id) {}
     bool ForceClose() override {
         if (onCloseAction) onCloseAction();
@@ -54,7 +54,7 @@ public:
 
 // A full-screen panel or popup with open and close animation and events.
 class UIScreen : public Component {
-public:
+  public:
     bool canBeForcedClosed = true;
     Event<> onOpen, onClose, onForceClose;
     UIIndexID id;
@@ -71,10 +71,10 @@ public:
     bool ForceClose();
     std::string TypeName() const override { return "UIScreen"; }
 
-protected:
+  protected:
     void Awake() override;
 
-private:
+  private:
     Animator* GetAnimator();
     void BuildDefaultAnimator();
     Animator* animator_ = nullptr;

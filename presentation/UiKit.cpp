@@ -21,8 +21,8 @@ void SetUsable(Button* button, bool usable, Color face) {
     Recolor(button->GetNode().GetComponent<Image>(), c.Shade(0.15f), c.Shade(-0.3f));
 }
 
-Image* Panel(Node* parent, const std::string& name, Vec2 pos, Vec2 size, Color top, Color bottom, float radius,
-             float shadow) {
+Image* Panel(Node* parent, const std::string& name, Vec2 pos, Vec2 size, Color top, Color bottom,
+             float radius, float shadow) {
     Node* n = parent->AddChild(name);
     n->position = pos;
     n->size = size;
@@ -36,8 +36,8 @@ Image* Panel(Node* parent, const std::string& name, Vec2 pos, Vec2 size, Color t
     return img;
 }
 
-Text* Label(Node* parent, const std::string& name, Vec2 pos, Vec2 size, const std::string& text, float fontSize,
-            Color color, bool bold, HAlign align) {
+Text* Label(Node* parent, const std::string& name, Vec2 pos, Vec2 size, const std::string& text,
+            float fontSize, Color color, bool bold, HAlign align) {
     Node* n = parent->AddChild(name);
     n->position = pos;
     n->size = size;
@@ -53,7 +53,8 @@ Text* Label(Node* parent, const std::string& name, Vec2 pos, Vec2 size, const st
     return t;
 }
 
-Image* Icon(Node* parent, const std::string& name, Vec2 pos, Vec2 size, const std::string& sprite, Color tint) {
+Image* Icon(Node* parent, const std::string& name, Vec2 pos, Vec2 size, const std::string& sprite,
+            Color tint) {
     Node* n = parent->AddChild(name);
     n->position = pos;
     n->size = size;
@@ -64,8 +65,8 @@ Image* Icon(Node* parent, const std::string& name, Vec2 pos, Vec2 size, const st
     return img;
 }
 
-Button* PillButton(Node* parent, const std::string& name, Vec2 pos, Vec2 size, const std::string& label, Color face,
-                   std::function<void()> onClick) {
+Button* PillButton(Node* parent, const std::string& name, Vec2 pos, Vec2 size, const std::string& label,
+                   Color face, std::function<void()> onClick) {
     Image* img = Panel(parent, name, pos, size, face.Shade(0.15f), face.Shade(-0.3f), size.y / 2, 8);
     Node* n = &img->GetNode();
     Label(n, "Label", {0, -2}, {size.x - 30, size.y - 16}, label, std::min(48.0f, size.y * 0.5f));
@@ -74,8 +75,9 @@ Button* PillButton(Node* parent, const std::string& name, Vec2 pos, Vec2 size, c
     return b;
 }
 
-Button* RoundButton(Node* parent, const std::string& name, Vec2 pos, float diameter, const std::string& sprite,
-                    Color face, const std::string& caption, std::function<void()> onClick) {
+Button* RoundButton(Node* parent, const std::string& name, Vec2 pos, float diameter,
+                    const std::string& sprite, Color face, const std::string& caption,
+                    std::function<void()> onClick) {
     Node* n = parent->AddChild(name);
     n->position = pos;
     n->size = {diameter, diameter};
@@ -100,8 +102,8 @@ Text* Counter(Node* parent, const std::string& name, Rect box, const std::string
     bg->outlineWidth = 5;
     Node* n = &bg->GetNode();
     Icon(n, "Icon", {-box.w / 2 + box.h * 0.5f, 0}, {box.h * 1.05f, box.h * 1.05f}, sprite);
-    Text* t = Label(n, "Amount", {box.h * 0.45f, 0}, {box.w - box.h * 1.3f, box.h - 10}, "0", 52, accent, true,
-                    HAlign::Center);
+    Text* t = Label(n, "Amount", {box.h * 0.45f, 0}, {box.w - box.h * 1.3f, box.h - 10}, "0", 52, accent,
+                    true, HAlign::Center);
     return t;
 }
 
@@ -151,7 +153,8 @@ CardScreen Card(Node* screensRoot, const std::string& name, const std::string& t
     Image* header = Panel(c.card, "Header", {0, -size.y / 2 + 20}, {size.x * 0.78f, 120}, palette::DuskLight,
                           palette::Dusk, 40, 8);
     c.title = Label(&header->GetNode(), "Title", {0, -2}, {size.x * 0.7f, 96}, title, 60, palette::Cream);
-    Button* close = RoundButton(c.card, "Close", {size.x / 2 - 30, -size.y / 2 + 30}, 100, "close", palette::Red);
+    Button* close =
+        RoundButton(c.card, "Close", {size.x / 2 - 30, -size.y / 2 + 30}, 100, "close", palette::Red);
     UIScreen* screen = root->AddComponent<UIScreen>();
     close->clickSound.clear();  // the screen's close makes the sound
     close->onClick.Subscribe([screen] { screen->Close(); });
@@ -176,8 +179,8 @@ Toggle MakeToggle(Node* parent, const std::string& name, Vec2 pos, const std::st
     Node* row = parent->AddChild(name);
     row->position = pos;
     row->size = {width, 120};
-    Label(row, "Caption", {-width / 2 + 220, 0}, {420, 90}, caption, 48, palette::Ink, true, HAlign::Left)->outlineWidth =
-        0;
+    Label(row, "Caption", {-width / 2 + 220, 0}, {420, 90}, caption, 48, palette::Ink, true, HAlign::Left)
+        ->outlineWidth = 0;
     Node* sw = row->AddChild("Switch");
     sw->position = {width / 2 - 110, 0};
     sw->size = {180, 92};

@@ -13,10 +13,11 @@ class UIScreen;
 // Builders for the game's interface pieces, so every screen shares one look.
 namespace ui {
 
-Image* Panel(Node* parent, const std::string& name, Vec2 pos, Vec2 size, Color top, Color bottom, float radius = 28,
-             float shadow = 10);
-Text* Label(Node* parent, const std::string& name, Vec2 pos, Vec2 size, const std::string& text, float fontSize = 44,
-            Color color = colors::White, bool bold = true, HAlign align = HAlign::Center);
+Image* Panel(Node* parent, const std::string& name, Vec2 pos, Vec2 size, Color top, Color bottom,
+             float radius = 28, float shadow = 10);
+Text* Label(Node* parent, const std::string& name, Vec2 pos, Vec2 size, const std::string& text,
+            float fontSize = 44, Color color = colors::White, bool bold = true,
+            HAlign align = HAlign::Center);
 Image* Icon(Node* parent, const std::string& name, Vec2 pos, Vec2 size, const std::string& sprite,
             Color tint = colors::White);
 // A face shaded from top to bottom.
@@ -24,11 +25,12 @@ void Recolor(Image* img, Color top, Color bottom);
 // A pill button that may or may not be pressed now: greyed out while it may not.
 void SetUsable(Button* button, bool usable, Color face);
 // A raised pill button with a label; the face colour darkens towards the bottom.
-Button* PillButton(Node* parent, const std::string& name, Vec2 pos, Vec2 size, const std::string& label, Color face,
-                   std::function<void()> onClick = {});
+Button* PillButton(Node* parent, const std::string& name, Vec2 pos, Vec2 size, const std::string& label,
+                   Color face, std::function<void()> onClick = {});
 // A round button with an icon and an optional caption under it.
-Button* RoundButton(Node* parent, const std::string& name, Vec2 pos, float diameter, const std::string& sprite,
-                    Color face, const std::string& caption = "", std::function<void()> onClick = {});
+Button* RoundButton(Node* parent, const std::string& name, Vec2 pos, float diameter,
+                    const std::string& sprite, Color face, const std::string& caption = "",
+                    std::function<void()> onClick = {});
 // A counter: a dark capsule, the currency's icon and its amount.
 Text* Counter(Node* parent, const std::string& name, Rect box, const std::string& sprite, Color accent);
 // A round green medallion carrying an icon (rows of the upgrade and achievement lists).

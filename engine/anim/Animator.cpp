@@ -12,7 +12,9 @@ void Animator::AddState(State s) {
     if (default_.empty()) default_ = n;
 }
 
-void Animator::AddTransition(Transition t) { transitions_.push_back(std::move(t)); }
+void Animator::AddTransition(Transition t) {
+    transitions_.push_back(std::move(t));
+}
 
 void Animator::SetBool(const std::string& name, bool v) {
     bools_[name] = v;
@@ -29,7 +31,9 @@ void Animator::SetTrigger(const std::string& name) {
     Evaluate();
 }
 
-void Animator::ResetTrigger(const std::string& name) { triggers_[name] = false; }
+void Animator::ResetTrigger(const std::string& name) {
+    triggers_[name] = false;
+}
 
 void Animator::Play(const std::string& state, float normalizedTime) {
     auto it = states_.find(state);

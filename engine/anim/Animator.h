@@ -14,7 +14,7 @@ namespace lk {
 // motion (a function of its normalised time) and may move on when it ends or when a
 // transition's condition holds.
 class Animator : public Component {
-public:
+  public:
     struct State {
         std::string name;
         float duration = 0;  // 0: holds its first sample
@@ -48,11 +48,11 @@ public:
     Event<const std::string&> onStateEnter;
     std::string TypeName() const override { return "Animator"; }
 
-protected:
+  protected:
     void Start() override;
     void Update(float dt) override;
 
-private:
+  private:
     void Evaluate();
     void Enter(const std::string& state);
     std::map<std::string, State> states_;

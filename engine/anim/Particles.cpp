@@ -7,9 +7,13 @@
 
 namespace lk {
 
-void ParticleBurst::Awake() { rng_.Seed(GetNode().Id() * 7919 + 13); }
+void ParticleBurst::Awake() {
+    rng_.Seed(GetNode().Id() * 7919 + 13);
+}
 
-void ParticleBurst::Play() { Emit(burstCount); }
+void ParticleBurst::Play() {
+    Emit(burstCount);
+}
 
 void ParticleBurst::Emit(int n) {
     for (int i = 0; i < n; ++i) {
@@ -43,8 +47,9 @@ void ParticleBurst::Update(float dt) {
         p.pos += p.vel * step;
         p.angle += p.spin * step;
     }
-    particles_.erase(std::remove_if(particles_.begin(), particles_.end(), [](const P& p) { return p.age >= p.life; }),
-                     particles_.end());
+    particles_.erase(
+        std::remove_if(particles_.begin(), particles_.end(), [](const P& p) { return p.age >= p.life; }),
+        particles_.end());
 }
 
 void ParticleBurst::Draw(DrawList& dl, const Affine& world) {
@@ -64,11 +69,14 @@ void ParticleBurst::Draw(DrawList& dl, const Affine& world) {
                     float a = k * 3.14159265f / 4;
                     pts.push_back({std::cos(a) * r, std::sin(a) * r});
                 }
-                dl.AddRadialPolygon(m.Apply({0, 0}), [&] {
-                    std::vector<Vec2> w;
-                    for (auto& q : pts) w.push_back(m.Apply(q));
-                    return w;
-                }(), c, c.WithAlpha(c.a * 0.6f));
+                dl.AddRadialPolygon(
+                    m.Apply({0, 0}),
+                    [&] {
+                        std::vector<Vec2> w;
+                        for (auto& q : pts) w.push_back(m.Apply(q));
+                        return w;
+                    }(),
+                    c, c.WithAlpha(c.a * 0.6f));
                 break;
             }
             case ParticleShape::Spark:

@@ -12,18 +12,18 @@ enum class ParticleShape { Circle, Star, Spark };
 
 // A simple CPU emitter: bursts of particles that fly, fall, spin, shrink and fade.
 class ParticleBurst : public Component, public IDrawable {
-public:
+  public:
     int burstCount = 24;
     float lifetime = 0.8f;
     float speedMin = 200, speedMax = 520;
     float sizeMin = 8, sizeMax = 20;
     float gravity = 700;
-    float spread = 360;      // degrees around `direction`
-    float direction = -90;   // degrees; -90 is up on the canvas
+    float spread = 360;     // degrees around `direction`
+    float direction = -90;  // degrees; -90 is up on the canvas
     ParticleShape shape = ParticleShape::Star;
     std::vector<Color> colors{Color::RGB(0xfff1a8), Color::RGB(0xf5c542), Color::RGB(0xffffff)};
-    bool loop = false;       // keep emitting (ambient motes)
-    float rate = 10;         // per second while looping
+    bool loop = false;  // keep emitting (ambient motes)
+    float rate = 10;    // per second while looping
     bool unscaled = true;
 
     void Play();
@@ -33,11 +33,11 @@ public:
     void Draw(DrawList& dl, const Affine& world) override;
     std::string TypeName() const override { return "ParticleBurst"; }
 
-protected:
+  protected:
     void Awake() override;
     void Update(float dt) override;
 
-private:
+  private:
     struct P {
         Vec2 pos, vel;
         float age, life, size, spin, angle;

@@ -7,7 +7,7 @@
 
 namespace lk {
 
-uint64_t TweenSystem::Run(const TweenSpec& spec, Apply apply, std::function<void()> onComplete,
+uint64_t TweenSystem::Run(const TweenSettings& spec, Apply apply, std::function<void()> onComplete,
                           const Node* bound) {
     auto e = std::make_unique<Entry>();
     e->id = ++nextId_;
@@ -89,44 +89,49 @@ void TweenSystem::Tick(float dt, float unscaledDt) {
 
 void TweenSystem::Compact() {
     if (ticking_) return;
-    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](auto& t) { return t->dead; }), tweens_.end());
+    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](auto& t) { return t->dead; }),
+                  tweens_.end());
 }
 
 uint64_t TweenSystem::MoveTo(Node* n, Vec2 to, float duration, Ease ease, std::function<void()> done) {
     Vec2 from = n->position;
-    TweenSpec s;
+    TweenSettings s;
     s.duration = duration;
     s.ease = ease;
-    return Run(s, [n, from, to](float e) { n->position = Vec2::Lerp(from, to, e); }, std::move(done), n);
+    return Run(
+        s, [n, from, to](float e) { n->position = Vec2::Lerp(from, to, e); }, std::move(done), n);
 }
 
 uint64_t TweenSystem::MoveWorld(Node* n, Vec2 to, float duration, Ease ease, std::function<void()> done) {
     Vec2 from = n->WorldPosition();
-    TweenSpec s;
+    TweenSettings s;
     s.duration = duration;
     s.ease = ease;
-    return Run(s, [n, from, to](float e) { n->SetWorldPosition(Vec2::Lerp(from, to, e)); }, std::move(done), n);
+    return Run(
+        s, [n, from, to](float e) { n->SetWorldPosition(Vec2::Lerp(from, to, e)); }, std::move(done), n);
 }
 
 uint64_t TweenSystem::ScaleTo(Node* n, Vec2 to, float duration, Ease ease, std::function<void()> done) {
     Vec2 from = n->scale;
-    TweenSpec s;
+    TweenSettings s;
     s.duration = duration;
     s.ease = ease;
-    return Run(s, [n, from, to](float e) { n->scale = Vec2::Lerp(from, to, e); }, std::move(done), n);
+    return Run(
+        s, [n, from, to](float e) { n->scale = Vec2::Lerp(from, to, e); }, std::move(done), n);
 }
 
 uint64_t TweenSystem::RotateTo(Node* n, float to, float duration, Ease ease, std::function<void()> done) {
     float from = n->rotation;
-    TweenSpec s;
+    TweenSettings s;
     s.duration = duration;
     s.ease = ease;
-    return Run(s, [n, from, to](float e) { n->rotation = Lerp(from, to, e); }, std::move(done), n);
+    return Run(
+        s, [n, from, to](float e) { n->rotation = Lerp(from, to, e); }, std::move(done), n);
 }
 
 uint64_t TweenSystem::PunchScale(Node* n, float amount, float duration) {
     Vec2 base = n->scale;
-    TweenSpec s;
+    TweenSettings s;
     s.duration = duration;
     s.ease = Ease::Linear;
     s.unscaled = true;
@@ -141,7 +146,7 @@ uint64_t TweenSystem::PunchScale(Node* n, float amount, float duration) {
 
 uint64_t TweenSystem::Shake(Node* n, float strength, float duration, uint64_t seed) {
     Vec2 base = n->position;
-    TweenSpec s;
+    TweenSettings s;
     s.duration = duration;
     s.ease = Ease::Linear;
     return Run(
@@ -155,7 +160,7 @@ uint64_t TweenSystem::Shake(Node* n, float strength, float duration, uint64_t se
 }
 
 uint64_t TweenSystem::Delay(float seconds, std::function<void()> done, bool unscaled, const Node* bound) {
-    TweenSpec s;
+    TweenSettings s;
     s.duration = seconds;
     s.ease = Ease::Linear;
     s.unscaled = unscaled;

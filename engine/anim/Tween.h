@@ -12,7 +12,7 @@ namespace lk {
 class Node;
 
 // Tweens move, scale, shake and fade things over time. A tween bound to a node dies with it.
-struct TweenSpec {
+struct TweenSettings {
     float duration = 0.25f;
     float delay = 0;
     Ease ease = Ease::OutQuad;
@@ -22,11 +22,11 @@ struct TweenSpec {
 };
 
 class TweenSystem {
-public:
+  public:
     using Apply = std::function<void(float eased)>;
 
     // Calls apply(eased progress 0..1) every frame for the duration, then onComplete.
-    uint64_t Run(const TweenSpec& spec, Apply apply, std::function<void()> onComplete = {},
+    uint64_t Run(const TweenSettings& spec, Apply apply, std::function<void()> onComplete = {},
                  const Node* bound = nullptr);
     void Kill(uint64_t id, bool complete = false);
     void KillAll(const Node* bound);
@@ -35,20 +35,25 @@ public:
     void Tick(float dt, float unscaledDt);
 
     // The usual ones.
-    uint64_t MoveTo(Node* n, Vec2 to, float duration, Ease ease = Ease::OutQuad, std::function<void()> done = {});
-    uint64_t MoveWorld(Node* n, Vec2 to, float duration, Ease ease = Ease::OutQuad, std::function<void()> done = {});
-    uint64_t ScaleTo(Node* n, Vec2 to, float duration, Ease ease = Ease::OutQuad, std::function<void()> done = {});
-    uint64_t RotateTo(Node* n, float to, float duration, Ease ease = Ease::OutQuad, std::function<void()> done = {});
+    uint64_t MoveTo(Node* n, Vec2 to, float duration, Ease ease = Ease::OutQuad,
+                    std::function<void()> done = {});
+    uint64_t MoveWorld(Node* n, Vec2 to, float duration, Ease ease = Ease::OutQuad,
+                       std::function<void()> done = {});
+    uint64_t ScaleTo(Node* n, Vec2 to, float duration, Ease ease = Ease::OutQuad,
+                     std::function<void()> done = {});
+    uint64_t RotateTo(Node* n, float to, float duration, Ease ease = Ease::OutQuad,
+                      std::function<void()> done = {});
     // A quick grow-and-settle, the game's press feedback.
     uint64_t PunchScale(Node* n, float amount = 0.15f, float duration = 0.2f);
     // Random jitter around the current place that dies down; ours, not tweeny's.
     uint64_t Shake(Node* n, float strength, float duration, uint64_t seed = 1);
-    uint64_t Delay(float seconds, std::function<void()> done, bool unscaled = false, const Node* bound = nullptr);
+    uint64_t Delay(float seconds, std::function<void()> done, bool unscaled = false,
+                   const Node* bound = nullptr);
 
-private:
+  private:
     struct Entry {
         uint64_t id;
-        TweenSpec spec;
+        TweenSettings spec;
         Apply apply;
         std::function<void()> onComplete;
         std::weak_ptr<void> alive;

@@ -9,7 +9,7 @@ namespace lk {
 
 // Where sound goes: the SDL mixer on desktop, a recorder in tests and headless runs.
 class AudioDevice {
-public:
+  public:
     virtual ~AudioDevice() = default;
     // Plays a clip once on the effects channel group, overlapping whatever is playing.
     virtual void PlayOneShot(const AudioClipPtr& clip, float volume) = 0;
@@ -25,7 +25,7 @@ public:
 
 // Remembers what would have sounded; used headless and in tests.
 class RecordingAudioDevice : public AudioDevice {
-public:
+  public:
     struct Shot {
         std::string clip;
         float volume;
@@ -50,11 +50,11 @@ public:
     }
 
     std::vector<Shot> shots;
-    int64_t played = 0;                // every shot, kept or not
-    size_t keepAtMost = SIZE_MAX;      // long runs keep none, so memory stays flat
+    int64_t played = 0;            // every shot, kept or not
+    size_t keepAtMost = SIZE_MAX;  // long runs keep none, so memory stays flat
     std::string music;
 
-private:
+  private:
     bool effectsMuted_ = false, musicMuted_ = false;
     float musicVolume_ = 1;
 };

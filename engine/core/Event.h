@@ -16,7 +16,7 @@ struct EventToken {
 
 template <class... Args>
 class Event {
-public:
+  public:
     using Handler = std::function<void(Args...)>;
 
     Event() : impl_(std::make_shared<Impl>()) {}
@@ -45,7 +45,7 @@ public:
         };
     }
 
-private:
+  private:
     struct Entry {
         uint64_t id;
         Handler handler;
@@ -105,7 +105,7 @@ private:
 
 // Unsubscribes everything on destruction; components keep one for what they listen to.
 class Subscriptions {
-public:
+  public:
     Subscriptions() = default;
     Subscriptions(const Subscriptions&) = delete;
     Subscriptions& operator=(const Subscriptions&) = delete;
@@ -122,7 +122,7 @@ public:
     }
     size_t Count() const { return undo_.size(); }
 
-private:
+  private:
     std::vector<std::function<void()>> undo_;
 };
 

@@ -14,24 +14,24 @@ struct LogLine {
 };
 
 class LogSink {
-public:
+  public:
     virtual ~LogSink() = default;
     virtual void Write(const LogLine& line) = 0;
 };
 
 // Plain text lines to stderr.
 class StderrSink : public LogSink {
-public:
+  public:
     explicit StderrSink(LogLevel min = LogLevel::Info) : min_(min) {}
     void Write(const LogLine& line) override;
 
-private:
+  private:
     LogLevel min_;
 };
 
 // Keeps every line, for tests.
 class CapturingSink : public LogSink {
-public:
+  public:
     void Write(const LogLine& line) override {
         std::lock_guard<std::mutex> g(m_);
         lines.push_back(line);
@@ -41,12 +41,12 @@ public:
     size_t Count(LogLevel level) const;
     std::vector<LogLine> lines;
 
-private:
+  private:
     mutable std::mutex m_;
 };
 
 class Log {
-public:
+  public:
     void Info(const std::string& s) { Write(LogLevel::Info, s); }
     void Warning(const std::string& s) { Write(LogLevel::Warning, s); }
     void Error(const std::string& s) { Write(LogLevel::Error, s); }
@@ -55,7 +55,7 @@ public:
     int ErrorCount() const { return errors_; }
     int WarningCount() const { return warnings_; }
 
-private:
+  private:
     std::vector<std::shared_ptr<LogSink>> sinks_;
     int errors_ = 0;
     int warnings_ = 0;

@@ -21,7 +21,8 @@ bool ParseDouble(std::string_view text, double& out) {
     if (text.empty() || text.size() > 64) return false;
     // Only the characters of a plain decimal number; no hex floats, no "inf", no spaces.
     for (char c : text)
-        if (!((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E')) return false;
+        if (!((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E'))
+            return false;
     std::istringstream in{std::string(text)};
     in.imbue(std::locale::classic());
     double v = 0;

@@ -9,7 +9,9 @@ uint64_t SplitMix(uint64_t& x) {
     z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
     return z ^ (z >> 31);
 }
-uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+uint64_t Rotl(uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 }  // namespace
 
 void Random::Seed(uint64_t seed) {
@@ -29,7 +31,9 @@ uint64_t Random::NextU64() {
     return result;
 }
 
-double Random::Value01() { return static_cast<double>(NextU64() >> 11) * (1.0 / 9007199254740992.0); }
+double Random::Value01() {
+    return static_cast<double>(NextU64() >> 11) * (1.0 / 9007199254740992.0);
+}
 
 int Random::Range(int a, int b) {
     if (b <= a) return a;

@@ -9,7 +9,7 @@ namespace lk {
 // A seeded random source (xoshiro256**) with our own mappings, so a seed gives the same game
 // with every standard library.
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed = 1) { Seed(seed); }
     void Seed(uint64_t seed);
     uint64_t NextU64();
@@ -30,7 +30,7 @@ public:
         }
     }
 
-private:
+  private:
     uint64_t s_[4]{};
 };
 

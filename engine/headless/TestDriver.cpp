@@ -15,7 +15,9 @@ TestDriver::TestDriver(uint64_t seed) : ctx_(std::make_unique<GameContext>(seed)
     ctx_->headless = true;
 }
 
-TestDriver::~TestDriver() { ctx_.reset(); }
+TestDriver::~TestDriver() {
+    ctx_.reset();
+}
 
 void TestDriver::Step(int frames) {
     for (int i = 0; i < frames; ++i) {
@@ -70,7 +72,9 @@ bool TestDriver::Click(Node* n) {
     return true;
 }
 
-bool TestDriver::Click(const std::string& path) { return Click(Find(path)); }
+bool TestDriver::Click(const std::string& path) {
+    return Click(Find(path));
+}
 
 bool TestDriver::Drag(Node* from, Node* to, int steps) {
     if (!from || !to) return false;

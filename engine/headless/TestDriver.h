@@ -19,7 +19,7 @@ class Renderer;
 // drags and releases at nodes or points, the back key, going to the background and back.
 // Every service is a fake, so a test owns the clock and reads what would have sounded.
 class TestDriver {
-public:
+  public:
     explicit TestDriver(uint64_t seed = 1);
     ~TestDriver();
 
@@ -55,7 +55,7 @@ public:
     Node* Find(const std::string& path) const;
     Node* FindByName(const std::string& name) const;
 
-private:
+  private:
     std::unique_ptr<GameContext> ctx_;
     FakePrefs prefs_;
     FakeClock clock_;

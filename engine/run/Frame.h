@@ -6,7 +6,7 @@ class GameContext;
 
 // Draws the scene; the SDL backend draws to a window or offscreen, headless draws nothing.
 class Renderer {
-public:
+  public:
     virtual ~Renderer() = default;
     virtual void Draw(GameContext& ctx) = 0;
 };

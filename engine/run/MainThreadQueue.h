@@ -8,7 +8,7 @@ namespace lk {
 // Work handed in from other threads; the frame loop drains it on the main thread. Callers on
 // other threads only ever touch the queue, never a scene object.
 class MainThreadQueue {
-public:
+  public:
     void Post(std::function<void()> f) {
         std::lock_guard<std::mutex> g(m_);
         q_.push_back(std::move(f));
@@ -29,7 +29,7 @@ public:
         return q_.size();
     }
 
-private:
+  private:
     mutable std::mutex m_;
     std::vector<std::function<void()>> q_;
 };

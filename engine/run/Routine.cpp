@@ -55,7 +55,9 @@ void WaitUntil::await_suspend(Routine::Handle h) noexcept {
     t->predicate = std::move(predicate);
 }
 
-RoutineScheduler::~RoutineScheduler() { tasks_.clear(); }
+RoutineScheduler::~RoutineScheduler() {
+    tasks_.clear();
+}
 
 uint64_t RoutineScheduler::Start(Routine r, Component* owner) {
     if (!r.Valid()) return 0;
@@ -83,11 +85,16 @@ void RoutineScheduler::Resume(RoutineTask& t) {
 
 bool RoutineScheduler::Ready(RoutineTask& t) const {
     switch (t.kind) {
-        case WaitKind::None: return true;
-        case WaitKind::Frame: return time_.frameCount > t.frame;
-        case WaitKind::Seconds: return time_.time >= t.target;
-        case WaitKind::Realtime: return time_.unscaledTime >= t.target;
-        case WaitKind::Until: return t.predicate ? t.predicate() : true;
+        case WaitKind::None:
+            return true;
+        case WaitKind::Frame:
+            return time_.frameCount > t.frame;
+        case WaitKind::Seconds:
+            return time_.time >= t.target;
+        case WaitKind::Realtime:
+            return time_.unscaledTime >= t.target;
+        case WaitKind::Until:
+            return t.predicate ? t.predicate() : true;
     }
     return true;
 }

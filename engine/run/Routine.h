@@ -26,7 +26,9 @@ struct Routine {
         RoutineTask* task = nullptr;
         coro::coroutine_handle<> continuation;
 
-        Routine get_return_object() { return Routine{coro::coroutine_handle<promise_type>::from_promise(*this)}; }
+        Routine get_return_object() {
+            return Routine{coro::coroutine_handle<promise_type>::from_promise(*this)};
+        }
         coro::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
@@ -79,7 +81,7 @@ struct RoutineTask {
 };
 
 class RoutineScheduler {
-public:
+  public:
     explicit RoutineScheduler(const Time& time) : time_(time) {}
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;
@@ -95,7 +97,7 @@ public:
     size_t Count() const;
     const Time& GetTime() const { return time_; }
 
-private:
+  private:
     bool Ready(RoutineTask& t) const;
     void Resume(RoutineTask& t);
     void Compact();

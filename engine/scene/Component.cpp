@@ -7,7 +7,9 @@
 
 namespace lk {
 
-GameContext& Component::Ctx() const { return node_->Ctx(); }
+GameContext& Component::Ctx() const {
+    return node_->Ctx();
+}
 
 void Component::SetEnabled(bool e) {
     if (enabled_ == e) return;
@@ -29,7 +31,11 @@ uint64_t Component::StartRoutine(Routine r) {
     return Ctx().Routines().Start(std::move(r), this);
 }
 
-void Component::StopRoutine(uint64_t id) { Ctx().Routines().Stop(id); }
-void Component::StopAllRoutines() { Ctx().Routines().StopAll(this); }
+void Component::StopRoutine(uint64_t id) {
+    Ctx().Routines().Stop(id);
+}
+void Component::StopAllRoutines() {
+    Ctx().Routines().StopAll(this);
+}
 
 }  // namespace lk

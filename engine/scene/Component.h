@@ -18,7 +18,7 @@ enum ComponentRole : uint32_t { kRoleGraphic = 1, kRoleGroup = 2, kRoleMask = 4 
 // Awake once when first active, OnEnable/OnDisable as it becomes (in)active, Start before its
 // first Update, Update and LateUpdate every frame while active and enabled, OnDestroy once.
 class Component {
-public:
+  public:
     Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
@@ -41,7 +41,7 @@ public:
     void StopRoutine(uint64_t id);
     void StopAllRoutines();
 
-protected:
+  protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
@@ -55,7 +55,7 @@ protected:
     // Subscriptions that end with the component.
     Subscriptions subs;
 
-private:
+  private:
     friend class Node;
     friend class Scene;
     Node* node_ = nullptr;

@@ -48,7 +48,7 @@ struct ScreenInfo {
 // Everything one run of the game shares: the scene, frame time, randomness, the log, the
 // services and every "static" of the game's classes. Two contexts never share state.
 class GameContext {
-public:
+  public:
     explicit GameContext(uint64_t seed = 1);
     ~GameContext();
     GameContext(const GameContext&) = delete;
@@ -101,7 +101,7 @@ public:
     bool quitRequested = false;
     bool headless = true;
 
-private:
+  private:
     std::vector<std::shared_ptr<void>> statics_;  // by type slot
     std::vector<Component*> instances_;           // by type slot
     std::unique_ptr<RoutineScheduler> routines_;

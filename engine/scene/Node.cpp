@@ -15,9 +15,13 @@ Node::~Node() {
     components_.clear();
 }
 
-Scene& Node::GetScene() const { return ctx_->GetScene(); }
+Scene& Node::GetScene() const {
+    return ctx_->GetScene();
+}
 
-Node* Node::AddChild(const std::string& childName) { return ctx_->GetScene().CreateNode(childName, this); }
+Node* Node::AddChild(const std::string& childName) {
+    return ctx_->GetScene().CreateNode(childName, this);
+}
 
 Node* Node::FindChild(const std::string& childName) const {
     for (auto& c : children_)
@@ -139,7 +143,9 @@ void Node::SetSiblingIndex(int index) {
 void Node::SetAsLastSibling() {
     if (parent_) SetSiblingIndex(static_cast<int>(parent_->children_.size()) - 1);
 }
-void Node::SetAsFirstSibling() { SetSiblingIndex(0); }
+void Node::SetAsFirstSibling() {
+    SetSiblingIndex(0);
+}
 
 Affine Node::WorldMatrix() const {
     Affine m = LocalMatrix();
@@ -155,14 +161,18 @@ void Node::SetWorldPosition(Vec2 world) {
     position = parent_->WorldMatrix().Inverse().Apply(world);
 }
 
-Vec2 Node::WorldToLocal(Vec2 world) const { return WorldMatrix().Inverse().Apply(world); }
+Vec2 Node::WorldToLocal(Vec2 world) const {
+    return WorldMatrix().Inverse().Apply(world);
+}
 
 bool Node::ContainsWorldPoint(Vec2 world) const {
     if (size.x <= 0 || size.y <= 0) return false;
     return LocalRect().Contains(WorldToLocal(world));
 }
 
-void Node::Destroy() { ctx_->GetScene().Destroy(this); }
+void Node::Destroy() {
+    ctx_->GetScene().Destroy(this);
+}
 
 void Node::CollectSubtree(std::vector<Node*>& out) {
     out.push_back(this);

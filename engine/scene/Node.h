@@ -15,17 +15,17 @@ class Scene;
 // A scene object. Sibling order is draw order and hit order: later siblings are drawn on top.
 // Positions are in canvas pixels (1080 x 1920 reference, y down), relative to the parent.
 class Node {
-public:
+  public:
     std::string name;
     std::string tag;
     int layer = 0;
     // Kept across scene loads (only meaningful on a root object); not part of the active scene.
     bool persistent = false;
 
-    Vec2 position;      // local
-    Vec2 scale{1, 1};   // local
-    float rotation = 0; // local, degrees clockwise (y is down)
-    Vec2 size;          // width and height of the node's rectangle, centred on pivot
+    Vec2 position;       // local
+    Vec2 scale{1, 1};    // local
+    float rotation = 0;  // local, degrees clockwise (y is down)
+    Vec2 size;           // width and height of the node's rectangle, centred on pivot
     Vec2 pivot{0.5f, 0.5f};
 
     Node(const Node&) = delete;
@@ -41,8 +41,8 @@ public:
 
     Node* AddChild(const std::string& childName);
     Node* FindChild(const std::string& childName) const;  // direct child
-    Node* Find(const std::string& path) const;           // "a/b/c" below this node
-    Node* FindDeep(const std::string& childName) const;  // any descendant, depth first
+    Node* Find(const std::string& path) const;            // "a/b/c" below this node
+    Node* FindDeep(const std::string& childName) const;   // any descendant, depth first
 
     // Moves this node under another parent (nullptr = scene root), optionally keeping its world place.
     void SetParent(Node* newParent, bool keepWorldPosition = false);
@@ -102,7 +102,7 @@ public:
 
     uint64_t Id() const { return id_; }
 
-private:
+  private:
     friend class Scene;
     Node(GameContext* ctx, std::string n, uint64_t id);
     void Attach(std::unique_ptr<Component> c);

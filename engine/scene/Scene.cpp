@@ -81,7 +81,8 @@ void Scene::DestroyComponent(Component* c) {
     ctx_.ForgetInstance(c);
     if (c->order_ < components_.size() && components_[c->order_] == c) components_[c->order_] = nullptr;
     if (c->updIdx_ < updaters_.size() && updaters_[c->updIdx_] == c) updaters_[c->updIdx_] = nullptr;
-    if (c->lateIdx_ < lateUpdaters_.size() && lateUpdaters_[c->lateIdx_] == c) lateUpdaters_[c->lateIdx_] = nullptr;
+    if (c->lateIdx_ < lateUpdaters_.size() && lateUpdaters_[c->lateIdx_] == c)
+        lateUpdaters_[c->lateIdx_] = nullptr;
     if (c->rejoining_) {
         rejoinUpd_.erase(std::remove(rejoinUpd_.begin(), rejoinUpd_.end(), c), rejoinUpd_.end());
         rejoinLate_.erase(std::remove(rejoinLate_.begin(), rejoinLate_.end(), c), rejoinLate_.end());

@@ -13,7 +13,7 @@ class GameContext;
 // The scene: a hidden root whose children are the root objects, the components in creation
 // order, and the queue of objects to destroy at the end of the frame.
 class Scene {
-public:
+  public:
     explicit Scene(GameContext& ctx);
     ~Scene();
     Scene(const Scene&) = delete;
@@ -38,7 +38,7 @@ public:
     size_t ComponentCount() const;
     size_t NodeCount() const;
 
-private:
+  private:
     friend class Node;
     friend class Component;
     void Register(Component* c);

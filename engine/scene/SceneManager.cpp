@@ -57,6 +57,8 @@ void SceneManager::Activate(GameContext& ctx, const std::string& name) {
     ctx.onActiveSceneChanged.Raise();
 }
 
-const std::string& SceneManager::ActiveName(GameContext& ctx) { return ctx.GetScene().name; }
+const std::string& SceneManager::ActiveName(GameContext& ctx) {
+    return ctx.GetScene().name;
+}
 
 }  // namespace lk

@@ -13,7 +13,7 @@ enum class LoadSceneMode { Single = 0, Additive = 1 };
 // Single mode removes every root object not kept across loads, builds the new one and
 // announces the change of active scene.
 class SceneManager {
-public:
+  public:
     using Builder = std::function<void(GameContext&)>;
     static void Register(GameContext& ctx, const std::string& name, Builder b);
     static bool Has(GameContext& ctx, const std::string& name);

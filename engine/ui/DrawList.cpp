@@ -32,7 +32,9 @@ void DrawList::Clear() {
     alpha_.clear();
 }
 
-uint32_t DrawList::BeginMesh() { return static_cast<uint32_t>(idx_.size()); }
+uint32_t DrawList::BeginMesh() {
+    return static_cast<uint32_t>(idx_.size());
+}
 
 void DrawList::EndMesh(uint32_t firstIndex) {
     uint32_t count = static_cast<uint32_t>(idx_.size()) - firstIndex;
@@ -55,7 +57,9 @@ uint32_t DrawList::Vert(Vec2 p, Color c) {
     return static_cast<uint32_t>(verts_.size() - 1);
 }
 
-void DrawList::AddTriangle(Vec2 a, Vec2 b, Vec2 c, Color col) { AddTriangle(a, b, c, col, col, col); }
+void DrawList::AddTriangle(Vec2 a, Vec2 b, Vec2 c, Color col) {
+    AddTriangle(a, b, c, col, col, col);
+}
 
 void DrawList::AddTriangle(Vec2 a, Vec2 b, Vec2 c, Color ca, Color cb, Color cc) {
     if (ca.a * Alpha() <= 0.002f && cb.a * Alpha() <= 0.002f && cc.a * Alpha() <= 0.002f) return;
@@ -107,7 +111,8 @@ void DrawList::AddPolyline(const std::vector<Vec2>& pts, float width, Color col,
         // Extend each segment by half the width so joints overlap instead of cracking.
         Vec2 ext = d * hw * 0.9f;
         Vec2 a2 = a - ext, b2 = b + ext;
-        uint32_t i0 = Vert(a2 + nrm, col), i1 = Vert(b2 + nrm, col), i2 = Vert(b2 - nrm, col), i3 = Vert(a2 - nrm, col);
+        uint32_t i0 = Vert(a2 + nrm, col), i1 = Vert(b2 + nrm, col), i2 = Vert(b2 - nrm, col),
+                 i3 = Vert(a2 - nrm, col);
         idx_.insert(idx_.end(), {i0, i1, i2, i0, i2, i3});
     }
     EndMesh(f);
@@ -228,7 +233,8 @@ void DrawList::AddEllipse(const Affine& m, Vec2 centre, Vec2 radii, Color inner,
         AddRadialPolygon(m.Apply(centre), rim, inner, outer);
 }
 
-void DrawList::AddEllipseOutline(const Affine& m, Vec2 centre, Vec2 radii, float width, Color col, int segments) {
+void DrawList::AddEllipseOutline(const Affine& m, Vec2 centre, Vec2 radii, float width, Color col,
+                                 int segments) {
     int n = segments > 0 ? segments : SegmentsFor(radii, m);
     std::vector<Vec2> pts;
     for (int i = 0; i < n; ++i) {
@@ -279,7 +285,8 @@ void DrawList::AddSimplePolygon(const Affine& m, const std::vector<Vec2>& localP
     while (order.size() > 3 && guard++ < n * n) {
         bool clipped = false;
         for (size_t i = 0; i < order.size(); ++i) {
-            uint32_t a = order[(i + order.size() - 1) % order.size()], b = order[i], c = order[(i + 1) % order.size()];
+            uint32_t a = order[(i + order.size() - 1) % order.size()], b = order[i],
+                     c = order[(i + 1) % order.size()];
             if (cross(a, b, c) <= 0) continue;
             bool ear = true;
             for (uint32_t q : order)
@@ -314,7 +321,9 @@ void DrawList::PopClip() {
     if (!clipStack_.empty()) clipStack_.pop_back();
 }
 
-void DrawList::PushAlpha(float a) { alpha_.push_back(Alpha() * a); }
+void DrawList::PushAlpha(float a) {
+    alpha_.push_back(Alpha() * a);
+}
 void DrawList::PopAlpha() {
     if (!alpha_.empty()) alpha_.pop_back();
 }

@@ -41,12 +41,12 @@ struct SpriteCommand {
 // What one frame draws, in order: triangle batches, texts and icons. Built from the scene without
 // any backend, so tests can look at it; the SDL backend only turns it into pixels.
 class DrawList {
-public:
+  public:
     struct Command {
         enum Kind { Mesh, Text, Sprite } kind;
         uint32_t firstIndex = 0, indexCount = 0;  // Mesh: range in indices
-        uint32_t textIndex = 0;                    // Text: index in texts; Sprite: index in sprites
-        int clipIndex = -1;                        // index in clips, -1 none
+        uint32_t textIndex = 0;                   // Text: index in texts; Sprite: index in sprites
+        int clipIndex = -1;                       // index in clips, -1 none
     };
 
     void Clear();
@@ -70,7 +70,8 @@ public:
     void AddRoundedRect(const Affine& m, Rect r, float radius, Color top, Color bottom);
     void AddRoundedRectOutline(const Affine& m, Rect r, float radius, float width, Color col);
     void AddEllipse(const Affine& m, Vec2 centre, Vec2 radii, Color inner, Color outer, int segments = 0);
-    void AddEllipseOutline(const Affine& m, Vec2 centre, Vec2 radii, float width, Color col, int segments = 0);
+    void AddEllipseOutline(const Affine& m, Vec2 centre, Vec2 radii, float width, Color col,
+                           int segments = 0);
     // A pie slice from angle a0 to a1 (degrees, 0 = up, clockwise): radial fills.
     void AddPie(const Affine& m, Vec2 centre, Vec2 radii, float a0, float a1, Color col);
     void AddPolygon(const Affine& m, const std::vector<Vec2>& localPts, Color col);  // convex
@@ -102,7 +103,7 @@ public:
     // (see IDrawable::Prepare) is not mistaken for another.
     uint64_t Generation() const { return generation_; }
 
-private:
+  private:
     uint32_t BeginMesh();
     void EndMesh(uint32_t firstIndex);
     Color Tint(Color c) const { return {c.r, c.g, c.b, c.a * Alpha()}; }
@@ -131,7 +132,8 @@ struct IDrawable {
     // of this generation will add, given the world matrix, the list's pixel size and its opacity
     // then. The scene walk may call it for many drawables at once on several threads, so it must
     // touch nothing but the drawable's own state; Draw checks that it got what was prepared.
-    virtual void Prepare(const Affine& /*world*/, float /*pixelSize*/, float /*opacity*/, uint64_t /*generation*/) {}
+    virtual void Prepare(const Affine& /*world*/, float /*pixelSize*/, float /*opacity*/,
+                         uint64_t /*generation*/) {}
 };
 
 }  // namespace lk

@@ -14,7 +14,8 @@ void CollectHits(Node& n, const Affine& parentWorld, Vec2 p, std::vector<Raycast
     if (!n.ActiveSelf() || n.IsDestroyed()) return;
     const uint32_t roles = n.Roles();
     if (roles & kRoleGroup)
-        if (auto g = n.GetComponent<Group>(); g && g->Enabled() && (!g->blocksRaycasts || g->alpha <= 0)) return;
+        if (auto g = n.GetComponent<Group>(); g && g->Enabled() && (!g->blocksRaycasts || g->alpha <= 0))
+            return;
     const Affine world = parentWorld * n.LocalMatrix();
     auto inside = [&] { return n.LocalRect().Contains(world.Inverse().Apply(p)); };
     // What a mask clips away cannot be pressed either.
@@ -73,11 +74,21 @@ void InputSystem::Route() {
     queue_.clear();
     for (auto& r : q) {
         switch (r.kind) {
-            case RawKind::Down: Down(r.position); break;
-            case RawKind::Move: Move(r.position); break;
-            case RawKind::Up: Up(r.position); break;
-            case RawKind::Back: backDown_ = true; break;
-            case RawKind::Key: keysDown_.insert(r.key); break;
+            case RawKind::Down:
+                Down(r.position);
+                break;
+            case RawKind::Move:
+                Move(r.position);
+                break;
+            case RawKind::Up:
+                Up(r.position);
+                break;
+            case RawKind::Back:
+                backDown_ = true;
+                break;
+            case RawKind::Key:
+                keysDown_.insert(r.key);
+                break;
             case RawKind::Scroll: {
                 PointerEvent e = MakeEvent(r.position);
                 if (!e.hits.empty()) {

@@ -17,7 +17,7 @@ std::vector<RaycastHit> Raycast(GameContext& ctx, Vec2 point);
 // Turns raw presses into pointer events on the hit node or its nearest handling ancestor.
 // Raw input is queued by the backend or the test driver and routed at the start of a frame.
 class InputSystem {
-public:
+  public:
     enum class RawKind { Down, Move, Up, Back, Scroll, Key };
     struct Raw {
         RawKind kind;
@@ -44,7 +44,7 @@ public:
     bool Dragging() const { return dragging_; }
     float dragThreshold = 12;  // canvas pixels before a press becomes a drag
 
-private:
+  private:
     struct Target {
         Node* node = nullptr;
         std::weak_ptr<void> alive;

@@ -938,8 +938,8 @@ const std::vector<std::string>& SpriteNames() {
 
 const std::string& InlineSpriteName(int index) {
     // 1 is the ribboned present that marks a free reward; gems have their own index.
-    static const std::string kInline[] = {"coin",  "gift", "star",  "heart",  "sword", "clock",
-                                          "bolt",  "skull", "trophy", "chest", "gem"};
+    static const std::string kInline[] = {"coin", "gift",  "star",   "heart", "sword", "clock",
+                                          "bolt", "skull", "trophy", "chest", "gem"};
     static const std::string kNone;
     if (index < 0 || index >= static_cast<int>(std::size(kInline))) return kNone;
     return kInline[index];

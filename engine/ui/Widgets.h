@@ -10,7 +10,7 @@ namespace lk {
 
 // Anything drawn that can also catch the pointer.
 class Graphic : public Component {
-public:
+  public:
     Color color = colors::White;
     bool raycastTarget = true;
     std::string TypeName() const override { return "Graphic"; }
@@ -22,7 +22,7 @@ enum class FillMethod { None, Horizontal, Vertical, Radial360 };
 
 // A sprite or a drawn shape filling the node's rectangle.
 class Image : public Graphic {
-public:
+  public:
     std::string sprite;  // a named sprite; empty draws the shape
     Shape shape = Shape::RoundedRect;
     float cornerRadius = 24;
@@ -43,7 +43,7 @@ enum class VAlign { Top, Middle, Bottom };
 
 // Rich text: <color=#rrggbb>, <size=N>, <sprite index=N>, <b>. Shrinks to fit its box.
 class Text : public Graphic {
-public:
+  public:
     Text() { raycastTarget = false; }
     std::string text;
     float fontSize = 40;
@@ -60,7 +60,7 @@ public:
 
 // Opacity and input for a whole subtree.
 class Group : public Component {
-public:
+  public:
     float alpha = 1;
     bool interactable = true;
     bool blocksRaycasts = true;
@@ -69,8 +69,11 @@ public:
 };
 
 // A pressable thing: pops, sounds and raises onClick.
-class Button : public Component, public IPointerDownHandler, public IPointerUpHandler, public IPointerClickHandler {
-public:
+class Button : public Component,
+               public IPointerDownHandler,
+               public IPointerUpHandler,
+               public IPointerClickHandler {
+  public:
     Event<> onClick;
     bool interactable = true;
     std::string clickSound = "Click";
@@ -84,16 +87,16 @@ public:
     void OnPointerClick(PointerEvent& e) override;
     std::string TypeName() const override { return "Button"; }
 
-protected:
+  protected:
     void OnDisable() override;
 
-private:
+  private:
     Vec2 restScale{1, 1};
 };
 
 // A bar with a value between min and max; fill is an Image with horizontal fill.
 class Slider : public Component {
-public:
+  public:
     float minValue = 0, maxValue = 1;
     Image* fill = nullptr;
     void SetValue(float v);
@@ -101,13 +104,13 @@ public:
     float Normalized() const { return maxValue > minValue ? (value_ - minValue) / (maxValue - minValue) : 0; }
     std::string TypeName() const override { return "Slider"; }
 
-private:
+  private:
     float value_ = 0;
 };
 
 // Clips the node's children to its rectangle (scroll views, bars).
 class Mask : public Component {
-public:
+  public:
     std::string TypeName() const override { return "Mask"; }
     uint32_t Roles() const override { return kRoleMask; }
 };

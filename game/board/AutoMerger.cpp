@@ -9,7 +9,9 @@
 
 namespace lk {
 
-DateTime AutoMerger::Now() { return Ctx().clock ? Ctx().clock->Now() : DateTime{}; }
+DateTime AutoMerger::Now() {
+    return Ctx().clock ? Ctx().clock->Now() : DateTime{};
+}
 
 void AutoMerger::Begin() {
     if (currentlyMerging) return;
@@ -60,7 +62,9 @@ double AutoMerger::GetMinutesRemaining() {
     return DateTime::SecondsBetween(Now(), end) / 60.0;
 }
 
-std::string AutoMerger::Save() const { return SaveDateTime(end); }
+std::string AutoMerger::Save() const {
+    return SaveDateTime(end);
+}
 
 void AutoMerger::Load(const std::string& data, bool toggleOn) {
     autoOn = toggleOn;

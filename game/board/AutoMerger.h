@@ -10,7 +10,7 @@ namespace lk {
 // Merges the board's highest equal pair every couple of seconds until its time is up (or for
 // good while its switch is on). While the player is off the board the merges are only owed.
 class AutoMerger : public Component {
-public:
+  public:
     static constexpr double kIdleMinutes = 5, kGemMinutes = 10, kRoomForMoreMinutes = 25, kClaimMinutes = 5;
 
     DateTime end;
@@ -31,11 +31,11 @@ public:
     void LoadDefault();
     std::string TypeName() const override { return "AutoMerger"; }
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     DateTime Now();
     void Begin();
     Routine Run();

@@ -4,9 +4,17 @@
 
 namespace lk {
 
-BoardHooks& BoardHooks::Of(GameContext& ctx) { return ctx.Statics<BoardHooks>(); }
-double BoardHooks::Reap(GameContext& ctx) { auto& h = Of(ctx); return h.reapMult ? h.reapMult() : 0.0; }
-double BoardHooks::Damage(GameContext& ctx) { auto& h = Of(ctx); return h.damageMult ? h.damageMult() : 1.0; }
+BoardHooks& BoardHooks::Of(GameContext& ctx) {
+    return ctx.Statics<BoardHooks>();
+}
+double BoardHooks::Reap(GameContext& ctx) {
+    auto& h = Of(ctx);
+    return h.reapMult ? h.reapMult() : 0.0;
+}
+double BoardHooks::Damage(GameContext& ctx) {
+    auto& h = Of(ctx);
+    return h.damageMult ? h.damageMult() : 1.0;
+}
 double BoardHooks::AttackSpeed(GameContext& ctx) {
     auto& h = Of(ctx);
     return h.attackSpeedMult ? h.attackSpeedMult() : 1.0;

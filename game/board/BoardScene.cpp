@@ -67,7 +67,8 @@ SlotT* MakeSlot(Node* tile) {
     return slot;
 }
 
-ParticleBurst* Burst(Node* parent, const std::string& name, std::vector<Color> cols, ParticleShape shape, int count) {
+ParticleBurst* Burst(Node* parent, const std::string& name, std::vector<Color> cols, ParticleShape shape,
+                     int count) {
     Node* n = parent->AddChild(name);
     auto* p = n->AddComponent<ParticleBurst>();
     p->colors = std::move(cols);
@@ -90,9 +91,11 @@ GameManager* BuildBoard(GameContext& ctx, const BoardSceneRefs& refs, const Cata
     gm->dragHolder = drag;
 
     for (auto& child : refs.attackRow->Children())
-        if (child->name.rfind("AttackSlot", 0) == 0) gm->attackSlots.push_back(MakeSlot<AttackSlot>(child.get()));
+        if (child->name.rfind("AttackSlot", 0) == 0)
+            gm->attackSlots.push_back(MakeSlot<AttackSlot>(child.get()));
     for (auto& child : refs.board->Children())
-        if (child->name.rfind("MergeSlot", 0) == 0) gm->mergeSlots.push_back(MakeSlot<MergeSlot>(child.get()));
+        if (child->name.rfind("MergeSlot", 0) == 0)
+            gm->mergeSlots.push_back(MakeSlot<MergeSlot>(child.get()));
 
     // The ring that fills on the next free tile while the spawn timer runs.
     Node* indicator = refs.board->AddChild("SpawnIndicator");
@@ -107,28 +110,34 @@ GameManager* BuildBoard(GameContext& ctx, const BoardSceneRefs& refs, const Cata
     fill->raycastTarget = false;
     gm->spawnFill = fill;
 
-    gm->mergeParticles = Burst(drag, "MergeParticles", {Color::RGB(0xfff1a8), palette::Gold, colors::White,
-                                                        Color::RGB(0xd08cff)}, ParticleShape::Star, 26);
-    gm->spawnParticles = Burst(drag, "SpawnParticles", {Color::RGB(0xb8f5ff), colors::White, Color::RGB(0x9dffb0)},
-                               ParticleShape::Circle, 14);
+    gm->mergeParticles = Burst(drag, "MergeParticles",
+                               {Color::RGB(0xfff1a8), palette::Gold, colors::White, Color::RGB(0xd08cff)},
+                               ParticleShape::Star, 26);
+    gm->spawnParticles =
+        Burst(drag, "SpawnParticles", {Color::RGB(0xb8f5ff), colors::White, Color::RGB(0x9dffb0)},
+              ParticleShape::Circle, 14);
     gm->spawnParticles->speedMax = 320;
-    gm->reviveParticles = Burst(drag, "ReviveParticles", {Color::RGB(0x7dff8a), colors::White}, ParticleShape::Star, 18);
-    gm->hitParticles = Burst(drag, "HitParticles", {Color::RGB(0xff6b4a), colors::White}, ParticleShape::Spark, 10);
+    gm->reviveParticles =
+        Burst(drag, "ReviveParticles", {Color::RGB(0x7dff8a), colors::White}, ParticleShape::Star, 18);
+    gm->hitParticles =
+        Burst(drag, "HitParticles", {Color::RGB(0xff6b4a), colors::White}, ParticleShape::Spark, 10);
 
     Image* hand = ui::Icon(drag, "Hand", {0, 0}, {130, 130}, "hand");
     gm->hand = &hand->GetNode();
     gm->hand->SetActive(false);
     gm->handCurve = [](float f) { return f < 0.8f ? 0.5f - 0.5f * std::cos(f / 0.8f * 3.14159265f) : 1.0f; };
 
-    gm->incomeMultLabel = ui::Label(refs.battle, "IncomeMultiplier", {0, -refs.battle->size.y / 2 + 130}, {700, 48},
-                                    "Current Income Multiplier: 1x", 36, palette::Cream.WithAlpha(0.85f), false);
+    gm->incomeMultLabel =
+        ui::Label(refs.battle, "IncomeMultiplier", {0, -refs.battle->size.y / 2 + 130}, {700, 48},
+                  "Current Income Multiplier: 1x", 36, palette::Cream.WithAlpha(0.85f), false);
 
     // The toast: a dark pill with a line of text, hidden until something is said.
     Node* toast = refs.canvas->AddChild("Toast");
     toast->position = {540, 330};
     auto* group = toast->AddComponent<Group>();
     group->blocksRaycasts = false;
-    ui::Panel(toast, "Pill", {0, 0}, {960, 110}, palette::Night.WithAlpha(0.9f), palette::Night.WithAlpha(0.9f), 55, 6);
+    ui::Panel(toast, "Pill", {0, 0}, {960, 110}, palette::Night.WithAlpha(0.9f),
+              palette::Night.WithAlpha(0.9f), 55, 6);
     Text* toastText = ui::Label(toast, "Text", {0, 0}, {900, 96}, "", 40, palette::Cream);
     auto* nd = toast->AddComponent<NotificationDisplay>();
     nd->displayText = toastText;

@@ -31,11 +31,17 @@ bool ScreenClear(GameContext& ctx) {
     auto* ui = UIManager::Instance(ctx);
     return !ui || ui->IsScreenClear();
 }
-DateTime Now(GameContext& ctx) { return ctx.clock ? ctx.clock->Now() : DateTime{}; }
+DateTime Now(GameContext& ctx) {
+    return ctx.clock ? ctx.clock->Now() : DateTime{};
+}
 }  // namespace
 
-GameManager* GameManager::Instance(GameContext& ctx) { return ctx.Instance<GameManager>(); }
-GameManagerShared& GameManager::Shared(GameContext& ctx) { return ctx.Statics<GameManagerShared>(); }
+GameManager* GameManager::Instance(GameContext& ctx) {
+    return ctx.Instance<GameManager>();
+}
+GameManagerShared& GameManager::Shared(GameContext& ctx) {
+    return ctx.Statics<GameManagerShared>();
+}
 
 std::vector<MergeSlot*> GameManager::AllSlots() const {
     std::vector<MergeSlot*> all;
@@ -45,7 +51,9 @@ std::vector<MergeSlot*> GameManager::AllSlots() const {
     return all;
 }
 
-int GameManager::CurrentStartIndex() const { return std::min(currentStartIndex + spawnLevelBoost, MaxIndex()); }
+int GameManager::CurrentStartIndex() const {
+    return std::min(currentStartIndex + spawnLevelBoost, MaxIndex());
+}
 
 double GameManager::IncomeMult() {
     return incomeMult * globalMult * bonusMult * spiritMult * BoardHooks::ZoneIncome(Ctx());
@@ -106,7 +114,8 @@ bool GameManager::TryInstantiate(int level, int& entry) {
     for (size_t i = 0; i < activeMonsters.size(); ++i) {
         if (activeMonsters[i].inUse) continue;
         const Monster& m = GetWorldMonster(level);
-        MonsterAvatar* av = MonsterAvatar::Create(Ctx(), dragHolder ? dragHolder : &GetNode(), m.avatar, monsterScale);
+        MonsterAvatar* av =
+            MonsterAvatar::Create(Ctx(), dragHolder ? dragHolder : &GetNode(), m.avatar, monsterScale);
         activeMonsters[i] = MonsterObject(level, av, 10 * GetDamageAtLevel(level));
         activeMonsters[i].inUse = true;
         entry = static_cast<int>(i);
@@ -126,7 +135,8 @@ MergeSlot* GameManager::SlotOf(const MonsterObject* monster) const {
     const int entry = EntryOf(monster);
     if (entry < 0) return nullptr;
     for (auto* s : AllSlots())
-        if (s->State() != TileState::Empty && s->State() != TileState::Gift && s->AvatarIndex() == entry) return s;
+        if (s->State() != TileState::Empty && s->State() != TileState::Gift && s->AvatarIndex() == entry)
+            return s;
     return nullptr;
 }
 
@@ -212,17 +222,26 @@ void GameManager::Upgrade(UpgradeType type, double effect, int level) {
             currentStartIndex = level;
             ResolveMerge();
             break;
-        case UpgradeType::SpawnSpeed: maxSpawnTime = static_cast<float>(effect); break;
-        case UpgradeType::GemChance: gemMergeChance = static_cast<float>(effect / 100); break;
-        case UpgradeType::DoubleSpawn: doubleSpawnChance = static_cast<float>(effect / 100); break;
-        case UpgradeType::SpawnHigher: spawnHigherChance = static_cast<float>(effect / 100); break;
+        case UpgradeType::SpawnSpeed:
+            maxSpawnTime = static_cast<float>(effect);
+            break;
+        case UpgradeType::GemChance:
+            gemMergeChance = static_cast<float>(effect / 100);
+            break;
+        case UpgradeType::DoubleSpawn:
+            doubleSpawnChance = static_cast<float>(effect / 100);
+            break;
+        case UpgradeType::SpawnHigher:
+            spawnHigherChance = static_cast<float>(effect / 100);
+            break;
     }
 }
 
 void GameManager::SetGlobalMult(double mult) {
     globalMult = mult;
     if (incomeMultLabel)
-        incomeMultLabel->text = Format("Current Income Multiplier: {0}x", CurrencyController::FormatToString(mult));
+        incomeMultLabel->text =
+            Format("Current Income Multiplier: {0}x", CurrencyController::FormatToString(mult));
 }
 
 void GameManager::IncrementIncomeMult(double by) {
@@ -238,7 +257,9 @@ void GameManager::SetSpawnPaused(bool paused) {
         SetSpawningDisplay();
 }
 
-void GameManager::ShowAssign() { StartRoutine(DirectToAssign()); }
+void GameManager::ShowAssign() {
+    StartRoutine(DirectToAssign());
+}
 
 void GameManager::Update(float dt) {
     if (spawnPaused) return;
@@ -303,7 +324,8 @@ void GameManager::Merge(MergeSlot* from, MergeSlot* to, bool silent, bool isAuto
     GameContext& c = Ctx();
     if (!from || !to || from == to) return;
     const int level = from->ItemIndex();
-    if (from->ItemIndex() == to->ItemIndex() && from->IsMergeable() && to->IsMergeable() && level < MaxIndex()) {
+    if (from->ItemIndex() == to->ItemIndex() && from->IsMergeable() && to->IsMergeable() &&
+        level < MaxIndex()) {
         const int newLevel = level + 1;
         from->SetupEmpty(true);
         int entry = 0;
@@ -368,7 +390,8 @@ void GameManager::Merge(MergeSlot* from, MergeSlot* to, bool silent, bool isAuto
             c.PlaySound("Swap", 0.25f);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -608,7 +631,8 @@ Routine GameManager::SetShowPrompt() {
         bool knockouts = BoardHooks::KnockoutsEnabled(Ctx());
         for (auto* s : AllSlots()) {
             MonsterObject* m = GetMonster(s->AvatarIndex());
-            bool show = s->State() == TileState::Active && m && m->inUse && m->currentHealth <= 0 && !knockouts;
+            bool show =
+                s->State() == TileState::Active && m && m->inUse && m->currentHealth <= 0 && !knockouts;
             s->SetPrompt(show);
         }
         co_await WaitSeconds(0.5);
@@ -639,7 +663,9 @@ Routine GameManager::DirectToAssign() {
     hand->SetActive(false);
 }
 
-std::string GameManager::TagForWorld(const std::string& key, int world) { return Format("w{0}_{1}", world, key); }
+std::string GameManager::TagForWorld(const std::string& key, int world) {
+    return Format("w{0}_{1}", world, key);
+}
 
 std::string GameManager::SaveLevelData() const {
     std::string out;
@@ -701,7 +727,8 @@ void GameManager::Load(const SaveDataWrapper& data) {
     if (data.HasTag("startTime")) {
         startTime = GetDateTime(data.LoadData("startTime", std::string()), now, &Ctx().log);
     } else {
-        DateTime starterEnd = GetDateTime(data.LoadData("starterEnd", std::string()), now.AddHours(24), &Ctx().log);
+        DateTime starterEnd =
+            GetDateTime(data.LoadData("starterEnd", std::string()), now.AddHours(24), &Ctx().log);
         startTime = starterEnd.AddHours(-24);
     }
     if (!spawnPaused)

@@ -37,7 +37,7 @@ struct GameManagerShared {
 // The one controller of the merge board: the slots and their monsters, the spawn timer, the
 // income figures, the game's mode and the saved form of the board.
 class GameManager : public Component, public ISaveLoad {
-public:
+  public:
     static GameManager* Instance(GameContext& ctx);
     static GameManagerShared& Shared(GameContext& ctx);
 
@@ -160,14 +160,14 @@ public:
     void LoadDefault() override;
     std::string TypeName() const override { return "GameManager"; }
 
-protected:
+  protected:
     void Awake() override;
     void OnEnable() override;
     void Start() override;
     void Update(float dt) override;
     void OnDestroy() override;
 
-private:
+  private:
     void Setup();
     void Spawn();
     void PlaySpawnEffect(MergeSlot* slot);

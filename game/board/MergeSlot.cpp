@@ -13,7 +13,9 @@
 
 namespace lk {
 
-MergeSlotShared& MergeSlot::Shared(GameContext& ctx) { return ctx.Statics<MergeSlotShared>(); }
+MergeSlotShared& MergeSlot::Shared(GameContext& ctx) {
+    return ctx.Statics<MergeSlotShared>();
+}
 
 void MergeSlot::SetState(TileState s) {
     tileState_ = s;
@@ -26,7 +28,9 @@ MonsterAvatar* MergeSlot::CurrentAvatar() const {
     return gm ? gm->GetAvatar(avatarIndex_) : nullptr;
 }
 
-Vec2 MergeSlot::AnchorWorldPos() const { return GetNode().WorldMatrix().Apply(avatarHome); }
+Vec2 MergeSlot::AnchorWorldPos() const {
+    return GetNode().WorldMatrix().Apply(avatarHome);
+}
 
 bool MergeSlot::IsMergeable() const {
     if (tileState_ != TileState::Active && tileState_ != TileState::Merging) return false;
@@ -145,12 +149,15 @@ void MergeSlot::OnPointerClick(PointerEvent&) {
 
 void MergeSlot::OnPointerEnter(PointerEvent&) {
     if (CurrentDragging() <= 0 || dragging_) return;
-    bool target = tileState_ == TileState::Active &&
-                  std::find(currentlyDragging.begin(), currentlyDragging.end(), itemIndex_) != currentlyDragging.end();
+    bool target =
+        tileState_ == TileState::Active &&
+        std::find(currentlyDragging.begin(), currentlyDragging.end(), itemIndex_) != currentlyDragging.end();
     ShowHighlight(true, target ? kMergeHighlight : kMoveHighlight);
 }
 
-void MergeSlot::OnPointerExit(PointerEvent&) { ShowHighlight(false); }
+void MergeSlot::OnPointerExit(PointerEvent&) {
+    ShowHighlight(false);
+}
 
 void MergeSlot::ShowHighlight(bool show, Color c) {
     if (!dragHighlight) return;
@@ -171,7 +178,8 @@ void MergeSlot::OnEnable() {
 }
 
 void MergeSlot::Update(float dt) {
-    if (!dragging_ && avatarHolder && avatarHolder->Parent() == &GetNode() && tileState_ != TileState::Merging)
+    if (!dragging_ && avatarHolder && avatarHolder->Parent() == &GetNode() &&
+        tileState_ != TileState::Merging)
         avatarHolder->position += (avatarHome - avatarHolder->position) * Clamp01(dt * 8);
     SlotUpdate(dt);
 }

@@ -30,7 +30,7 @@ class MergeSlot : public Component,
                   public IPointerClickHandler,
                   public IPointerEnterHandler,
                   public IPointerExitHandler {
-public:
+  public:
     static MergeSlotShared& Shared(GameContext& ctx);
     static constexpr const char* kTag = "MergeSlot";
 
@@ -75,14 +75,14 @@ public:
     void OnPointerExit(PointerEvent& e) override;
     std::string TypeName() const override { return "MergeSlot"; }
 
-protected:
+  protected:
     void OnEnable() override;
     void Update(float dt) override;
     // The per-frame work beyond the glide home (attack slots fight).
     virtual void SlotUpdate(float) {}
     void ShowHighlight(bool show, Color c = {});
 
-private:
+  private:
     void FreeEntry();
     bool dragging_ = false;
     int avatarIndex_ = -1;
@@ -92,7 +92,7 @@ private:
 
 // A slot whose monster also fights the hunters.
 class AttackSlot : public MergeSlot {
-public:
+  public:
     float MaxCooldown = 3;
     float attackCooldown = 3;
     double damage = 4.0;
@@ -103,7 +103,7 @@ public:
     void HitAction();
     std::string TypeName() const override { return "AttackSlot"; }
 
-protected:
+  protected:
     void SlotUpdate(float dt) override;
 };
 

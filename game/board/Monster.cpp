@@ -7,7 +7,9 @@
 
 namespace lk {
 
-bool MonsterObject::Dead() const { return currentHealth <= 0 || (avatar && avatar->IsDead()); }
+bool MonsterObject::Dead() const {
+    return currentHealth <= 0 || (avatar && avatar->IsDead());
+}
 
 void MonsterObject::Damage(GameContext& ctx, double amount) {
     currentHealth = std::max(0.0, currentHealth - amount);

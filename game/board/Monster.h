@@ -32,7 +32,7 @@ struct World {
 
 // A monster living on the board; slots refer to it by its entry in the board's list.
 class MonsterObject {
-public:
+  public:
     MonsterObject() = default;
     MonsterObject(int level, MonsterAvatar* figure, double health)
         : monsterIndex(level), avatar(figure), maxHealth(health), currentHealth(health) {}

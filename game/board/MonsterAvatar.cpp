@@ -7,8 +7,9 @@
 
 namespace lk {
 
-MonsterAvatar* MonsterAvatar::Create(GameContext& ctx, Node* parent, const std::shared_ptr<const SkeletonData>& rig,
-                                     float scale, bool withHealthbar) {
+MonsterAvatar* MonsterAvatar::Create(GameContext& ctx, Node* parent,
+                                     const std::shared_ptr<const SkeletonData>& rig, float scale,
+                                     bool withHealthbar) {
     Node* n = ctx.GetScene().CreateNode("Monster", parent);
     n->scale = {scale, scale};
     auto* fig = n->AddComponent<Figure>();
@@ -16,8 +17,8 @@ MonsterAvatar* MonsterAvatar::Create(GameContext& ctx, Node* parent, const std::
     fig->Play(monster_anim::kIdle, true);
     auto* wrapper = n->AddComponent<AnimationWrapper>();
     wrapper->figure = fig;
-    wrapper->profile = {monster_anim::kIdle, monster_anim::kDeath, monster_anim::kSpawn, monster_anim::kAttack,
-                        monster_anim::kHit};
+    wrapper->profile = {monster_anim::kIdle, monster_anim::kDeath, monster_anim::kSpawn,
+                        monster_anim::kAttack, monster_anim::kHit};
     Node* stun = n->AddChild("Stun");
     stun->position = {0, -150};
     auto* stars = stun->AddComponent<ParticleBurst>();

@@ -17,7 +17,7 @@ enum class CombatState;
 // A monster's figure: plays its combat states, flashes red when hit, shows its health and
 // lies stunned while knocked out.
 class MonsterAvatar : public Component {
-public:
+  public:
     Figure* figure = nullptr;
     AnimationWrapper* animationWrapper = nullptr;
     ParticleBurst* stunParticles = nullptr;
@@ -28,8 +28,9 @@ public:
     bool dead = false;
 
     // A figure node under parent, made from the rig; idle from the start.
-    static MonsterAvatar* Create(GameContext& ctx, Node* parent, const std::shared_ptr<const SkeletonData>& rig,
-                                 float scale = 1, bool withHealthbar = true);
+    static MonsterAvatar* Create(GameContext& ctx, Node* parent,
+                                 const std::shared_ptr<const SkeletonData>& rig, float scale = 1,
+                                 bool withHealthbar = true);
 
     bool IsDead() const { return dead; }
     void Scale();
@@ -45,10 +46,10 @@ public:
     CombatState GetCombatState() const;
     std::string TypeName() const override { return "MonsterAvatar"; }
 
-protected:
+  protected:
     void Update(float dt) override;
 
-private:
+  private:
     Color colour_ = colors::White;
     float scaleTime_ = -1;
     float targetScale_ = 1;

@@ -19,7 +19,8 @@ void LibrarySlot::Setup(int index) {
     auto* gm = GameManager::Instance(Ctx());
     if (!gm || gm->worlds.empty()) return;
     const Monster& m = gm->GetWorldMonster(index);
-    if (!monsterAvatar && monsterHolder) monsterAvatar = MonsterAvatar::Create(Ctx(), monsterHolder, m.avatar, 1.0f);
+    if (!monsterAvatar && monsterHolder)
+        monsterAvatar = MonsterAvatar::Create(Ctx(), monsterHolder, m.avatar, 1.0f);
     locked_ = index > gm->highestReached;
     if (monsterAvatar) monsterAvatar->SetColour(locked_ ? lockedColour : colors::White);
     if (lockedOverlay) lockedOverlay->SetActive(locked_);
@@ -33,7 +34,9 @@ void LibrarySlot::SetVisible(bool visible) {
     if (n.ActiveSelf() != visible) n.SetActive(visible);
 }
 
-void MonsterLibrary::Start() { Setup(); }
+void MonsterLibrary::Start() {
+    Setup();
+}
 
 void MonsterLibrary::Setup() {
     if (setup) return;
@@ -48,7 +51,8 @@ void MonsterLibrary::Setup() {
             row->size = {840, 340};
         }
         Vec2 at{i % 2 == 0 ? -212.0f : 212.0f, 170};
-        Image* card = ui::Panel(row, "Entry" + std::to_string(i), at, {400, 320}, palette::DuskLight, palette::Dusk, 30, 6);
+        Image* card = ui::Panel(row, "Entry" + std::to_string(i), at, {400, 320}, palette::DuskLight,
+                                palette::Dusk, 30, 6);
         card->raycastTarget = false;
         Node* c = &card->GetNode();
         Node* holder = c->AddChild("Holder");

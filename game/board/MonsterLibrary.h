@@ -15,7 +15,7 @@ class UIScreen;
 
 // One entry of the collection: the monster's figure, its number and name, or a locked card.
 class LibrarySlot : public Component {
-public:
+  public:
     MonsterAvatar* monsterAvatar = nullptr;
     Node* monsterHolder = nullptr;
     Node* lockedOverlay = nullptr;
@@ -28,14 +28,14 @@ public:
     bool Locked() const { return locked_; }
     std::string TypeName() const override { return "LibrarySlot"; }
 
-private:
+  private:
     bool locked_ = true;
 };
 
 // The collection screen: every monster of the catalogue, the ones not reached yet hidden.
 // Only the figures near the visible part of the list are shown, so scrolling stays cheap.
 class MonsterLibrary : public Component {
-public:
+  public:
     static constexpr int visibleRange = 14;
     std::vector<LibrarySlot*> slots;
     Text* countText = nullptr;
@@ -56,10 +56,10 @@ public:
     int Entries() const { return static_cast<int>(slots.size()); }
     std::string TypeName() const override { return "MonsterLibrary"; }
 
-protected:
+  protected:
     void Start() override;
 
-private:
+  private:
     void ApplyRange(const std::vector<int>& range);
 };
 

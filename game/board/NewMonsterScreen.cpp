@@ -19,7 +19,7 @@ namespace lk {
 namespace {
 // Slowly turning rays of light behind the new monster.
 class SunRays : public Component, public IDrawable {
-public:
+  public:
     float radius = 520;
     int rays = 14;
     Color color = Color::RGB(0xfff1a8, 0.22f);
@@ -40,11 +40,14 @@ Event<int>& NewMonsterScreen::OnNewMonsterScreenClose(GameContext& ctx) {
 }
 
 void NewMonsterScreen::OnEnable() {
-    subs.Add(GameManager::Shared(Ctx()).OnUnlockMonster, [this](int level, const Monster& m) { NewMonster(level, m); });
+    subs.Add(GameManager::Shared(Ctx()).OnUnlockMonster,
+             [this](int level, const Monster& m) { NewMonster(level, m); });
     subs.Add(UIManager::Shared(Ctx()).OnUICleared, [this] { CheckBacklog(); });
 }
 
-bool NewMonsterScreen::IsShowing() const { return screenRoot && screenRoot->ActiveSelf(); }
+bool NewMonsterScreen::IsShowing() const {
+    return screenRoot && screenRoot->ActiveSelf();
+}
 
 void NewMonsterScreen::NewMonster(int index, const Monster& monster) {
     auto* ui = UIManager::Instance(Ctx());
@@ -129,23 +132,29 @@ NewMonsterScreen* BuildNewMonsterScreen(GameContext& ctx, Node* screens) {
     burst->lifetime = 1.3f;
     burst->gravity = 400;
 
-    Image* plate = ui::Panel(root, "Plate", {0, 330}, {900, 380}, palette::Parchment, palette::ParchmentDark, 40, 14);
+    Image* plate =
+        ui::Panel(root, "Plate", {0, 330}, {900, 380}, palette::Parchment, palette::ParchmentDark, 40, 14);
     plate->outlineWidth = 8;
     Text* name = ui::Label(&plate->GetNode(), "Name", {0, -110}, {820, 100}, "", 72, palette::Gold);
     name->outlineColor = palette::Outline;
     name->outlineWidth = 5;
-    Text* desc = ui::Label(&plate->GetNode(), "Description", {0, 40}, {800, 170}, "", 42, palette::Ink, false);
+    Text* desc =
+        ui::Label(&plate->GetNode(), "Description", {0, 40}, {800, 170}, "", 42, palette::Ink, false);
     desc->outlineWidth = 0;
     desc->wrap = true;
 
     auto* screen = controller->AddComponent<NewMonsterScreen>();
-    ui::PillButton(root, "Awesome", {0, 640}, {460, 140}, "Awesome!", palette::Green, [screen] { screen->CloseScreen(); })
-        ->clickSound.clear();  // the close plays its own click
+    ui::PillButton(root, "Awesome", {0, 640}, {460, 140}, "Awesome!", palette::Green, [screen] {
+        screen->CloseScreen();
+    })->clickSound.clear();  // the close plays its own click
 
     // The card pops in with a little overshoot and the title breathes.
     auto* anim = root->AddComponent<Animator>();
     Node* title = root->FindChild("Title");
-    Animator::State pop{"NewMonster", 0.45f, false, true,
+    Animator::State pop{"NewMonster",
+                        0.45f,
+                        false,
+                        true,
                         [group, plate, title](float t) {
                             group->alpha = std::min(1.0f, t * 3);
                             float s = 0.6f + 0.4f * Evaluate(Ease::OutBack, t);
@@ -153,7 +162,10 @@ NewMonsterScreen* BuildNewMonsterScreen(GameContext& ctx, Node* screens) {
                             title->scale = {s, s};
                         },
                         "Shown"};
-    Animator::State shown{"Shown", 2.0f, true, true,
+    Animator::State shown{"Shown",
+                          2.0f,
+                          true,
+                          true,
                           [title](float t) {
                               float s = 1.0f + 0.04f * std::sin(t * 6.2831853f);
                               title->scale = {s, s};

@@ -21,7 +21,7 @@ struct NewMonsterShared {
 // The celebration of a newly reached level. Unlocks that happen while another screen is up
 // wait in a one-entry backlog: only the newest is shown, as soon as the board is clear.
 class NewMonsterScreen : public Component {
-public:
+  public:
     static Event<int>& OnNewMonsterScreenClose(GameContext& ctx);
 
     Node* screenRoot = nullptr;
@@ -43,10 +43,10 @@ public:
     bool IsShowing() const;
     std::string TypeName() const override { return "NewMonsterScreen"; }
 
-protected:
+  protected:
     void OnEnable() override;
 
-private:
+  private:
     Routine AttackOnce();
 };
 

@@ -10,11 +10,16 @@ namespace lk {
 
 const std::string& AnimationProfile::NameOf(CombatState s) const {
     switch (s) {
-        case CombatState::Entering: return walkAnimName;
-        case CombatState::Active: return idleAnimName;
-        case CombatState::Attacking: return attackAnimName;
-        case CombatState::Hit: return hitAnimName;
-        case CombatState::Dead: return deathAnimName;
+        case CombatState::Entering:
+            return walkAnimName;
+        case CombatState::Active:
+            return idleAnimName;
+        case CombatState::Attacking:
+            return attackAnimName;
+        case CombatState::Hit:
+            return hitAnimName;
+        case CombatState::Dead:
+            return deathAnimName;
     }
     return idleAnimName;
 }
@@ -97,7 +102,9 @@ void Healthbar::SetFade(float alpha) {
     if (fadeGroup) fadeGroup->alpha = alpha;
 }
 
-float Healthbar::Shown() const { return fadeGroup ? fadeGroup->alpha : 1; }
+float Healthbar::Shown() const {
+    return fadeGroup ? fadeGroup->alpha : 1;
+}
 
 void Healthbar::Update(float dt) {
     if (slider) slider->SetValue(slider->Value() + (targetValue - slider->Value()) * std::min(1.0f, dt * 4));

@@ -27,7 +27,7 @@ struct AnimationProfile {
 // lets attack and hit animations finish (queueing what is asked meanwhile), and passes the
 // figure's animation events on by name ("OnDamaging", ..., and "OnDeath" when death ends).
 class AnimationWrapper : public Component {
-public:
+  public:
     AnimationProfile profile;
     Figure* figure = nullptr;
     std::vector<std::function<void(const std::string&)>> onEventAction;
@@ -41,10 +41,10 @@ public:
     void AddEventHandler(std::function<void(const std::string&)> h) { onEventAction.push_back(std::move(h)); }
     std::string TypeName() const override { return "AnimationWrapper"; }
 
-protected:
+  protected:
     void Start() override;
 
-private:
+  private:
     void Listen();
     void PlayNow(CombatState state);
     void Raise(const std::string& e);
@@ -53,7 +53,7 @@ private:
 
 // A bar over a monster or hunter; glides to its value and can hide itself when idle.
 class Healthbar : public Component {
-public:
+  public:
     Slider* slider = nullptr;
     Group* fadeGroup = nullptr;
     bool autoHide = true;
@@ -68,7 +68,7 @@ public:
     // A bar of the given width under parent at pos: dark frame, coloured fill.
     static Healthbar* Create(Node* parent, Vec2 pos, float width, Color fill, bool autoHide);
 
-protected:
+  protected:
     void Update(float dt) override;
 };
 

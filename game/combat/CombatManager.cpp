@@ -7,12 +7,18 @@
 
 namespace lk {
 
-CombatManager* CombatManager::Instance(GameContext& ctx) { return ctx.Instance<CombatManager>(); }
+CombatManager* CombatManager::Instance(GameContext& ctx) {
+    return ctx.Instance<CombatManager>();
+}
 
 void CombatManager::SetTemporaryBoost(CombatAttribute attribute, float m) {
     switch (attribute) {
-        case CombatAttribute::Damage: temporaryDamageMult = m; break;
-        case CombatAttribute::AttackSpeed: temporaryAttackSpeedMult = m; break;
+        case CombatAttribute::Damage:
+            temporaryDamageMult = m;
+            break;
+        case CombatAttribute::AttackSpeed:
+            temporaryAttackSpeedMult = m;
+            break;
     }
 }
 

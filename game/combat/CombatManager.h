@@ -10,7 +10,7 @@ enum class CombatAttribute { Damage = 0, AttackSpeed = 1 };
 // The fight's multipliers. Spirits set the permanent ones (percentages), boosts the
 // temporary ones (multipliers, back to their neutral value when they end).
 class CombatManager : public Component {
-public:
+  public:
     static CombatManager* Instance(GameContext& ctx);
 
     float damageMult = 1, temporaryDamageMult = 1;
@@ -36,7 +36,7 @@ public:
     void SetTemporaryBoost(CombatAttribute attribute, float m);
     std::string TypeName() const override { return "CombatManager"; }
 
-protected:
+  protected:
     void Awake() override;
     void OnDestroy() override;
 };

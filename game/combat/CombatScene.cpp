@@ -41,11 +41,13 @@ bool ReadCombatContent(const nlohmann::json& root, CombatContent& out, std::stri
                 return false;
             }
         Zone z;
-        for (auto [field, dest] : {std::pair{"prefixes", &z.prefixes}, {"nouns", &z.nouns}, {"suffixes", &z.suffixes}}) {
+        for (auto [field, dest] :
+             {std::pair{"prefixes", &z.prefixes}, {"nouns", &z.nouns}, {"suffixes", &z.suffixes}}) {
             const auto& words = r.Array(b, field, where);
             for (size_t w = 0; w < words.size(); ++w) {
                 if (!words[w].is_string()) {
-                    error = "zones.json: " + where + "." + field + "[" + std::to_string(w) + "]: expected a text";
+                    error =
+                        "zones.json: " + where + "." + field + "[" + std::to_string(w) + "]: expected a text";
                     return false;
                 }
                 dest->push_back(words[w].get<std::string>());
@@ -81,7 +83,8 @@ void BuildCombat(GameContext& ctx, const CombatSceneRefs& refs, const CombatCont
     bgNode->SetActive(false);
     auto* backgrounds = bgNode->AddComponent<BackgroundManager>();
     backgrounds->backgrounds = content.backgrounds;
-    if (Node* bd = refs.battle->FindChild("Backdrop")) backgrounds->backdrop = bd->GetComponent<ForestBackdrop>();
+    if (Node* bd = refs.battle->FindChild("Backdrop"))
+        backgrounds->backdrop = bd->GetComponent<ForestBackdrop>();
     bgNode->SetActive(true);
 
     Node* battle = refs.battle;
@@ -94,7 +97,8 @@ void BuildCombat(GameContext& ctx, const CombatSceneRefs& refs, const CombatCont
                              palette::Night.WithAlpha(0.6f), 30, 0);
     kills->outlineWidth = 0;
     ui::Icon(&kills->GetNode(), "Skull", {-90, 0}, {46, 46}, "skull");
-    zones->killCountText = ui::Label(&kills->GetNode(), "Count", {22, 0}, {170, 52}, "0/10", 38, palette::Cream);
+    zones->killCountText =
+        ui::Label(&kills->GetNode(), "Count", {22, 0}, {170, 52}, "0/10", 38, palette::Cream);
     auto* killsButton = kills->GetNode().AddComponent<Button>();
     killsButton->onClick.Subscribe([zones] { zones->NotifyRemaining(); });
 

@@ -25,7 +25,7 @@ bool ReadCombatContent(const nlohmann::json& root, CombatContent& out, std::stri
 struct CombatSceneRefs {
     Node* managers = nullptr;
     Node* battle = nullptr;
-    Node* effectsLayer = nullptr;  // above the board, for popups and bursts
+    Node* effectsLayer = nullptr;       // above the board, for popups and bursts
     std::vector<Vec2> hunterPositions;  // canvas
 };
 

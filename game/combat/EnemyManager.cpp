@@ -16,7 +16,9 @@
 
 namespace lk {
 
-EnemyManager* EnemyManager::Instance(GameContext& ctx) { return ctx.Instance<EnemyManager>(); }
+EnemyManager* EnemyManager::Instance(GameContext& ctx) {
+    return ctx.Instance<EnemyManager>();
+}
 
 void EnemyManager::Awake() {
     Ctx().RegisterInstance(std::type_index(typeid(EnemyManager)), this);
@@ -26,7 +28,9 @@ void EnemyManager::Awake() {
     BoardHooks::Of(Ctx()).enemyInit = [this] { Init(); };
 }
 
-void EnemyManager::OnDestroy() { BoardHooks::Of(Ctx()).enemyInit = nullptr; }
+void EnemyManager::OnDestroy() {
+    BoardHooks::Of(Ctx()).enemyInit = nullptr;
+}
 
 double EnemyManager::BaseHealthAtLevel(int level) {
     double a = 20;
@@ -53,7 +57,8 @@ void EnemyManager::Init() {
         remaining.erase(remaining.begin() + pick);
     }
     auto* zone = ZoneManager::Instance(Ctx());
-    int count = std::min(static_cast<int>(slots.size()), zone ? zone->Remaining() : static_cast<int>(slots.size()));
+    int count =
+        std::min(static_cast<int>(slots.size()), zone ? zone->Remaining() : static_cast<int>(slots.size()));
     for (int i = 0; i < static_cast<int>(order.size()); ++i) {
         HunterSlot* s = slots[order[i]];
         if (i < count) {
@@ -114,8 +119,14 @@ AnimationProfile EnemyManager::GetProfile(WeaponStyle style) const {
     return it == animationProfiles.end() ? AnimationProfile{} : it->second;
 }
 
-void EnemyManager::Save(SaveDictionary& saveData) { saveData["highestDefeated"] = static_cast<int32_t>(highestDefeated); }
-void EnemyManager::Load(const SaveDataWrapper& data) { highestDefeated = data.LoadData("highestDefeated", int32_t{0}); }
-void EnemyManager::LoadDefault() { highestDefeated = 0; }
+void EnemyManager::Save(SaveDictionary& saveData) {
+    saveData["highestDefeated"] = static_cast<int32_t>(highestDefeated);
+}
+void EnemyManager::Load(const SaveDataWrapper& data) {
+    highestDefeated = data.LoadData("highestDefeated", int32_t{0});
+}
+void EnemyManager::LoadDefault() {
+    highestDefeated = 0;
+}
 
 }  // namespace lk

@@ -15,7 +15,7 @@ class ParticleBurst;
 
 // The hunter positions, the hunters' level and health, and where a monster's hit lands.
 class EnemyManager : public Component, public ISaveLoad {
-public:
+  public:
     static EnemyManager* Instance(GameContext& ctx);
 
     std::map<WeaponStyle, AnimationProfile> animationProfiles;
@@ -42,7 +42,7 @@ public:
     void LoadDefault() override;
     std::string TypeName() const override { return "EnemyManager"; }
 
-protected:
+  protected:
     void Awake() override;
     void OnDestroy() override;
 };

@@ -83,7 +83,6 @@ Color Mix(Color a, Color b, float t) {
     return Color::Lerp(a, b, t);
 }
 
-
 // An open smooth curve through the points (Catmull-Rom with the ends repeated).
 std::vector<Vec2> OpenSpline(const std::vector<Vec2>& c, int perSegment) {
     std::vector<Vec2> out;

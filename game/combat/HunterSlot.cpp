@@ -15,11 +15,19 @@
 
 namespace lk {
 
-bool HunterSlot::IsAlive() const { return hunterAvatar && !hunterAvatar->IsDead(); }
-bool HunterSlot::CanBeHit() const { return IsAlive() && hunterAvatar->CurrentState() == CombatState::Active; }
-bool HunterSlot::IsActive() const { return IsAlive() && hunterAvatar->CurrentState() != CombatState::Entering; }
+bool HunterSlot::IsAlive() const {
+    return hunterAvatar && !hunterAvatar->IsDead();
+}
+bool HunterSlot::CanBeHit() const {
+    return IsAlive() && hunterAvatar->CurrentState() == CombatState::Active;
+}
+bool HunterSlot::IsActive() const {
+    return IsAlive() && hunterAvatar->CurrentState() != CombatState::Entering;
+}
 
-HunterProfile HunterSlot::GetProfile() { return RandomHunterProfile(Ctx().random, possibleJobs); }
+HunterProfile HunterSlot::GetProfile() {
+    return RandomHunterProfile(Ctx().random, possibleJobs);
+}
 
 void HunterSlot::Setup(int level, double health) {
     GetNode().SetActive(true);
@@ -108,7 +116,8 @@ void HunterSlot::Update(float dt) {
     }
     auto* gm = GameManager::Instance(Ctx());
     if (!gm || gm->CurrentState() != GameState::MainGame) return;
-    if (!hunterAvatar || hunterAvatar->IsDead() || hunterAvatar->CurrentState() != CombatState::Active) return;
+    if (!hunterAvatar || hunterAvatar->IsDead() || hunterAvatar->CurrentState() != CombatState::Active)
+        return;
     if (!gm->AnyCanBeHit()) return;
     attackCooldown -= dt * currentProfile.attackSpeed;
     if (attackCooldown > 0) return;

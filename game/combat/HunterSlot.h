@@ -14,7 +14,7 @@ class Text;
 // One hunter position: the hunter standing there, its health, hit and bounty, its own
 // attacks on the monsters, and the popup over its head.
 class HunterSlot : public Component {
-public:
+  public:
     Healthbar* healthbar = nullptr;
     HunterCombatProfile currentProfile;
     HunterAvatar* hunterAvatar = nullptr;
@@ -39,10 +39,10 @@ public:
     HunterProfile GetProfile();
     std::string TypeName() const override { return "HunterSlot"; }
 
-protected:
+  protected:
     void Update(float dt) override;
 
-private:
+  private:
     Routine ShowBounty(double gold);
     void ShowPopup(const std::string& text);
     float popupLeft_ = 0;

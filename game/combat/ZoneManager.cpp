@@ -29,16 +29,22 @@ std::string Zone::GetName(Random& random) const {
     return Format("{0} {1}", pick(prefixes), pick(nouns));
 }
 
-ZoneManager* ZoneManager::Instance(GameContext& ctx) { return ctx.Instance<ZoneManager>(); }
+ZoneManager* ZoneManager::Instance(GameContext& ctx) {
+    return ctx.Instance<ZoneManager>();
+}
 
 void ZoneManager::Awake() {
     Ctx().RegisterInstance(std::type_index(typeid(ZoneManager)), this);
     BoardHooks::Of(Ctx()).zoneIncomeMult = [this] { return IncomeMult(); };
 }
 
-void ZoneManager::OnDestroy() { BoardHooks::Of(Ctx()).zoneIncomeMult = nullptr; }
+void ZoneManager::OnDestroy() {
+    BoardHooks::Of(Ctx()).zoneIncomeMult = nullptr;
+}
 
-double ZoneManager::HealthMult() const { return (1 + currentLevel * 0.03125) * std::pow(1.01, currentLevel); }
+double ZoneManager::HealthMult() const {
+    return (1 + currentLevel * 0.03125) * std::pow(1.01, currentLevel);
+}
 
 bool ZoneManager::CanMoreSpawn() const {
     auto* enemies = EnemyManager::Instance(const_cast<GameContext&>(Ctx()));
@@ -80,7 +86,8 @@ void ZoneManager::RegisterLastDeath() {
 }
 
 void ZoneManager::NotifyRemaining() {
-    if (Remaining() > 0) NotificationDisplay::Show(Ctx(), Format("Defeat {0} more hunters to advance", Remaining()));
+    if (Remaining() > 0)
+        NotificationDisplay::Show(Ctx(), Format("Defeat {0} more hunters to advance", Remaining()));
 }
 
 Routine ZoneManager::TransitionToNewZone() {
@@ -102,7 +109,8 @@ Routine ZoneManager::TransitionToNewZone() {
     SetRequirement();
     co_await WaitSeconds(0.75);
     if (zoneIntroText) zoneIntroText->text = Format("Zone {0}", currentLevel + 1);
-    if (zoneNameText && !zones.empty()) zoneNameText->text = zones[background % zones.size()].GetName(Ctx().random);
+    if (zoneNameText && !zones.empty())
+        zoneNameText->text = zones[background % zones.size()].GetName(Ctx().random);
     if (announcement) announcement->SetActive(true);
     Ctx().PlaySound("Victory", 0.75f);
     if (auto* enemies = EnemyManager::Instance(Ctx())) enemies->RespawnAll();
@@ -129,7 +137,8 @@ void ZoneManager::Load(const SaveDataWrapper& data) {
     killedThisLevel = data.LoadData("zoneKills", static_cast<int32_t>(killedThisLevel));
     // A damaged file's zone is brought back into what the game can count with.
     if (currentLevel < 0 || currentLevel > kMaxZone || killedThisLevel < 0) {
-        Ctx().log.Warning(Format("Saved zone {0} with {1} kills is out of range; clamped", currentLevel, killedThisLevel));
+        Ctx().log.Warning(
+            Format("Saved zone {0} with {1} kills is out of range; clamped", currentLevel, killedThisLevel));
         currentLevel = std::clamp(currentLevel, 0, kMaxZone);
         killedThisLevel = std::max(0, killedThisLevel);
     }

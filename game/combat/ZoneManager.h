@@ -23,7 +23,7 @@ struct Zone {
 
 // Zones of the fight: kills needed, the multipliers they bring, and the move to the next.
 class ZoneManager : public Component, public ISaveLoad {
-public:
+  public:
     static ZoneManager* Instance(GameContext& ctx);
 
     static constexpr int kMaxZone = 1000000;  // far past any play; keeps the zone arithmetic in range
@@ -58,12 +58,12 @@ public:
     void LoadDefault() override;
     std::string TypeName() const override { return "ZoneManager"; }
 
-protected:
+  protected:
     void Awake() override;
     void OnDestroy() override;
     void Update(float dt) override;
 
-private:
+  private:
     Routine TransitionToNewZone();
     void RefreshTexts();
     bool transitioning_ = false;

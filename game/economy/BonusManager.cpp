@@ -20,13 +20,21 @@
 
 namespace lk {
 
-BonusManager* BonusManager::Instance(GameContext& ctx) { return ctx.Instance<BonusManager>(); }
+BonusManager* BonusManager::Instance(GameContext& ctx) {
+    return ctx.Instance<BonusManager>();
+}
 
-bool BonusManager::AutoMergeAttackSlots(GameContext& ctx) { return BoardHooks::Of(ctx).autoMergeAttackSlots; }
+bool BonusManager::AutoMergeAttackSlots(GameContext& ctx) {
+    return BoardHooks::Of(ctx).autoMergeAttackSlots;
+}
 
-void BonusManager::Awake() { Ctx().RegisterInstance(std::type_index(typeid(BonusManager)), this); }
+void BonusManager::Awake() {
+    Ctx().RegisterInstance(std::type_index(typeid(BonusManager)), this);
+}
 
-DateTime BonusManager::Now() { return Ctx().clock ? Ctx().clock->Now() : DateTime{}; }
+DateTime BonusManager::Now() {
+    return Ctx().clock ? Ctx().clock->Now() : DateTime{};
+}
 
 std::string BonusManager::RemainingText(double seconds) {
     const long long s = std::isfinite(seconds) && seconds > 0 ? static_cast<long long>(seconds) : 0;
@@ -35,7 +43,9 @@ std::string BonusManager::RemainingText(double seconds) {
     return Format("{0:02}:{1:02}", m, sec);
 }
 
-double BonusManager::DoubleSecondsLeft() { return std::max(0.0, DateTime::SecondsBetween(Now(), doubleUpTime)); }
+double BonusManager::DoubleSecondsLeft() {
+    return std::max(0.0, DateTime::SecondsBetween(Now(), doubleUpTime));
+}
 
 namespace {
 void SetText(Text* t, const std::string& s) {
@@ -119,7 +129,9 @@ void BonusManager::HandleDoubleResult() {
     ActivateDoubleBoost(kDoubleMinutes);
 }
 
-void BonusManager::FreeDouble() { ActivateDoubleBoost(kDoubleMinutes); }
+void BonusManager::FreeDouble() {
+    ActivateDoubleBoost(kDoubleMinutes);
+}
 
 void BonusManager::HandleMergeResult() {
     if (!autoMerger || !autoMerger->IsRoomForMore()) {
@@ -129,7 +141,9 @@ void BonusManager::HandleMergeResult() {
     ActivateAutoMerge(false);
 }
 
-void BonusManager::FreeAutoMerge() { ActivateAutoMerge(false); }
+void BonusManager::FreeAutoMerge() {
+    ActivateAutoMerge(false);
+}
 
 void BonusManager::BuyAutoMerge() {
     // Gems buy time only when time is added: never while the auto-merger already runs.

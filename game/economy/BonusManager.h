@@ -19,7 +19,7 @@ class UIScreen;
 // The bonus menu's two timed bonuses: double income for a quarter of an hour, and the
 // auto-merger. Both come free through reward buttons; auto-merge time can also be bought.
 class BonusManager : public Component, public ISaveLoad {
-public:
+  public:
     static constexpr int kDoubleMinutes = 15;
     static constexpr int kAutoMergeGems = 20;
 
@@ -75,10 +75,10 @@ public:
     void LoadDefault() override;
     std::string TypeName() const override { return "BonusManager"; }
 
-protected:
+  protected:
     void Awake() override;
 
-private:
+  private:
     DateTime Now();
     void HandleLoaded();
     void ShowDouble(bool on);

@@ -28,7 +28,8 @@ Node* Row(Node* body, const std::string& name, float y, const std::string& icon,
     ui::Medallion(row, {-300, -70}, 170, icon);
     Text* t = ui::Label(row, "Title", {90, -135}, {620, 70}, title, 54, palette::Ink, true, HAlign::Left);
     t->outlineWidth = 0;
-    Text* d = ui::Label(row, "Description", {90, -45}, {620, 110}, description, 38, palette::Ink, false, HAlign::Left);
+    Text* d = ui::Label(row, "Description", {90, -45}, {620, 110}, description, 38, palette::Ink, false,
+                        HAlign::Left);
     d->outlineWidth = 0;
     d->minFontSize = 36;
     timeText = ui::Label(row, "Time", {-300, 105}, {220, 64}, "", 44, palette::GreenDark, true);
@@ -66,22 +67,25 @@ BonusManager* BuildBonuses(GameContext& ctx, const BonusSceneRefs& refs) {
         ui::CardScreen card = ui::Card(refs.screens, "Bonuses", "Bonuses", {940, 1560});
         Node* body = card.body;  // 860 x 1360
         manager->bonusScreen = card.screen;
-        Text* hint = ui::Label(body, "Hint", {0, -630}, {820, 60}, "Free help for your lair!", 40, palette::Ink);
+        Text* hint =
+            ui::Label(body, "Hint", {0, -630}, {820, 60}, "Free help for your lair!", 40, palette::Ink);
         hint->outlineWidth = 0;
 
         Node* dbl = Row(body, "DoubleIncome", -380, "coin", "Double Income",
                         "Every coin your monsters win counts twice, for 15 minutes.", manager->doubleTime);
-        ui::Label(dbl, "X2", {-300, -70}, {150, 90}, "x2", 64, palette::Gold)->outlineColor = palette::Outline;
+        ui::Label(dbl, "X2", {-300, -70}, {150, 90}, "x2", 64, palette::Gold)->outlineColor =
+            palette::Outline;
         manager->doubleButton = AdButton::Create(dbl, "FreeDouble", {190, 110}, {320, 112}, "bonusDouble");
         manager->doubleButton->completeEvent.Subscribe([manager] { manager->HandleDoubleResult(); });
 
         Node* merge = Row(body, "AutoMerge", 60, "merge", "Auto-Merge",
                           "Pairs merge on their own: 5 minutes free, 10 for gems.", manager->mergeTime);
-        manager->autoMergeButton = AdButton::Create(merge, "FreeAutoMerge", {270, 110}, {250, 112}, "bonusAutoMerge");
+        manager->autoMergeButton =
+            AdButton::Create(merge, "FreeAutoMerge", {270, 110}, {250, 112}, "bonusAutoMerge");
         manager->autoMergeButton->completeEvent.Subscribe([manager] { manager->HandleMergeResult(); });
-        manager->autoMergeGems = ui::PillButton(merge, "BuyAutoMerge", {0, 110}, {250, 112},
-                                                "<sprite index=10> 20", palette::Blue,
-                                                [manager] { manager->BuyAutoMerge(); });
+        manager->autoMergeGems =
+            ui::PillButton(merge, "BuyAutoMerge", {0, 110}, {250, 112}, "<sprite index=10> 20", palette::Blue,
+                           [manager] { manager->BuyAutoMerge(); });
 
         // Whether auto-merge also takes the fighters: a switch with its two faces.
         Image* sw = ui::Panel(body, "MergeAttack", {0, 470}, kRowSize - Vec2{0, 160}, palette::Cream,
@@ -89,11 +93,11 @@ BonusManager* BuildBonuses(GameContext& ctx, const BonusSceneRefs& refs) {
         sw->outlineColor = palette::ParchmentDark;
         sw->outlineWidth = 4;
         Node* swRow = &sw->GetNode();
-        Text* cap = ui::Label(swRow, "Caption", {-110, -30}, {560, 70}, "Merge fighters too", 48, palette::Ink, true,
-                              HAlign::Left);
+        Text* cap = ui::Label(swRow, "Caption", {-110, -30}, {560, 70}, "Merge fighters too", 48,
+                              palette::Ink, true, HAlign::Left);
         cap->outlineWidth = 0;
-        Text* sub = ui::Label(swRow, "Description", {-110, 40}, {560, 60}, "Auto-merge also takes attack slots",
-                              36, palette::Ink, false, HAlign::Left);
+        Text* sub = ui::Label(swRow, "Description", {-110, 40}, {560, 60},
+                              "Auto-merge also takes attack slots", 36, palette::Ink, false, HAlign::Left);
         sub->outlineWidth = 0;
         Node* track = swRow->AddChild("Switch");
         track->position = {300, 0};
@@ -109,12 +113,14 @@ BonusManager* BuildBonuses(GameContext& ctx, const BonusSceneRefs& refs) {
             t->outlineWidth = 5;
             t->raycastTarget = false;
             Node* n = &t->GetNode();
-            Image* knob = ui::Panel(n, "Knob", {on ? 46.0f : -46.0f, 0}, {80, 80}, palette::Cream, palette::Cream, 40, 0);
+            Image* knob = ui::Panel(n, "Knob", {on ? 46.0f : -46.0f, 0}, {80, 80}, palette::Cream,
+                                    palette::Cream, 40, 0);
             knob->shape = Shape::Circle;
             knob->outlineColor = palette::Outline;
             knob->outlineWidth = 4;
             knob->raycastTarget = false;
-            ui::Label(n, "Text", {on ? -40.0f : 40.0f, 0}, {90, 60}, on ? "ON" : "OFF", 36, colors::White, true);
+            ui::Label(n, "Text", {on ? -40.0f : 40.0f, 0}, {90, 60}, on ? "ON" : "OFF", 36, colors::White,
+                      true);
             return n;
         };
         manager->mergeAttackOn = face("On", true);
@@ -123,19 +129,19 @@ BonusManager* BuildBonuses(GameContext& ctx, const BonusSceneRefs& refs) {
         toggle->clickSound.clear();  // the manager makes the switch's sound
         toggle->onClick.Subscribe([manager] { manager->ToggleAutoMergeAttackSlots(); });
 
-        ui::PillButton(body, "Done", {0, 620}, {340, 110}, "Done", palette::Green, [screen = card.screen] {
-            screen->Close();
-        });
+        ui::PillButton(body, "Done", {0, 620}, {340, 110}, "Done", palette::Green,
+                       [screen = card.screen] { screen->Close(); });
         // Every opening shows the buttons as they stand now.
         card.screen->onOpen.Subscribe([manager] { manager->SetupButtons(); });
     }
 
     if (refs.battle) {
         const Vec2 right{refs.battle->size.x / 2 - 125, -refs.battle->size.y / 2 + 140};
-        manager->doubleNotification = Notification(refs.battle, "DoubleNotification", right, "coin", palette::Gold,
-                                                   manager->doubleNotText, manager);
-        manager->mergeNotification = Notification(refs.battle, "MergeNotification", right + Vec2{0, 86}, "merge",
-                                                  Color::RGB(0xd9a6ff), manager->mergeNotText, manager);
+        manager->doubleNotification = Notification(refs.battle, "DoubleNotification", right, "coin",
+                                                   palette::Gold, manager->doubleNotText, manager);
+        manager->mergeNotification =
+            Notification(refs.battle, "MergeNotification", right + Vec2{0, 86}, "merge", Color::RGB(0xd9a6ff),
+                         manager->mergeNotText, manager);
     }
     if (refs.topBar)
         if (Node* icon = refs.topBar->Find("Gold/Icon")) {
@@ -154,7 +160,8 @@ BonusManager* BuildBonuses(GameContext& ctx, const BonusSceneRefs& refs) {
         }
     if (refs.bottomBar)
         if (Node* open = refs.bottomBar->FindChild("bonuses"))
-            if (auto* b = open->GetComponent<Button>()) b->onClick.Subscribe([manager] { manager->OpenMenu(); });
+            if (auto* b = open->GetComponent<Button>())
+                b->onClick.Subscribe([manager] { manager->OpenMenu(); });
 
     node->SetActive(true);
     return manager;

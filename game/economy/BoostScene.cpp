@@ -119,12 +119,13 @@ void SpinningStar(GameContext& ctx, Node* parent, const std::string& name, Vec2 
     star->shape = Shape::Star;
     star->color = color;
     Node* n = &star->GetNode();
-    TweenSpec spin;
+    TweenSettings spin;
     spin.duration = seconds;
     spin.loops = -1;
     spin.ease = Ease::Linear;
     spin.unscaled = true;
-    ctx.Tweens().Run(spin, [n](float t) { n->rotation = 360 * t; }, {}, n);
+    ctx.Tweens().Run(
+        spin, [n](float t) { n->rotation = 360 * t; }, {}, n);
 }
 
 // The button that flies in from the left edge with an offer, bobs while it waits, and flies out.
@@ -253,10 +254,12 @@ void BuildBoostScreen(GameContext& ctx, Node* screens, BoostManager* manager) {
 }  // namespace
 
 bool ReadBoostContent(const json& root, BoostContent& out, std::string& error) {
-    return ReadBoostContent(root, out, error, [](const std::string& name) { return Bindings::Game().Has(name); });
+    return ReadBoostContent(root, out, error,
+                            [](const std::string& name) { return Bindings::Game().Has(name); });
 }
 
-bool ReadBoostContent(const json& root, BoostContent& out, std::string& error, const ReceiverCheck& knownReceiver) {
+bool ReadBoostContent(const json& root, BoostContent& out, std::string& error,
+                      const ReceiverCheck& knownReceiver) {
     out = BoostContent{};
     ContentReader r(kFile, root);
     const json& list = r.Array(root, "boosts", "");

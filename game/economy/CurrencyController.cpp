@@ -350,9 +350,10 @@ void CurrencyController::Load(const SaveDataWrapper& loadedData) {
     timesReset = loadedData.LoadData("timesReset", int32_t{0});
     // A damaged file must not put a balance the game cannot show or spend into play (gold has
     // its own repair below).
-    const std::pair<const char*, double*> balances[] = {
-        {"totalGold", &totalGoldEver}, {"totalThisRound", &totalGoldThisRound},
-        {"prestige", &prestigeCurrency}, {"diamonds", &totalDiamonds}};
+    const std::pair<const char*, double*> balances[] = {{"totalGold", &totalGoldEver},
+                                                        {"totalThisRound", &totalGoldThisRound},
+                                                        {"prestige", &prestigeCurrency},
+                                                        {"diamonds", &totalDiamonds}};
     for (auto& [key, value] : balances)
         if (!std::isfinite(*value) || *value < 0) {
             Ctx().log.Warning(std::string("Saved \"") + key + "\" is not a usable amount; it starts from 0");

@@ -37,7 +37,7 @@ Node* Hint(GameContext& ctx, Node* parent, const std::string& name, Vec2 pos, fl
     Image* img = ui::Icon(parent, name, pos, {96, 96}, sprite, palette::Gold);
     Node* n = &img->GetNode();
     n->rotation = rotation;
-    TweenSpec spec;
+    TweenSettings spec;
     spec.duration = 0.45f;
     spec.loops = -1;
     spec.yoyo = true;

@@ -4,7 +4,11 @@
 
 namespace lk {
 
-void InfectionCounter::CountMerge(GameContext& ctx) { ++ctx.Statics<InfectionCounter>().merges; }
-int InfectionCounter::Merges(GameContext& ctx) { return ctx.Statics<InfectionCounter>().merges; }
+void InfectionCounter::CountMerge(GameContext& ctx) {
+    ++ctx.Statics<InfectionCounter>().merges;
+}
+int InfectionCounter::Merges(GameContext& ctx) {
+    return ctx.Statics<InfectionCounter>().merges;
+}
 
 }  // namespace lk

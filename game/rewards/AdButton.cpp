@@ -9,7 +9,8 @@
 
 namespace lk {
 
-AdButton* AdButton::Create(Node* parent, const std::string& name, Vec2 pos, Vec2 size, const std::string& placement) {
+AdButton* AdButton::Create(Node* parent, const std::string& name, Vec2 pos, Vec2 size,
+                           const std::string& placement) {
     Button* b = ui::PillButton(parent, name, pos, size, kFreeCaption, palette::Green);
     Node* n = &b->GetNode();
     auto* ad = n->AddComponent<AdButton>();
@@ -28,7 +29,9 @@ void AdButton::OnEnable() {
     subs.Add(AdHub::OnAvailabilityChange(Ctx()), [this] { SetupFromStatus(); });
 }
 
-void AdButton::OnDestroy() { subs.Clear(); }
+void AdButton::OnDestroy() {
+    subs.Clear();
+}
 
 void AdButton::Start() {
     SetupFromStatus();
@@ -55,7 +58,8 @@ void AdButton::SetupFromStatus() {
 }
 
 void AdButton::TriggerEvent() {
-    AdHub::SubmitAd(Ctx(), [this] { completeEvent.Raise(); }, id);
+    AdHub::SubmitAd(
+        Ctx(), [this] { completeEvent.Raise(); }, id);
 }
 
 }  // namespace lk

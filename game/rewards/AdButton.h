@@ -15,7 +15,7 @@ class Text;
 // A button that hands out a reward through the gate. Its screen decides when it may be
 // pressed (SetInteractable); it always reads "Free".
 class AdButton : public Component {
-public:
+  public:
     static constexpr const char* kFreeCaption = "<sprite index=1> Free";
 
     Text* statusText = nullptr;
@@ -26,19 +26,20 @@ public:
     Event<> completeEvent;
 
     // A green pill with the caption, ready to bind: completeEvent is the reward.
-    static AdButton* Create(Node* parent, const std::string& name, Vec2 pos, Vec2 size, const std::string& placement);
+    static AdButton* Create(Node* parent, const std::string& name, Vec2 pos, Vec2 size,
+                            const std::string& placement);
 
     void SetInteractable(bool usable);
     void TriggerEvent();
     void SetupFromStatus();
     std::string TypeName() const override { return "AdButton"; }
 
-protected:
+  protected:
     void OnEnable() override;
     void Start() override;
     void OnDestroy() override;
 
-private:
+  private:
     void WatchButton();
     bool wired_ = false;
 };

@@ -7,10 +7,16 @@
 
 namespace lk {
 
-AdHub* AdHub::Instance(GameContext& ctx) { return ctx.Instance<AdHub>(); }
-AdHubShared& AdHub::Shared(GameContext& ctx) { return ctx.Statics<AdHubShared>(); }
+AdHub* AdHub::Instance(GameContext& ctx) {
+    return ctx.Instance<AdHub>();
+}
+AdHubShared& AdHub::Shared(GameContext& ctx) {
+    return ctx.Statics<AdHubShared>();
+}
 
-void AdHub::Awake() { Ctx().RegisterInstance(std::type_index(typeid(AdHub)), this); }
+void AdHub::Awake() {
+    Ctx().RegisterInstance(std::type_index(typeid(AdHub)), this);
+}
 
 void AdHub::SubmitAd(GameContext& ctx, const std::function<void()>& callback, const std::string& placement) {
     if (AdHub* hub = Instance(ctx)) {
@@ -28,6 +34,8 @@ void AdHub::SubmitAd(const std::function<void()>& callback, const std::string& p
     if (callback) callback();
 }
 
-void AdHub::OnStatusChange(GameContext& ctx) { Shared(ctx).OnAvailabilityChange.Raise(); }
+void AdHub::OnStatusChange(GameContext& ctx) {
+    Shared(ctx).OnAvailabilityChange.Raise();
+}
 
 }  // namespace lk

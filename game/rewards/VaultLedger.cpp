@@ -4,7 +4,11 @@
 
 namespace lk {
 
-void VaultLedger::AddGem(GameContext& ctx, int count) { ctx.Statics<VaultLedger>().gems += count; }
-int VaultLedger::Gems(GameContext& ctx) { return ctx.Statics<VaultLedger>().gems; }
+void VaultLedger::AddGem(GameContext& ctx, int count) {
+    ctx.Statics<VaultLedger>().gems += count;
+}
+int VaultLedger::Gems(GameContext& ctx) {
+    return ctx.Statics<VaultLedger>().gems;
+}
 
 }  // namespace lk

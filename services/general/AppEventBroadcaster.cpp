@@ -4,7 +4,9 @@
 
 namespace lk {
 
-AppEvents& AppEventBroadcaster::Events(GameContext& ctx) { return ctx.Statics<AppEvents>(); }
+AppEvents& AppEventBroadcaster::Events(GameContext& ctx) {
+    return ctx.Statics<AppEvents>();
+}
 
 void AppEventBroadcaster::Initialize(GameContext& ctx) {
     auto& e = Events(ctx);
@@ -29,7 +31,11 @@ void AppEventBroadcaster::OnEnable() {
     subs.Add(Ctx().onQuit, [&e] { e.ApplicationQuitAction.Raise(); });
 }
 
-void AppEventBroadcaster::Start() { Events(Ctx()).StartAction.Raise(); }
-void AppEventBroadcaster::Update(float) { Events(Ctx()).UpdateAction.Raise(); }
+void AppEventBroadcaster::Start() {
+    Events(Ctx()).StartAction.Raise();
+}
+void AppEventBroadcaster::Update(float) {
+    Events(Ctx()).UpdateAction.Raise();
+}
 
 }  // namespace lk

@@ -18,13 +18,13 @@ struct AppEvents {
 };
 
 class AppEventBroadcaster : public Component {
-public:
+  public:
     static AppEvents& Events(GameContext& ctx);
     // At application start: on the first change to a named scene, make the persistent broadcaster.
     static void Initialize(GameContext& ctx);
     std::string TypeName() const override { return "AppEventBroadcaster"; }
 
-protected:
+  protected:
     void Start() override;
     void Update(float dt) override;
     void OnEnable() override;
@@ -32,11 +32,11 @@ protected:
 
 // Raises its event when its scene goes away.
 class BeforeSceneDestroyBroadcaster : public Component {
-public:
+  public:
     Event<> BeforeSceneDestroyedEvent;
     std::string TypeName() const override { return "BeforeSceneDestroyBroadcaster"; }
 
-protected:
+  protected:
     void OnDestroy() override { BeforeSceneDestroyedEvent.Raise(); }
 };
 

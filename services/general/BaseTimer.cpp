@@ -47,7 +47,9 @@ void BaseTimer::OnEnable() {
     subs.Add(Ctx().onTimers, [this](float dt, float udt) { Tick(dt, udt); });
 }
 
-void BaseTimer::OnDisable() { subs.Clear(); }
+void BaseTimer::OnDisable() {
+    subs.Clear();
+}
 
 void BaseTimer::Tick(float dt, float unscaledDt) {
     if (!active_ || IsPaused) return;
@@ -74,8 +76,8 @@ std::string DurationName(float d) {
 
 SetTimer* SetTimer::StartTimer(GameContext& ctx, float duration, std::function<void()> onComplete,
                                const std::string& objectName, bool keepAcrossScenes, bool useUnscaledTime) {
-    SetTimer* t = CreateTimerInScene(ctx, objectName.empty() ? DurationName(duration) : objectName, keepAcrossScenes,
-                                     useUnscaledTime);
+    SetTimer* t = CreateTimerInScene(ctx, objectName.empty() ? DurationName(duration) : objectName,
+                                     keepAcrossScenes, useUnscaledTime);
     t->SetTimerDuration(duration);
     Node* node = &t->GetNode();
     t->TimerCompleteAction.Subscribe([cb = std::move(onComplete), node] {
@@ -88,8 +90,8 @@ SetTimer* SetTimer::StartTimer(GameContext& ctx, float duration, std::function<v
     return t;
 }
 
-void TimerWhileLoop(GameContext& ctx, std::function<bool()> completeCondition, std::function<void()> onComplete,
-                    bool keepAcrossScenes) {
+void TimerWhileLoop(GameContext& ctx, std::function<bool()> completeCondition,
+                    std::function<void()> onComplete, bool keepAcrossScenes) {
     SetTimer* t = SetTimer::CreateTimerInScene(ctx, "TimerWhileLoop", keepAcrossScenes, true);
     t->SetTimerDuration(0.1f);
     struct Loop {

@@ -11,7 +11,7 @@ class GameContext;
 
 // A count-down that calls back at zero. Counted in the frame's timer phase.
 class BaseTimer : public Component {
-public:
+  public:
     Event<> TimerCompleteAction;
     Event<> timerCompleteEvent;  // bound in scene data; raised right after TimerCompleteAction
 
@@ -31,12 +31,12 @@ public:
     void CheckIfTimerIsComplete();
     std::string TypeName() const override { return "BaseTimer"; }
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
     void Tick(float dt, float unscaledDt);
 
-private:
+  private:
     float timeRemaining_ = 0;
     bool active_ = false;
     bool useUnscaledTime_ = false;
@@ -44,15 +44,15 @@ private:
 };
 
 class SetTimer : public BaseTimer {
-public:
+  public:
     float timerDuration = 0;
     void SetTimerDuration(float d) { timerDuration = d; }
     float GetTimerDuration() const override { return timerDuration; }
     std::string TypeName() const override { return "SetTimer"; }
 
     // A new timer on a new object, not yet running.
-    static SetTimer* CreateTimerInScene(GameContext& ctx, const std::string& name = "", bool keepAcrossScenes = false,
-                                        bool useUnscaledTime = true);
+    static SetTimer* CreateTimerInScene(GameContext& ctx, const std::string& name = "",
+                                        bool keepAcrossScenes = false, bool useUnscaledTime = true);
     // A started one-shot: onComplete runs on the first frame whose accumulated time reaches
     // the duration (never in this call), then the timer's object goes away.
     static SetTimer* StartTimer(GameContext& ctx, float duration, std::function<void()> onComplete,
@@ -61,8 +61,8 @@ public:
 };
 
 // Polls a condition every 0.1 s of real time (and once at once) until it holds, then calls back.
-void TimerWhileLoop(GameContext& ctx, std::function<bool()> completeCondition, std::function<void()> onComplete,
-                    bool keepAcrossScenes = true);
+void TimerWhileLoop(GameContext& ctx, std::function<bool()> completeCondition,
+                    std::function<void()> onComplete, bool keepAcrossScenes = true);
 
 // Hands a callback from any thread to the frame loop.
 struct ThreadSafeCallbackController {

@@ -19,9 +19,13 @@ struct InstantiateHelper {
 // The same walk as ObjectFinder, under the framework's other name.
 struct SceneHelper {
     template <class T>
-    static std::vector<T*> GetComponentsInScene(GameContext& ctx) { return ObjectFinder::FindAll<T>(ctx); }
+    static std::vector<T*> GetComponentsInScene(GameContext& ctx) {
+        return ObjectFinder::FindAll<T>(ctx);
+    }
     template <class T>
-    static T* GetComponentInScene(GameContext& ctx) { return ObjectFinder::FindFirst<T>(ctx); }
+    static T* GetComponentInScene(GameContext& ctx) {
+        return ObjectFinder::FindFirst<T>(ctx);
+    }
 };
 
 }  // namespace lk

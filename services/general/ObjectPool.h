@@ -11,7 +11,7 @@ namespace lk {
 
 // Implemented by pooled components; raise LifespanEndAction when done to go back to the pool.
 class IPoolObject {
-public:
+  public:
     virtual ~IPoolObject() = default;
     virtual Component* PoolObjectComponent() = 0;
     Event<IPoolObject*> LifespanEndAction;
@@ -22,7 +22,7 @@ public:
 // An object is available while it is not active in the scene.
 template <class T>
 class ObjectPoolGeneric : public Component {
-public:
+  public:
     // Builds one copy under the given parent and returns its T.
     using Template = std::function<T*(GameContext&, Node* parent, const std::string& name)>;
 
@@ -79,12 +79,12 @@ public:
     }
     std::string TypeName() const override { return "ObjectPool"; }
 
-protected:
+  protected:
     void Awake() override { InitializePool(); }
     virtual void OnInitialize() {}
     virtual void OnReset() {}
 
-private:
+  private:
     bool Available(T* o) const {
         Node& n = o->PoolObjectComponent()->GetNode();
         return !n.ActiveInHierarchy();
@@ -99,16 +99,17 @@ private:
 
 // Lets a component run only one frame in every N.
 class LimitComponentUpdateFrames : public Component {
-public:
+  public:
     Component* limitComponent = nullptr;
     int updateEveryFrame = 1;
     int currentFrameCounter = 0;
     bool useRandomStartSeed = false;
     std::string TypeName() const override { return "LimitComponentUpdateFrames"; }
 
-protected:
+  protected:
     void Awake() override {
-        if (useRandomStartSeed && updateEveryFrame > 1) currentFrameCounter = Ctx().random.Range(1, updateEveryFrame + 1);
+        if (useRandomStartSeed && updateEveryFrame > 1)
+            currentFrameCounter = Ctx().random.Range(1, updateEveryFrame + 1);
     }
     void LateUpdate(float) override {
         if (!limitComponent) return;

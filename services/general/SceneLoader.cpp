@@ -4,7 +4,9 @@
 
 namespace lk {
 
-SceneLoaderState& SceneLoader::State(GameContext& ctx) { return ctx.Statics<SceneLoaderState>(); }
+SceneLoaderState& SceneLoader::State(GameContext& ctx) {
+    return ctx.Statics<SceneLoaderState>();
+}
 
 void SceneLoader::Initialize(GameContext& ctx) {
     auto& s = State(ctx);

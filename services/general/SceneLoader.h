@@ -26,15 +26,16 @@ struct SceneLoaderState {
 };
 
 class SceneLoader {
-public:
+  public:
     static SceneLoaderState& State(GameContext& ctx);
     static void Initialize(GameContext& ctx);
     static void EnableUnauthorizedSceneLoadErrors(GameContext& ctx);
     static void OnBeforeSceneLoad(GameContext& ctx);
-    static bool LoadScene(GameContext& ctx, const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
+    static bool LoadScene(GameContext& ctx, const std::string& name,
+                          LoadSceneMode mode = LoadSceneMode::Single);
     static bool LoadScene(GameContext& ctx, int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
 
-private:
+  private:
     static void OnActiveSceneChanged(GameContext& ctx);
 };
 

@@ -10,7 +10,7 @@ namespace lk {
 // across scene loads) when there is none.
 template <class T>
 class Singleton {
-public:
+  public:
     static T* Instance(GameContext& ctx) {
         auto& st = ctx.Statics<State>();
         std::lock_guard<std::mutex> guard(st.lock);
@@ -23,7 +23,8 @@ public:
         if (!all.empty()) {
             st.instance = all.front();
             st.alive = st.instance->GetNode().AliveToken();
-            if (all.size() == 1) ctx.log.Info("[Singleton] Using instance already created: " + st.instance->GetNode().name);
+            if (all.size() == 1)
+                ctx.log.Info("[Singleton] Using instance already created: " + st.instance->GetNode().name);
             return st.instance;
         }
         const std::string cls = ShortTypeName<T>();
@@ -36,7 +37,7 @@ public:
         return st.instance;
     }
 
-private:
+  private:
     struct State {
         T* instance = nullptr;
         std::weak_ptr<void> alive;

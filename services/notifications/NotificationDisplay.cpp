@@ -8,13 +8,17 @@
 
 namespace lk {
 
-NotificationDisplay* NotificationDisplay::Instance(GameContext& ctx) { return ctx.Instance<NotificationDisplay>(); }
+NotificationDisplay* NotificationDisplay::Instance(GameContext& ctx) {
+    return ctx.Instance<NotificationDisplay>();
+}
 
 void NotificationDisplay::Show(GameContext& ctx, const std::string& text) {
     if (auto* n = Instance(ctx)) n->Display(text);
 }
 
-void NotificationDisplay::Awake() { Ctx().RegisterInstance(std::type_index(typeid(NotificationDisplay)), this); }
+void NotificationDisplay::Awake() {
+    Ctx().RegisterInstance(std::type_index(typeid(NotificationDisplay)), this);
+}
 
 void NotificationDisplay::Start() {
     if (group) group->alpha = 0;
@@ -29,7 +33,7 @@ float NotificationDisplay::Opacity() const {
 void NotificationDisplay::FadeTo(float target) {
     if (fade_) Ctx().Tweens().Kill(fade_);
     float from = Opacity();
-    TweenSpec s;
+    TweenSettings s;
     s.duration = 0.5f;
     s.unscaled = true;
     s.ease = Ease::Linear;

@@ -11,7 +11,7 @@ class Group;
 
 // The short in-game toast: fades in, stays three seconds, fades out.
 class NotificationDisplay : public Component {
-public:
+  public:
     Text* displayText = nullptr;
     Group* group = nullptr;  // fades the pill behind the text with it
     float timeRemaining = 0;
@@ -22,12 +22,12 @@ public:
     float Opacity() const;
     std::string TypeName() const override { return "NotificationDisplay"; }
 
-protected:
+  protected:
     void Awake() override;
     void Start() override;
     void Update(float dt) override;
 
-private:
+  private:
     void FadeTo(float target);
     uint64_t fade_ = 0;
 };

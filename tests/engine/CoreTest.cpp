@@ -137,10 +137,10 @@ TEST(Parse, NumbersAndEverythingElse) {
         const char* text;
         bool ok;
         double value;
-    } cases[] = {{"12", true, 12},     {"-0.5", true, -0.5}, {"1e3", true, 1000}, {"3.", true, 3},
-                 {"", false, 0},       {" 1", false, 0},     {"1 ", false, 0},    {"1,5", false, 0},
-                 {"0x10", false, 0},   {"inf", false, 0},    {"nan", false, 0},   {"1e999", false, 0},
-                 {"--1", false, 0},    {"12abc", false, 0}};
+    } cases[] = {{"12", true, 12},   {"-0.5", true, -0.5}, {"1e3", true, 1000}, {"3.", true, 3},
+                 {"", false, 0},     {" 1", false, 0},     {"1 ", false, 0},    {"1,5", false, 0},
+                 {"0x10", false, 0}, {"inf", false, 0},    {"nan", false, 0},   {"1e999", false, 0},
+                 {"--1", false, 0},  {"12abc", false, 0}};
     for (auto& c : cases) {
         double v = -7;
         EXPECT_EQ(ParseDouble(c.text, v), c.ok) << c.text;

@@ -31,11 +31,13 @@ struct Recorder : Component {
 struct Host : Component {};
 
 class SceneRun : public ::testing::Test {
-protected:
+  protected:
     std::vector<std::string> log;  // outlives the driver: components write to it while torn down
     TestDriver d{3};
     GameContext& ctx = d.Ctx();
-    Node* Make(const std::string& name, Node* parent = nullptr) { return ctx.GetScene().CreateNode(name, parent); }
+    Node* Make(const std::string& name, Node* parent = nullptr) {
+        return ctx.GetScene().CreateNode(name, parent);
+    }
 };
 
 TEST_F(SceneRun, LifeCycleOrder) {
@@ -47,8 +49,8 @@ TEST_F(SceneRun, LifeCycleOrder) {
     n->SetActive(true);
     n->Destroy();
     d.Step(1);
-    std::vector<std::string> want{"Start", "Update", "LateUpdate", "OnDisable", "OnEnable", "Update", "LateUpdate",
-                                  "OnDisable", "OnDestroy"};
+    std::vector<std::string> want{"Start",  "Update",     "LateUpdate", "OnDisable", "OnEnable",
+                                  "Update", "LateUpdate", "OnDisable",  "OnDestroy"};
     for (auto& w : want) w = ":" + w;
     EXPECT_EQ(log, want);
 }
@@ -94,7 +96,7 @@ TEST_F(SceneRun, WorldTransformsAndReparenting) {
     EXPECT_NEAR(b->WorldPosition().x, 120, 1e-3);
     EXPECT_NEAR(b->scale.x, 2, 1e-4);
     b->size = {10, 10};
-    EXPECT_TRUE(b->ContainsWorldPoint({120 + 9, 100}));   // scaled by 2: half-width 10
+    EXPECT_TRUE(b->ContainsWorldPoint({120 + 9, 100}));  // scaled by 2: half-width 10
     EXPECT_FALSE(b->ContainsWorldPoint({120 + 11, 100}));
 }
 
@@ -178,7 +180,7 @@ TEST_F(SceneRun, RoutinesResumeInStartOrderAndStopWithOwner) {
     d.Step(1);
     EXPECT_EQ(log, (std::vector<std::string>{"a", "b"}));
     a->SetActive(false);  // deactivating stops its routines
-    b->Destroy();  // gone at the end of the next frame, which it still plays
+    b->Destroy();         // gone at the end of the next frame, which it still plays
     d.Step(3);
     EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "b"}));
     EXPECT_EQ(ctx.Routines().Count(), 0u);
@@ -222,7 +224,8 @@ TEST(MainThreadQueue, OtherThreadsOnlyQueue) {
     std::vector<std::thread> threads;
     for (int i = 0; i < 4; ++i)
         threads.emplace_back([&] {
-            for (int k = 0; k < 25; ++k) ctx.MainThread().Post([&] { ranOn.push_back(std::this_thread::get_id()); });
+            for (int k = 0; k < 25; ++k)
+                ctx.MainThread().Post([&] { ranOn.push_back(std::this_thread::get_id()); });
         });
     for (auto& t : threads) t.join();
     EXPECT_TRUE(ranOn.empty());

@@ -22,7 +22,7 @@ Rect Bounds(const DrawList& d) {
 const char* const kNeeded[] = {"coin",    "gem",   "heart",  "sword", "shield", "star",   "lock",
                                "gift",    "chest", "cog",    "close", "book",   "trophy", "arrowUp",
                                "bolt",    "clock", "hand",   "skull", "plus",   "check",  "music",
-                               "speaker", "bell",  "scroll", "paw",   "crown",  "flask", "merge"};
+                               "speaker", "bell",  "scroll", "paw",   "crown",  "flask",  "merge"};
 
 TEST(Sprites, EveryIconDrawsInsideItsRectAndFillsIt) {
     for (const char* name : kNeeded) {

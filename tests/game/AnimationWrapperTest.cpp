@@ -27,7 +27,7 @@ std::shared_ptr<SkeletonData> Rig() {
 }
 
 class Wrapper : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Node* n = d.Ctx().GetScene().CreateNode("fig");
         fig = n->AddComponent<Figure>();

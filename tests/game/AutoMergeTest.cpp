@@ -9,7 +9,7 @@ namespace lk {
 namespace {
 
 class AutoMerge : public BoardFixture {
-protected:
+  protected:
     void SetUp() override {
         BoardFixture::SetUp();
         gm->SetSpawnPaused(true);  // no spawns muddle the board under test
@@ -99,9 +99,9 @@ TEST_F(AutoMerge, TimeBoughtOrClaimed) {
         double minutesAfter;
     };
     const Case cases[] = {
-        {"idle, claimed", -1, false, true, 5},   {"idle, bought", -1, true, true, 10},
+        {"idle, claimed", -1, false, true, 5},      {"idle, bought", -1, true, true, 10},
         {"30 left, claimed", 30, false, false, 30}, {"20 left, claimed", 20, false, true, 25},
-        {"25 left, claimed", 25, false, true, 30}, {"running, bought", 3, true, false, 3},
+        {"25 left, claimed", 25, false, true, 30},  {"running, bought", 3, true, false, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -13,15 +13,15 @@ namespace {
 
 TEST(BonusTimes, RemainingText) {
     const std::pair<double, const char*> cases[] = {
-        {0, "00:00"},      {59.9, "00:59"},     {61, "01:01"},        {15 * 60, "15:00"},
-        {3599, "59:59"},   {3600, "1:00:00"},   {61 * 60, "1:01:00"}, {75 * 60, "1:15:00"},
-        {-30, "00:00"},    {1.0 / 0.0, "00:00"},
+        {0, "00:00"},    {59.9, "00:59"},      {61, "01:01"},        {15 * 60, "15:00"},
+        {3599, "59:59"}, {3600, "1:00:00"},    {61 * 60, "1:01:00"}, {75 * 60, "1:15:00"},
+        {-30, "00:00"},  {1.0 / 0.0, "00:00"},
     };
     for (auto& [seconds, text] : cases) EXPECT_EQ(BonusManager::RemainingText(seconds), text) << seconds;
 }
 
 class Bonuses : public BoardFixture {
-protected:
+  protected:
     void SetUp() override {
         BoardFixture::SetUp();
         bonus = BonusManager::Instance(d.Ctx());
@@ -68,7 +68,7 @@ TEST_F(Bonuses, TheDoubleRewardButtonGrantsOnlyWhileNoDoubleRuns) {
     EXPECT_FALSE(bonus->doubleButton->button->interactable);
     EXPECT_EQ(bonus->doubleButton->statusText->text, "<sprite index=1> Free");
     d.Click(&bonus->doubleButton->GetNode());  // greyed out: nothing
-    bonus->HandleDoubleResult();                // nor a direct grant while it runs
+    bonus->HandleDoubleResult();               // nor a direct grant while it runs
     EXPECT_NEAR(bonus->DoubleSecondsLeft(), 15 * 60 - 1, 2);
 }
 

@@ -14,7 +14,8 @@ namespace {
 
 TEST(HunterHealth, BaseHealthByLevel) {
     const double want[] = {20, 20, 22, 27, 35, 45, 57, 72, 90, 110, 133, 159};
-    for (int level = 0; level < 12; ++level) EXPECT_EQ(EnemyManager::BaseHealthAtLevel(level), want[level]) << level;
+    for (int level = 0; level < 12; ++level)
+        EXPECT_EQ(EnemyManager::BaseHealthAtLevel(level), want[level]) << level;
 }
 
 TEST(Zones, RequirementAndMultipliers) {
@@ -42,7 +43,7 @@ TEST(Zones, NamesFollowThePoolSizes) {
 }
 
 class Fight : public BoardFixture {
-protected:
+  protected:
     EnemyManager* enemies() { return EnemyManager::Instance(d.Ctx()); }
     ZoneManager* zone() { return ZoneManager::Instance(d.Ctx()); }
     CombatManager* combat() { return CombatManager::Instance(d.Ctx()); }

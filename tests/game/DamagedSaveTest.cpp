@@ -13,10 +13,12 @@ class DamagedSave : public BoardFixture {};
 
 TEST_F(DamagedSave, BalancesTheGameCannotUseStartFromZero) {
     auto* cc = CurrencyController::Instance(d.Ctx());
-    const double bad[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), -5};
+    const double bad[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                          -5};
     for (double v : bad) {
         SCOPED_TRACE(v);
-        SaveDictionary saved{{"gold", 50.0}, {"diamonds", v}, {"totalGold", v}, {"prestige", v}, {"totalThisRound", v}};
+        SaveDictionary saved{
+            {"gold", 50.0}, {"diamonds", v}, {"totalGold", v}, {"prestige", v}, {"totalThisRound", v}};
         cc->Load(SaveDataWrapper(&saved, &d.Ctx().log));
         EXPECT_EQ(cc->CurrentDiamonds(), 0);
         EXPECT_EQ(cc->TotalGoldEver(), 0);

@@ -16,7 +16,7 @@ AudioClipPtr Tone(const std::string& name) {
 }
 
 class Audio : public ::testing::Test {
-protected:
+  protected:
     void Build(TestDriver& drv) {
         Node* n = drv.Ctx().GetScene().CreateNode("Audio");
         n->SetActive(false);
@@ -107,14 +107,15 @@ TEST_F(Audio, BriefFadeDipsHoldsAndRestores) {
 }
 
 TEST_F(Audio, EveryKeyTheGamePlaysHasASound) {
-    for (const char* key : {"Bonus", "ChestIn", "ChestUnlock", "Click", "CoinCollect", "Die", "Equip", "GemSpawn", "Hit",
-                            "Merge", "Negative", "Popup", "Positive", "Purchase", "Revive", "Spawn", "Swap",
-                            "Transition", "Unlock", "Victory"})
+    for (const char* key :
+         {"Bonus",    "ChestIn", "ChestUnlock", "Click",      "CoinCollect", "Die",      "Equip",
+          "GemSpawn", "Hit",     "Merge",       "Negative",   "Popup",       "Positive", "Purchase",
+          "Revive",   "Spawn",   "Swap",        "Transition", "Unlock",      "Victory"})
         EXPECT_NE(Synth::MakeClip(key), nullptr) << key;
 }
 
 class Flags : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ctx.GetScene().CreateNode("Flags")->AddComponent<DynamicValueManager>();
         DynamicValueManager::OnValueChange(ctx).Subscribe(

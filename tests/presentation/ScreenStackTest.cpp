@@ -9,7 +9,7 @@ namespace lk {
 namespace {
 
 class Screens : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ctx.log.AddSink(sink);
         manager = ctx.GetScene().CreateNode("UI")->AddComponent<UIManager>();

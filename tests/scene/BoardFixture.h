@@ -9,7 +9,7 @@ namespace lk {
 
 // The real game scene from the shipped content, with a fixed seed and fake services.
 class BoardFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         d.Ctx().log.AddSink(sink);
         std::string error;

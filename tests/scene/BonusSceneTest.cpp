@@ -10,12 +10,11 @@
 #include "persistence/SaveManager.h"
 #include "presentation/UIScreen.h"
 
-
 namespace lk {
 namespace {
 
 class BonusMenu : public BoardFixture {
-protected:
+  protected:
     BonusManager* Bonus() { return BonusManager::Instance(d.Ctx()); }
 };
 
@@ -61,7 +60,7 @@ TEST_F(BonusMenu, TheAutoMergerWorksTheBoardByItself) {
 }
 
 class BonusRestart : public RestartFixture {
-protected:
+  protected:
     void Boot(const DateTime& now) {
         ASSERT_NO_FATAL_FAILURE(BootAt(now, 5));
         d->Step(2);

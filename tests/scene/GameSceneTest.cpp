@@ -13,7 +13,7 @@ namespace {
 
 // The real game scene from the shipped content, played through the same input a player uses.
 class GameScene : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         d.Ctx().log.AddSink(sink);
         std::string error;
@@ -26,8 +26,10 @@ protected:
 TEST_F(GameScene, BuildsAndRunsTenSecondsCleanly) {
     d.Step(600);
     EXPECT_EQ(d.Ctx().log.ErrorCount(), 0);
-    for (int i = 0; i < 12; ++i) EXPECT_NE(d.Find("Canvas/Board/MergeSlot" + std::to_string(i)), nullptr) << i;
-    for (int i = 0; i < 3; ++i) EXPECT_NE(d.Find("Canvas/AttackSlots/AttackSlot" + std::to_string(i)), nullptr) << i;
+    for (int i = 0; i < 12; ++i)
+        EXPECT_NE(d.Find("Canvas/Board/MergeSlot" + std::to_string(i)), nullptr) << i;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE(d.Find("Canvas/AttackSlots/AttackSlot" + std::to_string(i)), nullptr) << i;
     EXPECT_NE(d.Find("Canvas/TopBar/Gold/Amount"), nullptr);
     EXPECT_NE(d.Find("Canvas/TopBar/Gems/Amount"), nullptr);
 }

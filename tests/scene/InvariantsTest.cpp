@@ -29,12 +29,16 @@ TEST_F(Invariants, HoldInAFreshGameAndNameWhatBreaks) {
          "the statistic \"merges\" is -3"},
         {"shared entry",
          [](GameContext&, GameManager& gm) {
-             gm.mergeSlots[1]->Setup(gm.mergeSlots[0]->AvatarIndex(), gm.mergeSlots[0]->ItemIndex(), false, false);
+             gm.mergeSlots[1]->Setup(gm.mergeSlots[0]->AvatarIndex(), gm.mergeSlots[0]->ItemIndex(), false,
+                                     false);
          },
          "sits on both MergeSlot0 and MergeSlot1"},
-        {"lost monster", [](GameContext&, GameManager& gm) { gm.mergeSlots[0]->SetupEmpty(false); }, "is on no slot"},
+        {"lost monster", [](GameContext&, GameManager& gm) { gm.mergeSlots[0]->SetupEmpty(false); },
+         "is on no slot"},
         {"freed entry",
-         [](GameContext&, GameManager& gm) { gm.activeMonsters[gm.mergeSlots[0]->AvatarIndex()].inUse = false; },
+         [](GameContext&, GameManager& gm) {
+             gm.activeMonsters[gm.mergeSlots[0]->AvatarIndex()].inUse = false;
+         },
          "which no monster uses"},
         {"stray figure",
          [](GameContext& c, GameManager& gm) {
@@ -54,7 +58,8 @@ TEST_F(Invariants, HoldInAFreshGameAndNameWhatBreaks) {
         GameManager* g = GameManager::Instance(fresh.Ctx());
         ASSERT_EQ(CheckInvariants(fresh.Ctx()), "");
         c.breakIt(fresh.Ctx(), *g);
-        EXPECT_NE(CheckInvariants(fresh.Ctx()).find(c.message), std::string::npos) << CheckInvariants(fresh.Ctx());
+        EXPECT_NE(CheckInvariants(fresh.Ctx()).find(c.message), std::string::npos)
+            << CheckInvariants(fresh.Ctx());
     }
 }
 

@@ -13,7 +13,7 @@ namespace lk {
 
 // The real game started more than once on one data folder, as a player starts it again.
 class RestartFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         folder = DesktopPaths::MakeTempDataFolder();
         ASSERT_FALSE(folder.empty());

@@ -16,7 +16,7 @@ namespace {
 // Frames of the real game drawn by the real renderer, offscreen. Set LAIRKEEP_SHOT_DIR to keep
 // the pictures for a look; otherwise they go to a temporary folder.
 class Screenshots : public BoardFixture {
-protected:
+  protected:
     std::string Shot(const std::string& name) { return SceneShot(d.Ctx(), name); }
     // The colour at a canvas point of a 540 x 960 shot.
     static SDL_Color Pixel(SDL_Surface* s, Vec2 canvas) { return ShotPixel(s, canvas); }

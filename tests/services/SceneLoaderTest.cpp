@@ -14,13 +14,12 @@ struct Marker : Component {};
 struct Lonely : Component {};
 
 class Loader : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ctx.log.AddSink(sink);
         SceneLoader::Initialize(ctx);
-        SceneManager::Register(ctx, "Game", [](GameContext& c) {
-            c.GetScene().CreateNode("Board")->AddComponent<Marker>();
-        });
+        SceneManager::Register(
+            ctx, "Game", [](GameContext& c) { c.GetScene().CreateNode("Board")->AddComponent<Marker>(); });
         SceneManager::Register(ctx, "Other", [](GameContext& c) { c.GetScene().CreateNode("Other"); });
         auto& s = SceneLoader::State(ctx);
         s.LoadedFirstValidSceneAction.Subscribe([this] { events.push_back("first"); });

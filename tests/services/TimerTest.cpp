@@ -11,7 +11,7 @@ namespace lk {
 namespace {
 
 class Timers : public ::testing::Test {
-protected:
+  protected:
     TestDriver d{5};
     GameContext& ctx = d.Ctx();
 };
@@ -83,7 +83,8 @@ TEST_F(Timers, ReactivatingFromTheHandlerStartsAFreshPeriod) {
 TEST_F(Timers, WhileLoopPollsUntilTheConditionHolds) {
     bool cond = false;
     int done = 0;
-    TimerWhileLoop(ctx, [&] { return cond; }, [&] { ++done; });
+    TimerWhileLoop(
+        ctx, [&] { return cond; }, [&] { ++done; });
     d.Advance(1);
     EXPECT_EQ(done, 0);
     cond = true;
@@ -92,7 +93,8 @@ TEST_F(Timers, WhileLoopPollsUntilTheConditionHolds) {
     d.Step(2);
     EXPECT_EQ(d.FindByName("TimerWhileLoop"), nullptr);
     bool atOnce = false;
-    TimerWhileLoop(ctx, [] { return true; }, [&] { atOnce = true; });
+    TimerWhileLoop(
+        ctx, [] { return true; }, [&] { atOnce = true; });
     EXPECT_TRUE(atOnce);
 }
 
@@ -103,7 +105,8 @@ TEST_F(Timers, ThreadSafeCallbacksRunOnTheFrameLoop) {
     std::vector<std::thread::id> ranOn;
     std::thread worker([&] {
         for (int i = 0; i < 11; ++i)
-            ThreadSafeCallbackController::CallbackOnThreadSafe(ctx, [&] { ranOn.push_back(std::this_thread::get_id()); });
+            ThreadSafeCallbackController::CallbackOnThreadSafe(
+                ctx, [&] { ranOn.push_back(std::this_thread::get_id()); });
     });
     worker.join();
     EXPECT_TRUE(ranOn.empty());
