@@ -5,6 +5,7 @@
 #include "engine/platform/Clock.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Prefs.h"
+#include "engine/run/FixedStep.h"
 #include "engine/run/Frame.h"
 #include "engine/scene/GameContext.h"
 #include "engine/sdl/DesktopDevice.h"
@@ -113,13 +114,12 @@ int RunWindow(const RunConfig& config) {
 #endif
     uint64_t last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    FixedStep simulation;
     while (!ctx.quitRequested) {
         backend.PollEvents(ctx);
         uint64_t now = SDL_GetPerformanceCounter();
-        // A long stall (a dragged window, a breakpoint) counts as a short frame, not a jump.
-        float dt = static_cast<float>(std::min(0.1, (now - last) / freq));
+        AdvanceFrame(ctx, simulation, (now - last) / freq, &backend);
         last = now;
-        RunFrame(ctx, dt, &backend);
         backend.Present();
     }
     ctx.onQuit.Raise();

@@ -65,7 +65,7 @@ void AudioManager::PlayClip(const std::string& clip, float volume) {
     if (it == clipDictionary_.end() || it->second->clips.empty()) return;
     const auto& clips = it->second->clips;
     const AudioClipPtr& pick =
-        clips.size() < 2 ? clips[0] : clips[Ctx().random.Range(0, static_cast<int>(clips.size()))];
+        clips.size() < 2 ? clips[0] : clips[Ctx().looksRandom.Range(0, static_cast<int>(clips.size()))];
     out->PlayOneShot(pick, volume);
     playedThisPeriod_.push_back(clip);
 }

@@ -9,6 +9,11 @@
 namespace lk {
 
 void RunFrame(GameContext& ctx, float realDt, Renderer* renderer) {
+    StepFrame(ctx, realDt);
+    DrawFrame(ctx, renderer);
+}
+
+void StepFrame(GameContext& ctx, float realDt) {
     ctx.time.Advance(realDt);
     const float dt = ctx.time.deltaTime;
     const float udt = ctx.time.unscaledDeltaTime;
@@ -20,6 +25,9 @@ void RunFrame(GameContext& ctx, float realDt, Renderer* renderer) {
     ctx.Tweens().Tick(dt, udt);
     ctx.GetScene().RunLateUpdate(dt);
     ctx.GetScene().FlushDestroyed();
+}
+
+void DrawFrame(GameContext& ctx, Renderer* renderer) {
     if (renderer) renderer->Draw(ctx);
     ctx.onAfterDraw.Raise();
 }

@@ -12,6 +12,7 @@ namespace lk {
 
 GameContext::GameContext(uint64_t seed)
     : random(seed),
+      looksRandom(seed ^ 0x9e3779b97f4a7c15ull),
       routines_(std::make_unique<RoutineScheduler>(time)),
       mainThread_(std::make_unique<MainThreadQueue>()),
       tweens_(std::make_unique<TweenSystem>()),

@@ -55,7 +55,11 @@ class GameContext {
 
     Log log;
     Time time;
+    // Two streams, so that a picture never changes the game: `random` draws what plays out
+    // (spawns, chances, hunters, drops), `looksRandom` what is only seen or heard (coins in a
+    // burst, sound variants, zone names). Turning effects off leaves `random`'s sequence alone.
     Random random;
+    Random looksRandom;
     ScreenInfo screen;
 
     Scene& GetScene() { return *scene_; }

@@ -110,7 +110,7 @@ Routine ZoneManager::TransitionToNewZone() {
     co_await WaitSeconds(0.75);
     if (zoneIntroText) zoneIntroText->text = Format("Zone {0}", currentLevel + 1);
     if (zoneNameText && !zones.empty())
-        zoneNameText->text = zones[background % zones.size()].GetName(Ctx().random);
+        zoneNameText->text = zones[background % zones.size()].GetName(Ctx().looksRandom);
     if (announcement) announcement->SetActive(true);
     Ctx().PlaySound("Victory", 0.75f);
     if (auto* enemies = EnemyManager::Instance(Ctx())) enemies->RespawnAll();

@@ -1,5 +1,6 @@
 # Ten minutes of play by the scripted player, twice with the same seed: the summaries must be
-# the same to the last bit, but for what the machine measures (wall time, speed, memory).
+# the same to the last bit, but for what the machine measures (wall time, speed, memory). Both
+# start at the same date-time, so they cannot fall on two sides of midnight.
 #   cmake -DLAIRKEEP=<path to lairkeep> -P Determinism.cmake
 cmake_minimum_required(VERSION 3.25)
 if(NOT LAIRKEEP)
@@ -7,7 +8,7 @@ if(NOT LAIRKEEP)
 endif()
 
 function(play out)
-  execute_process(COMMAND "${LAIRKEEP}" --headless --bot --seconds 600 --seed 11
+  execute_process(COMMAND "${LAIRKEEP}" --headless --bot --seconds 600 --seed 11 --clock 2027:3:1:12:0:0
                   OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr RESULT_VARIABLE rc)
   string(STRIP "${stdout}" stdout)
   string(REGEX REPLACE ".*\n" "" last "${stdout}")

@@ -99,15 +99,26 @@ TEST_F(SoftRasterTest, OntoAClearLayerKeepsStraightColours) {
     EXPECT_NEAR(static_cast<int>((p >> 8) & 0xff), 128, 1);
 }
 
+// Triangles with a NaN or far-off corner, or none at all, are left out whole; a sound triangle of
+// the same batch is still drawn, and nothing else is touched.
 TEST_F(SoftRasterTest, GarbageGeometryIsSkipped) {
-    std::vector<DrawVertex> v{{{NAN, 0}, {1, 1, 1, 1}},
-                              {{1e30f, 5}, {1, 1, 1, 1}},
-                              {{5, -1e30f}, {1, 1, 1, 1}},
-                              {{10, 10}, {1, 1, 1, 1}}};
-    std::vector<uint32_t> idx{0, 1, 3, 1, 2, 3, 3, 3, 3};
+    const Color white{1, 1, 1, 1};
+    std::vector<DrawVertex> v{{{NAN, 0}, white},  {{1e30f, 5}, white}, {{5, -1e30f}, white},
+                              {{10, 10}, white},  {{150, 150}, white}, {{20, 120}, white},
+                              {{60, 120}, white}, {{20, 160}, white}};
+    // NaN corner; two far corners over the top right of the surface; a point; a sliver with a
+    // NaN; then the sound one.
+    std::vector<uint32_t> idx{0, 1, 3, 1, 2, 4, 3, 3, 3, 0, 4, 5, 5, 6, 7};
     SoftRaster raster(0);
-    raster.DrawTriangles(s_, all_, v.data(), idx.data(), 9);
-    SUCCEED();
+    raster.DrawTriangles(s_, all_, v.data(), idx.data(), static_cast<int>(idx.size()));
+    EXPECT_EQ(R(At(28, 130)), 255) << "the sound triangle is drawn";
+    int touched = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const bool inBox = x >= 19 && x <= 61 && y >= 119 && y <= 161;
+            if (!inBox && At(x, y) != 0xff000000u) ++touched;
+        }
+    EXPECT_EQ(touched, 0) << "pixels drawn outside the sound triangle";
 }
 
 // A recorded frame: fills, triangles and images, each drawn over what came before it.
