@@ -2,6 +2,7 @@
 
 #include "app/Runner.h"
 #include "app/SoundBank.h"
+#include "game/art/GameIcons.h"
 #include "game/economy/CurrencyController.h"
 #include "game/board/BoardScene.h"
 #include "game/combat/AttackEffectManager.h"
@@ -52,6 +53,16 @@ Node* Tile(Node* parent, const std::string& name, Vec2 pos, float size, Color fa
     if (!mark.empty())
         ui::Icon(n, "Mark", {0, 4}, {size * 0.42f, size * 0.42f}, mark, colors::White.WithAlpha(0.13f));
     return n;
+}
+
+// The board catches up on the spawns it missed while the player was away; the binding ends with
+// the board.
+void BindReturnToGame(GameContext& ctx, GameManager* gm) {
+    if (!gm) return;
+    std::weak_ptr<void> alive = gm->GetNode().AliveToken();
+    SaveManager::OnReturnToGame(ctx).Subscribe([gm, alive](double seconds, bool firstTimeOpen) {
+        if (!alive.expired()) gm->HandleReturnToGame(seconds, firstTimeOpen);
+    });
 }
 
 const char* IconFor(const std::string& button) {
@@ -109,6 +120,7 @@ void BuildOptionsScreen(GameContext& ctx, Node* screens, Button* opener) {
 }  // namespace
 
 GameSceneRefs BuildGameScene(GameContext& ctx, const LayoutData& L, const GameSceneOptions& options) {
+    RegisterGameIcons();
     GameSceneRefs refs;
     Scene& scene = ctx.GetScene();
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/Content.h"
+#include "game/LayoutData.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "app/SoundBank.h"
 
-#include "engine/audio/Synth.h"
+#include "game/art/GameSounds.h"
 
 #include <mutex>
 
@@ -9,11 +9,11 @@ namespace lk {
 const std::vector<KeySoundPair>& SoundTable() {
     static const std::vector<KeySoundPair> table = [] {
         std::vector<KeySoundPair> t;
-        for (const auto& key : Synth::Keys()) {
+        for (const auto& key : GameSounds::Keys()) {
             KeySoundPair p;
             p.key = key;
-            for (int v = 0; v < Synth::VariantCount(key); ++v)
-                if (auto clip = Synth::MakeClip(key, v)) p.clips.push_back(clip);
+            for (int v = 0; v < GameSounds::VariantCount(key); ++v)
+                if (auto clip = GameSounds::MakeClip(key, v)) p.clips.push_back(clip);
             t.push_back(std::move(p));
         }
         return t;
@@ -24,10 +24,10 @@ const std::vector<KeySoundPair>& SoundTable() {
 const std::vector<KeySoundPair>& SilentSoundTable() {
     static const std::vector<KeySoundPair> table = [] {
         std::vector<KeySoundPair> t;
-        for (const auto& key : Synth::Keys()) {
+        for (const auto& key : GameSounds::Keys()) {
             KeySoundPair p;
             p.key = key;
-            for (int v = 0; v < Synth::VariantCount(key); ++v) {
+            for (int v = 0; v < GameSounds::VariantCount(key); ++v) {
                 auto clip = std::make_shared<AudioClip>();
                 clip->name = key;
                 p.clips.push_back(std::move(clip));
@@ -42,7 +42,7 @@ const std::vector<KeySoundPair>& SilentSoundTable() {
 AudioClipPtr MusicLoop() {
     static std::once_flag once;
     static AudioClipPtr music;
-    std::call_once(once, [] { music = Synth::MakeMusicLoop(32); });
+    std::call_once(once, [] { music = GameSounds::MakeMusicLoop(32); });
     return music;
 }
 

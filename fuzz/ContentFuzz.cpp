@@ -1,13 +1,14 @@
 // Every loader of the content folder, fed any bytes: each input goes to all of them, as if it were
 // their file. None may crash, throw or hang; a file that does not load says so with the name of a
 // content file in front, and one that loads leaves no message behind.
-#include "app/Content.h"
+#include "engine/data/ContentReader.h"
+#include "game/LayoutData.h"
 #include "game/board/CatalogueData.h"
-#include "game/combat/CombatScene.h"
-#include "game/combat/KnockoutScene.h"
-#include "game/economy/BoostScene.h"
-#include "game/economy/EconomyScene.h"
-#include "game/economy/UpgradeScene.h"
+#include "game/combat/CombatData.h"
+#include "game/combat/KnockoutData.h"
+#include "game/economy/BoostData.h"
+#include "game/economy/EconomyData.h"
+#include "game/economy/UpgradeData.h"
 
 #include <nlohmann/json.hpp>
 

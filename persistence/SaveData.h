@@ -66,6 +66,9 @@ class ISaveLoad {
     virtual void Save(SaveDictionary& saveData) = 0;
     virtual void Load(const SaveDataWrapper& loadedData) = 0;
     virtual void LoadDefault() = 0;
+    // Loads run phase by phase, in scene order inside a phase: a manager whose load needs the
+    // effects of the others in place returns a later phase than theirs.
+    virtual int LoadPhase() const { return 0; }
 };
 
 // The save file's date-time text: "2021:3:7:14:5:9".

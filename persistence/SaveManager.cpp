@@ -4,7 +4,6 @@
 #include "engine/platform/Device.h"
 #include "engine/scene/GameContext.h"
 #include "engine/scene/ObjectFinder.h"
-#include "game/board/GameManager.h"
 #include "persistence/SaveKeys.h"
 
 #include <algorithm>
@@ -115,13 +114,8 @@ void SaveManager::Load() {
     const double started = WallSeconds();
 
     std::vector<ISaveLoad*> managers = Gather(c);
-    GameManager* gm = nullptr;
-    auto it = std::find_if(managers.begin(), managers.end(),
-                           [](ISaveLoad* m) { return dynamic_cast<GameManager*>(m) != nullptr; });
-    if (it != managers.end()) {
-        gm = dynamic_cast<GameManager*>(*it);
-        managers.erase(it);
-    }
+    std::stable_sort(managers.begin(), managers.end(),
+                     [](ISaveLoad* a, ISaveLoad* b) { return a->LoadPhase() < b->LoadPhase(); });
 
     SaveFile* file = File();
     SaveLoadResult result = file ? file->Load() : SaveLoadResult{};
@@ -133,7 +127,6 @@ void SaveManager::Load() {
         SaveDataWrapper data(&result.entries, &c.log, &report);
         bool ok = true;
         for (ISaveLoad* m : managers) ok = LoadGuarded(m, data) && ok;
-        if (gm) ok = LoadGuarded(gm, data) && ok;
         for (const auto& key : result.skippedKeys)
             c.log.Warning("Save key \"" + key + "\" is of a kind this version does not read; left out");
         const bool hasTimeLeft = data.HasTag("timeLeft");
@@ -155,7 +148,6 @@ void SaveManager::Load() {
         }
     } else {
         for (ISaveLoad* m : managers) LoadDefaultGuarded(m);
-        if (gm) LoadDefaultGuarded(gm);
     }
 
     gameStarted = true;

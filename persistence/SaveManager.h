@@ -28,9 +28,9 @@ struct SaveManagerShared {
 };
 
 // Keeps the whole progress of the game scene in one keyed save file: loads every manager that
-// implements ISaveLoad when the scene starts (the game controller last, so that upgrade effects
-// are in place before the board is rebuilt), saves them every two minutes, when the app goes to
-// the background or quits and on request, and announces how long the player was away.
+// implements ISaveLoad when the scene starts (by load phase, scene order inside a phase), saves
+// them every two minutes, when the app goes to the background or quits and on request, and
+// announces how long the player was away.
 class SaveManager : public Component {
   public:
     static constexpr const char* kFileName = "Monster1/gameData.txt";

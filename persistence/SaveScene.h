@@ -3,16 +3,11 @@
 namespace lk {
 
 class GameContext;
-class GameManager;
 class Node;
 class SaveManager;
 
 // Adds the save manager under managers. Build it before the managers it loads, so that their
 // scene builders leave the new game to it, and call its Load() once the whole scene stands.
 SaveManager* BuildSaveManager(GameContext& ctx, Node* managers);
-
-// The board catches up on the spawns it missed while the player was away; the binding ends with
-// the board.
-void BindReturnToGame(GameContext& ctx, GameManager* gm);
 
 }  // namespace lk

@@ -158,6 +158,8 @@ class GameManager : public Component, public ISaveLoad {
     void Save(SaveDictionary& saveData) override;
     void Load(const SaveDataWrapper& loadedData) override;
     void LoadDefault() override;
+    // After every other manager, so that upgrade effects are in place before the board is rebuilt.
+    int LoadPhase() const override { return 1; }
     std::string TypeName() const override { return "GameManager"; }
 
   protected:

@@ -1,9 +1,6 @@
 #pragma once
 #include "engine/core/Math.h"
-#include "game/combat/ZoneManager.h"
-#include "presentation/BackgroundManager.h"
-
-#include <nlohmann/json_fwd.hpp>
+#include "game/combat/CombatData.h"
 
 #include <string>
 #include <vector>
@@ -12,15 +9,6 @@ namespace lk {
 
 class GameContext;
 class Node;
-
-struct CombatContent {
-    std::vector<Zone> zones;  // indexed like the backgrounds
-    std::vector<BackgroundPalette> backgrounds;
-};
-
-bool LoadCombatContent(const std::string& contentDir, CombatContent& out, std::string& error);
-// The same from an already parsed zones.json.
-bool ReadCombatContent(const nlohmann::json& root, CombatContent& out, std::string& error);
 
 struct CombatSceneRefs {
     Node* managers = nullptr;

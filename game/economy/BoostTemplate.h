@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Math.h"
+#include "game/economy/BoostType.h"
 
 #include <string>
 #include <vector>
@@ -8,14 +9,6 @@ namespace lk {
 
 class GameContext;
 class Log;
-
-enum class BoostType { Damage = 0, SpawnSpeed = 1, Income = 2, AttackSpeed = 3, SpawnLevel = 4 };
-enum class BoostState { Waiting = 0, Available = 1, Active = 2 };
-
-inline constexpr int kBoostTypeCount = 5;
-// "Damage", "SpawnSpeed", ... as content spells them.
-const char* BoostTypeName(BoostType type);
-bool BoostTypeFromName(const std::string& name, BoostType& out);
 
 // What a boost hands its receiver, and for how many seconds.
 struct MagnitudeTimePair {

@@ -1,36 +1,11 @@
 #pragma once
-#include "game/board/GameManager.h"
-
-#include <nlohmann/json.hpp>
-
-#include <string>
-#include <vector>
+#include "game/economy/UpgradeData.h"
 
 namespace lk {
 
 class GameContext;
 class Node;
 class UpgradeManager;
-
-// The scene data of one upgrade.
-struct UpgradeEntry {
-    UpgradeType type = UpgradeType::SpawnLevel;
-    std::string title;
-    std::string descriptionFormat;
-    std::string localisationID;
-    std::string icon;
-    int maxLevel = 1;  // for the spawn level, replaced by the world's highest monster on load
-};
-
-// All five, in type order.
-struct UpgradeContent {
-    std::vector<UpgradeEntry> upgrades;
-};
-
-// Reads upgrades.json from the content folder. False with a message naming the file and the
-// field when anything is missing or wrong.
-bool LoadUpgradeContent(const std::string& contentDir, UpgradeContent& out, std::string& error);
-bool ReadUpgradeContent(const nlohmann::json& root, UpgradeContent& out, std::string& error);
 
 // Adds the upgrade manager under managers, the upgrades card under screens, the badge and hint on
 // the bottom bar's "upgrades" button, and binds the game controller's Upgrade to both events.

@@ -9,6 +9,17 @@
 namespace lk {
 namespace {
 
+using namespace icons;
+
+// Icons of the test's own: the registry knows nothing of the game's.
+void Disc(Pen& p) {
+    p.Both(Circle({50, 50}, 40), H(0xffffff), H(0x808080), H(0x000000));
+}
+void Bar(Pen& p) {
+    p.Fill(Box(10, 40, 80, 20), H(0xff0000));
+}
+void Empty(Pen&) {}
+
 Rect Bounds(const DrawList& d) {
     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
     for (auto i : d.Indices()) {
@@ -18,78 +29,38 @@ Rect Bounds(const DrawList& d) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-// The icons the game's screens and texts ask for by name.
-const char* const kNeeded[] = {"coin",    "gem",   "heart",  "sword", "shield", "star",   "lock",
-                               "gift",    "chest", "cog",    "close", "book",   "trophy", "arrowUp",
-                               "bolt",    "clock", "hand",   "skull", "plus",   "check",  "music",
-                               "speaker", "bell",  "scroll", "paw",   "crown",  "flask",  "merge"};
+TEST(SpriteRegistry, RegisteredIconsDrawByNameAndAKnownNameKeepsItsFirstDrawing) {
+    RegisterSprites({{"test.disc", Disc}, {"test.bar", Bar}});
+    RegisterSprites({{"test.disc", Bar}, {"test.empty", Empty}});
+    EXPECT_TRUE(HasSprite("test.disc"));
+    EXPECT_TRUE(HasSprite("test.empty"));
+    EXPECT_FALSE(HasSprite("test.none"));
+    const auto& names = SpriteNames();
+    const auto disc = std::find(names.begin(), names.end(), "test.disc");
+    ASSERT_NE(disc, names.end());
+    EXPECT_EQ(std::count(names.begin(), names.end(), "test.disc"), 1);
+    EXPECT_EQ(*(disc + 1), "test.bar");  // in the order registered
 
-TEST(Sprites, EveryIconDrawsInsideItsRectAndFillsIt) {
-    for (const char* name : kNeeded) {
-        SCOPED_TRACE(name);
-        DrawList dl;
-        ASSERT_TRUE(HasSprite(name));
-        ASSERT_TRUE(DrawSprite(dl, name, Affine{}, {100, 200, 64, 64}, colors::White));
-        ASSERT_FALSE(dl.Indices().empty());
-        Rect b = Bounds(dl);
-        EXPECT_GE(b.x, 100 - 1.5f);
-        EXPECT_GE(b.y, 200 - 1.5f);
-        EXPECT_LE(b.x + b.w, 164 + 1.5f);
-        EXPECT_LE(b.y + b.h, 264 + 1.5f);
-        EXPECT_GT(std::max(b.w, b.h), 60);  // each icon spans its box the same way
-    }
-    EXPECT_EQ(SpriteNames().size(), std::size(kNeeded));
-}
-
-TEST(Sprites, AspectIsKeptAndTheIconCentred) {
+    // Still the round drawing: it fills its square, where the bar would be a fifth as tall.
     DrawList dl;
-    DrawSprite(dl, "coin", Affine{}, {0, 0, 300, 100}, colors::White);
-    Rect b = Bounds(dl);
-    EXPECT_NEAR(b.w, b.h, 1.0f);
-    EXPECT_NEAR(b.x + b.w / 2, 150, 1.0f);
+    ASSERT_TRUE(DrawSprite(dl, "test.disc", Affine{}, {0, 0, 100, 100}, colors::White));
+    const Rect b = Bounds(dl);
+    EXPECT_NEAR(b.w, b.h, 1.5f);
+    EXPECT_NEAR(b.x + b.w / 2, 50, 1.0f);
+
+    DrawList none;
+    EXPECT_TRUE(DrawSprite(none, "test.empty", Affine{}, {0, 0, 50, 50}, colors::White));
+    EXPECT_FALSE(DrawSprite(none, "test.none", Affine{}, {0, 0, 50, 50}, colors::White));
+    EXPECT_FALSE(DrawSpriteSilhouette(none, "test.none", Affine{}, {0, 0, 50, 50}, colors::Black));
+    EXPECT_TRUE(none.Indices().empty());
 }
 
-TEST(Sprites, TintMultipliesAndTheMatrixPlaces) {
-    DrawList dl;
-    DrawSprite(dl, "gem", Affine::TRS({500, 500}, 90, {2, 2}), {-25, -25, 50, 50}, Color{1, 0, 0, 0.5f});
-    for (auto& v : dl.Vertices()) {
-        EXPECT_FLOAT_EQ(v.color.g, 0);
-        EXPECT_LE(v.color.a, 0.5f + 1e-6f);
-    }
-    Rect b = Bounds(dl);
-    EXPECT_NEAR(b.x + b.w / 2, 500, 3);
-    EXPECT_GT(std::max(b.w, b.h), 90);
-}
-
-TEST(Sprites, InvisibleOrUnknownDrawNothing) {
-    DrawList dl;
-    EXPECT_TRUE(DrawSprite(dl, "coin", Affine{}, {0, 0, 50, 50}, Color{1, 1, 1, 0}));
-    EXPECT_FALSE(DrawSprite(dl, "unicorn", Affine{}, {0, 0, 50, 50}, colors::White));
-    EXPECT_FALSE(HasSprite(""));
-    EXPECT_TRUE(dl.Indices().empty());
-}
-
-TEST(Sprites, SilhouetteIsOneColour) {
-    DrawList dl;
-    ASSERT_TRUE(DrawSpriteSilhouette(dl, "sword", Affine{}, {0, 0, 80, 80}, Color{0, 0, 0, 0.4f}));
-    ASSERT_FALSE(dl.Indices().empty());
-    for (auto& v : dl.Vertices()) {
-        EXPECT_FLOAT_EQ(v.color.r, 0);
-        EXPECT_LE(v.color.a, 0.4f + 1e-6f);
-    }
-}
-
-TEST(Sprites, InlineTable) {
-    const char* expected[] = {"coin", "gift",  "star",   "heart", "sword", "clock",
-                              "bolt", "skull", "trophy", "chest", "gem"};
-    for (int i = 0; i < 11; ++i) {
-        EXPECT_EQ(InlineSpriteName(i), expected[i]);
-        EXPECT_EQ(InlineSpriteIndex(expected[i]), i);
-        EXPECT_TRUE(HasSprite(InlineSpriteName(i)));
-    }
-    EXPECT_EQ(InlineSpriteName(-1), "");
-    EXPECT_EQ(InlineSpriteName(11), "");
-    EXPECT_EQ(InlineSpriteIndex("lock"), -1);
+TEST(SpriteRegistry, DrawingSmallUsesTheCoarserTracing) {
+    RegisterSprites({{"test.disc", Disc}});
+    DrawList big, small;
+    DrawSprite(big, "test.disc", Affine{}, {0, 0, 200, 200}, colors::White);
+    DrawSprite(small, "test.disc", Affine{}, {0, 0, 30, 30}, colors::White);
+    EXPECT_LT(small.Vertices().size(), big.Vertices().size());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "app/Content.h"
+#include "engine/data/ContentReader.h"
 #include "engine/anim/Animator.h"
 #include "engine/headless/TestDriver.h"
 #include "engine/scene/Node.h"

@@ -1,7 +1,6 @@
 #include "engine/headless/TestDriver.h"
 #include "engine/platform/Paths.h"
 #include "engine/scene/Node.h"
-#include "game/board/GameManager.h"
 #include "persistence/SaveCodec.h"
 #include "persistence/SaveFile.h"
 #include "persistence/SaveManager.h"
@@ -30,6 +29,7 @@ class CounterManager : public Component, public ISaveLoad {
     Journal* journal = nullptr;
     int32_t value = 0;
     bool throwOnLoad = false;
+    int phase = 0;
 
     void Save(SaveDictionary& d) override { d[key] = value; }
     void Load(const SaveDataWrapper& w) override {
@@ -41,20 +41,24 @@ class CounterManager : public Component, public ISaveLoad {
         journal->calls.push_back("LoadDefault " + key);
         value = 100;
     }
+    int LoadPhase() const override { return phase; }
     std::string TypeName() const override { return "CounterManager"; }
 };
 
-// The game controller's place in the load order, without a board: it only writes down its calls.
-class JournalGameManager : public GameManager {
+// A manager that loads after the others (as the game controller does), without a game: it only
+// writes down its calls.
+class LateManager : public Component, public ISaveLoad {
   public:
     Journal* journal = nullptr;
     void Save(SaveDictionary& d) override { d["board"] = std::string("1,2"); }
-    void Load(const SaveDataWrapper&) override { journal->calls.push_back("Load GameManager"); }
-    void LoadDefault() override { journal->calls.push_back("LoadDefault GameManager"); }
+    void Load(const SaveDataWrapper&) override { journal->calls.push_back("Load late"); }
+    void LoadDefault() override { journal->calls.push_back("LoadDefault late"); }
+    int LoadPhase() const override { return 1; }
+    std::string TypeName() const override { return "LateManager"; }
 };
 
-// A small scene: the game controller first in scene order (on an inactive object, so it never
-// runs), then managers in two places of the hierarchy, one of them inactive, and the save manager.
+// A small scene: the late manager first in scene order (on an inactive object), then managers in two places
+// of the hierarchy, one of them inactive, and the save manager.
 class SaveManagerTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -72,8 +76,8 @@ class SaveManagerTest : public ::testing::Test {
         Scene& scene = ctx.GetScene();
         Node* board = scene.CreateNode("Board");
         board->SetActive(false);
-        gm = board->AddComponent<JournalGameManager>();
-        gm->journal = &journal;
+        late = board->AddComponent<LateManager>();
+        late->journal = &journal;
         Node* managers = scene.CreateNode("Managers");
         a = Add(managers->AddChild("A"), "a");
         Node* sleeping = managers->AddChild("Sleeping");
@@ -106,17 +110,17 @@ class SaveManagerTest : public ::testing::Test {
     GameContext& ctx = d.Ctx();
     std::shared_ptr<CapturingSink> sink = std::make_shared<CapturingSink>();
     Journal journal;
-    JournalGameManager* gm = nullptr;
+    LateManager* late = nullptr;
     CounterManager *a = nullptr, *b = nullptr, *c = nullptr;
     SaveManager* save = nullptr;
     Subscriptions subs;
     std::vector<std::pair<double, bool>> returns;
 };
 
-TEST_F(SaveManagerTest, FirstLaunchGivesEveryManagerItsNewGameInSceneOrderTheControllerLast) {
+TEST_F(SaveManagerTest, FirstLaunchGivesEveryManagerItsNewGameInSceneOrderTheLatePhaseLast) {
     save->Load();
     EXPECT_EQ(journal.calls, (std::vector<std::string>{"LoadDefault a", "LoadDefault b", "LoadDefault c",
-                                                       "LoadDefault GameManager"}));
+                                                       "LoadDefault late"}));
     EXPECT_TRUE(save->gameStarted);
     EXPECT_TRUE(returns.empty());
     EXPECT_FALSE(fs::exists(SavePath()));  // nothing is written before the first save is due
@@ -134,11 +138,11 @@ TEST_F(SaveManagerTest, TheFirstAutosaveComesTwoMinutesAfterLoading) {
     EXPECT_TRUE(sink->Contains("Saving!", LogLevel::Info));
 }
 
-TEST_F(SaveManagerTest, ASavedGameLoadsEveryManagerTheControllerLastAndMeasuresTheTimeAway) {
+TEST_F(SaveManagerTest, ASavedGameLoadsEveryManagerTheLatePhaseLastAndMeasuresTheTimeAway) {
     DateTime left = d.Clock().now.AddSeconds(-3600);
     WriteSave({{"a", int32_t{1}}, {"b", int32_t{2}}, {"c", int32_t{3}}, {"timeLeft", SaveDateTime(left)}});
     save->Load();
-    EXPECT_EQ(journal.calls, (std::vector<std::string>{"Load a", "Load b", "Load c", "Load GameManager"}));
+    EXPECT_EQ(journal.calls, (std::vector<std::string>{"Load a", "Load b", "Load c", "Load late"}));
     EXPECT_EQ(a->value, 1);
     EXPECT_EQ(b->value, 2);  // inactive objects are part of the game too
     EXPECT_EQ(c->value, 3);
@@ -242,13 +246,54 @@ TEST_F(SaveManagerTest, AManagerThatFailsToLoadIsLoggedTheOthersLoadAndTheFileIs
     save->Load();
     EXPECT_TRUE(sink->Contains("Exception caught whilst loading: CounterManager", LogLevel::Error));
     EXPECT_TRUE(sink->Contains("broken b", LogLevel::Error));
-    EXPECT_EQ(journal.calls, (std::vector<std::string>{"Load a", "Load b", "Load c", "Load GameManager"}));
+    EXPECT_EQ(journal.calls, (std::vector<std::string>{"Load a", "Load b", "Load c", "Load late"}));
     EXPECT_EQ(c->value, 3);
     EXPECT_TRUE(save->LoadHadFailures());
     ASSERT_TRUE(save->Save());
     EXPECT_EQ(ReadText(SavePath() + ".loadfailed-1"), original);
     ASSERT_TRUE(save->Save());
     EXPECT_FALSE(fs::exists(SavePath() + ".loadfailed-2"));  // one copy, before the first overwrite
+}
+
+// Scene order is Board (late), A, Sleeping/B, Late (c), First, Last; the phases reorder it.
+TEST_F(SaveManagerTest, LoadsPhaseByPhaseInSceneOrderInsideEachEvenPastAFailure) {
+    for (const bool saved : {true, false}) {
+        SCOPED_TRACE(saved ? "a saved game" : "a new game");
+        TestDriver driver{5};
+        std::string dataFolder = DesktopPaths::MakeTempDataFolder();
+        driver.Device().dataFolder = dataFolder;
+        if (saved) {
+            ASSERT_TRUE(SaveFile(dataFolder + "/Monster1/gameData.txt").Write({{"a", int32_t{1}}}));
+        }
+        Journal calls;
+        Scene& scene = driver.Ctx().GetScene();
+        auto make = [&](const std::string& node, const std::string& key, int phase) {
+            auto* m = scene.CreateNode(node)->AddComponent<CounterManager>();
+            m->key = key;
+            m->journal = &calls;
+            m->phase = phase;
+            return m;
+        };
+        make("Late", "late", 1);
+        make("A", "a", 0);
+        CounterManager* broken = make("B", "b", 1);
+        broken->throwOnLoad = true;
+        make("C", "c", 0);
+        make("First", "first", -1);
+        make("Last", "last", 2);
+        auto* manager = scene.CreateNode("SaveManager")->AddComponent<SaveManager>();
+        manager->Load();
+        const std::string how = saved ? "Load " : "LoadDefault ";
+        EXPECT_EQ(calls.calls, (std::vector<std::string>{how + "first", how + "a", how + "c", how + "late",
+                                                         how + "b", how + "last"}));
+        if (saved) {
+            EXPECT_EQ(driver.Ctx().log.ErrorCount(), 2);  // the manager's type and the exception
+            EXPECT_TRUE(manager->LoadHadFailures());
+        }
+        EXPECT_TRUE(manager->gameStarted);
+        std::error_code ec;
+        fs::remove_all(dataFolder, ec);
+    }
 }
 
 TEST_F(SaveManagerTest, AKeyOfAnotherKindLoadsTheDefaultWarnsAndKeepsTheFile) {
@@ -278,7 +323,7 @@ TEST_F(SaveManagerTest, WithNeitherFileReadableTheGameStartsNewWithAnError) {
     std::ofstream(SavePath() + ".bak") << "y";
     save->Load();
     EXPECT_EQ(a->value, 100);
-    EXPECT_EQ(journal.calls.back(), "LoadDefault GameManager");
+    EXPECT_EQ(journal.calls.back(), "LoadDefault late");
     EXPECT_EQ(ctx.log.ErrorCount(), 1);
     EXPECT_TRUE(fs::exists(SavePath() + ".unreadable-1"));
 }

@@ -1,5 +1,5 @@
-#include "engine/audio/Synth.h"
 #include "engine/headless/TestDriver.h"
+#include "game/art/GameSounds.h"
 #include "presentation/AudioManager.h"
 #include "presentation/DynamicValueManager.h"
 
@@ -111,7 +111,7 @@ TEST_F(Audio, EveryKeyTheGamePlaysHasASound) {
          {"Bonus",    "ChestIn", "ChestUnlock", "Click",      "CoinCollect", "Die",      "Equip",
           "GemSpawn", "Hit",     "Merge",       "Negative",   "Popup",       "Positive", "Purchase",
           "Revive",   "Spawn",   "Swap",        "Transition", "Unlock",      "Victory"})
-        EXPECT_NE(Synth::MakeClip(key), nullptr) << key;
+        EXPECT_NE(GameSounds::MakeClip(key), nullptr) << key;
 }
 
 class Flags : public ::testing::Test {

@@ -1,5 +1,7 @@
 #include "app/GameScene.h"
 #include "engine/headless/TestDriver.h"
+#include "game/board/GameManager.h"
+#include "persistence/SaveManager.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/InputSystem.h"
 #include "engine/ui/Widgets.h"
@@ -32,6 +34,18 @@ TEST_F(GameScene, BuildsAndRunsTenSecondsCleanly) {
         EXPECT_NE(d.Find("Canvas/AttackSlots/AttackSlot" + std::to_string(i)), nullptr) << i;
     EXPECT_NE(d.Find("Canvas/TopBar/Gold/Amount"), nullptr);
     EXPECT_NE(d.Find("Canvas/TopBar/Gems/Amount"), nullptr);
+}
+
+// The board is rebuilt on load with the upgrades' effects, so the game controller loads last.
+TEST_F(GameScene, TheGameControllerLoadsAfterEveryOtherSavedManager) {
+    auto* gm = GameManager::Instance(d.Ctx());
+    ASSERT_NE(gm, nullptr);
+    const std::vector<ISaveLoad*> savers = SaveManager::Gather(d.Ctx());
+    EXPECT_GT(savers.size(), 5u);
+    for (ISaveLoad* s : savers)
+        if (s != static_cast<ISaveLoad*>(gm)) {
+            EXPECT_LT(s->LoadPhase(), gm->LoadPhase());
+        }
 }
 
 TEST_F(GameScene, SlotsSitWhereTheLayoutPutsThem) {

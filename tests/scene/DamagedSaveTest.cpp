@@ -1,4 +1,4 @@
-#include "../scene/BoardFixture.h"
+#include "tests/scene/BoardFixture.h"
 #include "engine/core/Format.h"
 #include "game/combat/ZoneManager.h"
 #include "game/economy/CurrencyController.h"

@@ -1,4 +1,4 @@
-#include "../scene/BoardFixture.h"
+#include "tests/scene/BoardFixture.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Widgets.h"
 #include "game/board/AutoMerger.h"

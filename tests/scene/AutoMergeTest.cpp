@@ -1,4 +1,4 @@
-#include "../scene/BoardFixture.h"
+#include "tests/scene/BoardFixture.h"
 #include "engine/scene/Node.h"
 #include "game/board/AutoMerger.h"
 #include "game/board/BoardHooks.h"
