@@ -9,6 +9,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/FolderLock.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Prefs.h"
 #include "engine/run/Frame.h"
@@ -66,6 +67,11 @@ int RunHeadless(const RunConfig& config) {
     std::string dataDir = config.dataDir.empty() ? DesktopPaths::MakeTempDataFolder() : config.dataDir;
     if (dataDir.empty() || !DesktopPaths::EnsureFolder(dataDir)) {
         std::fprintf(stderr, "No data folder to run in (%s)\n", dataDir.c_str());
+        return 2;
+    }
+    FolderLock folderLock;  // one game at a time on a folder, before anything reads it
+    if (folderLock.Acquire(dataDir) == FolderLock::Result::Busy) {
+        std::fprintf(stderr, "Lairkeep is already running on %s; close it first.\n", dataDir.c_str());
         return 2;
     }
     // A folder made for this run goes with it, after everything that writes there is gone.

@@ -3,6 +3,7 @@
 #include "app/Runner.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/platform/Clock.h"
+#include "engine/platform/FolderLock.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Prefs.h"
 #include "engine/run/FixedStep.h"
@@ -40,6 +41,11 @@ int RunScreenshot(const RunConfig& config) {
     // Offscreen: the game runs as in a headless run, then one frame goes to the PNG.
     std::string dataDir = config.dataDir.empty() ? DesktopPaths::MakeTempDataFolder() : config.dataDir;
     DesktopPaths::EnsureFolder(dataDir);
+    FolderLock folderLock;  // one game at a time on a folder, before anything reads it
+    if (!config.dataDir.empty() && folderLock.Acquire(dataDir) == FolderLock::Result::Busy) {
+        std::fprintf(stderr, "Lairkeep is already running on %s; close it first.\n", dataDir.c_str());
+        return 2;
+    }
     GameContext ctx(config.seed ? config.seed : 1);
     ctx.log.AddSink(std::make_shared<StderrSink>(LogLevel::Warning));
     JsonFilePrefs prefs(dataDir + "/prefs.json");
@@ -72,6 +78,13 @@ int RunScreenshot(const RunConfig& config) {
 
 int RunWindow(const RunConfig& config) {
     std::string dataDir = ChooseDataDir(config);
+    FolderLock folderLock;  // one game at a time on a folder, before anything reads it
+    if (folderLock.Acquire(dataDir) == FolderLock::Result::Busy) {
+        const std::string busy = "Lairkeep is already running on " + dataDir + "; close it first.";
+        std::fprintf(stderr, "%s\n", busy.c_str());
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Lairkeep", busy.c_str(), nullptr);
+        return 2;
+    }
     GameContext ctx(config.seed ? config.seed : static_cast<uint64_t>(std::time(nullptr)));
     ctx.log.AddSink(std::make_shared<StderrSink>(LogLevel::Info));
     auto warn = [&ctx](const std::string& s) { ctx.log.Warning(s); };

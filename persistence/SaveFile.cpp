@@ -1,8 +1,12 @@
 #include "persistence/SaveFile.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/FileAside.h"
+#include "engine/platform/FileRead.h"
+#include "engine/platform/Paths.h"
 #include "persistence/SaveCodec.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -55,13 +59,17 @@ bool Exists(const std::string& file) {
 }
 
 // Writes `text` to `file` (created, truncated) and flushes it to the disk. Leaves no partial file.
-bool WriteDurable(const std::string& file, const std::string& text, int flags, std::string& error) {
-    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0644);
+// With `mode`, the file gets exactly that mode (the one of the file it is about to replace).
+bool WriteDurable(const std::string& file, const std::string& text, int flags, const mode_t* mode,
+                  std::string& error) {
+    int fd =
+        ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | flags, mode ? *mode & 0777 : 0644);
     if (fd < 0) {
         error = ErrnoText(errno);
         return false;
     }
-    bool ok = WriteAll(fd, text.data(), text.size()) && ::fsync(fd) == 0;
+    bool ok = (!mode || ::fchmod(fd, *mode & 07777) == 0) && WriteAll(fd, text.data(), text.size()) &&
+              ::fsync(fd) == 0;
     int savedErrno = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -74,44 +82,37 @@ bool WriteDurable(const std::string& file, const std::string& text, int flags, s
     return ok;
 }
 
+// Process and object in a temporary file's name, so that no two writers ever share one.
+std::string UniqueSuffix() {
+    static std::atomic<unsigned> made{0};
+    return std::to_string(::getpid()) + "-" + std::to_string(++made);
+}
+
 }  // namespace
+
+SaveFile::SaveFile(std::string path, Log* log) : path_(std::move(path)), log_(log) {
+    const std::string suffix = UniqueSuffix();
+    tmp_ = path_ + ".tmp-" + suffix;
+    backupTmp_ = BackupPath() + ".tmp-" + suffix;
+}
 
 void SaveFile::Report(int level, const std::string& text) const {
     if (log_) log_->Write(static_cast<LogLevel>(level), text);
 }
 
-bool SaveFile::ReadAll(const std::string& file, std::string& out, bool& missing) {
-    out.clear();
-    missing = false;
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        missing = errno == ENOENT || errno == ENOTDIR;
-        return false;
-    }
-    struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-        out.reserve(static_cast<size_t>(st.st_size));
-    char buf[16384];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ::close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        out.append(buf, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return true;
+bool SaveFile::ReadAll(const std::string& file, std::string& out, bool& missing, std::string& error) {
+    FileReadFailure failure = FileReadFailure::None;
+    const bool ok = ReadRegularFile(file, kMaxSaveFileBytes, out, error, &failure);
+    missing = failure == FileReadFailure::Missing;
+    return ok;
 }
 
 SaveFile::Read SaveFile::TryRead(const std::string& file, SaveLoadResult& result, std::string& why) {
     bool missing = false;
-    std::string text;
-    if (!ReadAll(file, text, missing)) {
+    std::string text, error;
+    if (!ReadAll(file, text, missing, error)) {
         if (missing) return Read::Missing;
-        why = "it could not be read (" + ErrnoText(errno) + ")";
+        why = "it could not be read (" + error + ")";
         return Read::Bad;
     }
     SaveDictionary entries;
@@ -124,6 +125,7 @@ SaveFile::Read SaveFile::TryRead(const std::string& file, SaveLoadResult& result
 }
 
 SaveLoadResult SaveFile::Load() {
+    RemoveStaleTemps();
     SaveLoadResult result;
     std::string why;
     const Read main = TryRead(path_, result, why);
@@ -169,76 +171,77 @@ bool SaveFile::Write(const SaveDictionary& entries) {
 bool SaveFile::KeepBackup() {
     const std::string backup = BackupPath();
     if (!Exists(path_)) return true;  // nothing to keep yet, or the save was set aside
-    // A second name for the current file: the save itself is never missing, not even for an instant.
-    if (::unlink(backup.c_str()) != 0 && errno != ENOENT) {
+    // A second name for the current save, renamed over the old backup: the save is never missing,
+    // and from the second save on there is always a backup, not even gone for an instant.
+    ::unlink(backupTmp_.c_str());
+    if (::link(path_.c_str(), backupTmp_.c_str()) != 0) {
+        // File systems without hard links: a durable copy instead.
+        std::string text, error;
+        bool missing = false;
+        if (!ReadAll(path_, text, missing, error)) {
+            if (!missing) Report(1, "Could not keep the backup " + backup + ": " + error);
+            return missing;
+        }
+        struct stat st;
+        const bool hasMode = ::stat(path_.c_str(), &st) == 0;
+        if (!WriteDurable(backupTmp_, text, O_TRUNC, hasMode ? &st.st_mode : nullptr, error)) {
+            Report(1, "Could not keep the backup " + backup + ": " + error);
+            return false;
+        }
+    }
+    if (std::rename(backupTmp_.c_str(), backup.c_str()) != 0) {
         Report(1, "Could not replace the backup " + backup + ": " + ErrnoText(errno));
+        ::unlink(backupTmp_.c_str());
         return false;
     }
-    if (::link(path_.c_str(), backup.c_str()) == 0) return true;
-    // File systems without hard links: a durable copy instead.
-    std::string text;
-    bool missing = false;
-    std::string error;
-    if (!ReadAll(path_, text, missing)) return missing;
-    const std::string tmp = backup + ".tmp";
-    if (!WriteDurable(tmp, text, O_TRUNC, error) || std::rename(tmp.c_str(), backup.c_str()) != 0) {
-        Report(1, "Could not keep the backup " + backup + (error.empty() ? "" : ": " + error));
-        ::unlink(tmp.c_str());
-        return false;
-    }
+    // A rename between two names of one file does nothing and leaves the first name.
+    ::unlink(backupTmp_.c_str());
     return true;
 }
 
 bool SaveFile::WriteText(const std::string& text) {
     const std::string folder = FolderOf(path_);
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-
-    const std::string tmp = TempPath();
     std::string error;
-    if (!WriteDurable(tmp, text, O_TRUNC, error)) {
-        Report(2, "Could not save the game to " + tmp + ": " + error);
+    if (!DesktopPaths::EnsureFolder(folder, error)) {
+        Report(2, "Could not save the game in " + folder + ": " + error);
+        return false;
+    }
+    // The new save keeps the mode of the one it replaces: a private save stays private.
+    struct stat old;
+    const bool replacing = ::stat(path_.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    ::unlink(tmp_.c_str());  // left by a failed save of ours, perhaps with a mode we cannot write
+    if (!WriteDurable(tmp_, text, O_TRUNC, replacing ? &old.st_mode : nullptr, error)) {
+        Report(2, "Could not save the game to " + tmp_ + ": " + error);
         return false;
     }
     KeepBackup();
-    if (std::rename(tmp.c_str(), path_.c_str()) != 0) {
+    if (std::rename(tmp_.c_str(), path_.c_str()) != 0) {
         Report(2, "Could not replace the save " + path_ + ": " + ErrnoText(errno));
-        ::unlink(tmp.c_str());
+        ::unlink(tmp_.c_str());
         return false;
     }
     SyncFolder(folder);
     return true;
 }
 
+void SaveFile::RemoveStaleTemps() const {
+    RemoveDeadTemporaries(path_);
+    RemoveDeadTemporaries(BackupPath());
+}
+
 std::string SaveFile::SetAside(const std::string& file, const std::string& tag) {
-    for (int n = 1; n < 10000; ++n) {
-        const std::string name = file + "." + tag + "-" + std::to_string(n);
-        // link() refuses an existing name, so a kept file is never replaced.
-        if (::link(file.c_str(), name.c_str()) == 0) {
-            ::unlink(file.c_str());
-            SyncFolder(FolderOf(file));
-            return name;
-        }
-        if (errno == EEXIST) continue;
-        if (errno == ENOENT) return "";
-        // No hard links here: rename to a name that is still free.
-        if (Exists(name)) continue;
-        if (std::rename(file.c_str(), name.c_str()) == 0) {
-            SyncFolder(FolderOf(file));
-            return name;
-        }
-        return "";
-    }
-    return "";
+    return SetFileAside(file, tag);
 }
 
 std::string SaveFile::KeepCopy(const std::string& text, const std::string& tag) {
-    std::error_code ec;
-    fs::create_directories(FolderOf(path_), ec);
+    std::string error;
+    if (!DesktopPaths::EnsureFolder(FolderOf(path_), error)) {
+        Report(2, "Could not keep a copy of the save in " + FolderOf(path_) + ": " + error);
+        return "";
+    }
     for (int n = 1; n < 10000; ++n) {
         const std::string name = path_ + "." + tag + "-" + std::to_string(n);
-        std::string error;
-        if (WriteDurable(name, text, O_EXCL, error)) {
+        if (WriteDurable(name, text, O_EXCL, nullptr, error)) {
             SyncFolder(FolderOf(path_));
             return name;
         }

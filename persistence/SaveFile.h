@@ -22,16 +22,19 @@ struct SaveLoadResult {
 };
 
 // The save file on disk, written so that a kill or power cut at any instant leaves a whole file:
-// the new text goes to "<path>.tmp" in the same folder, is flushed to the disk, and is renamed
-// over the save, whose previous version stays as "<path>.bak". Reading falls back to the backup,
-// and a file that does not read is moved aside under a new name, never overwritten.
+// the new text goes to a temporary file of this process in the same folder, is flushed to the
+// disk, and is renamed over the save, whose previous version has just become "<path>.bak" (by a
+// rename over the old backup, so that once two saves exist there is always a backup). Reading
+// falls back to the backup, and a file that does not read (not a regular file, over
+// kMaxSaveFileBytes, not a save) is moved aside under a new name, never overwritten.
 class SaveFile {
   public:
-    explicit SaveFile(std::string path, Log* log = nullptr) : path_(std::move(path)), log_(log) {}
+    explicit SaveFile(std::string path, Log* log = nullptr);
 
     const std::string& Path() const { return path_; }
     std::string BackupPath() const { return path_ + ".bak"; }
-    std::string TempPath() const { return path_ + ".tmp"; }
+    // "<path>.tmp-<process>-<n>": two games, or two objects in one game, never share one.
+    const std::string& TempPath() const { return tmp_; }
 
     // The save, else its backup, else nothing (a new game). Logs a warning when it had to use the
     // backup and an error when there were files but none of them read.
@@ -46,16 +49,21 @@ class SaveFile {
     // Moves `file` to "<file>.<tag>-N" with the first free N; its new name, or empty on failure.
     std::string SetAside(const std::string& file, const std::string& tag);
 
-    // Reads a whole file; false when it is missing (`missing` set) or cannot be read.
-    static bool ReadAll(const std::string& file, std::string& out, bool& missing);
+    // Reads a whole save-sized regular file; false when it is missing (`missing` set) or cannot be
+    // read, with the reason in `error`.
+    static bool ReadAll(const std::string& file, std::string& out, bool& missing, std::string& error);
 
   private:
     enum class Read { Ok, Missing, Bad };
     Read TryRead(const std::string& file, SaveLoadResult& result, std::string& why);
     bool KeepBackup();
+    // Temporary files left by games that were killed mid-save; they are never read.
+    void RemoveStaleTemps() const;
     void Report(int level, const std::string& text) const;
 
     std::string path_;
+    std::string tmp_;
+    std::string backupTmp_;
     Log* log_ = nullptr;
 };
 

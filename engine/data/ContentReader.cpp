@@ -1,26 +1,23 @@
 #include "engine/data/ContentReader.h"
 
 #include "engine/core/Format.h"
+#include "engine/platform/FileRead.h"
 
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 namespace lk {
 
 using nlohmann::json;
 
 bool ContentReader::LoadFile(const std::string& path, json& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
+    std::string text, why;
+    if (!ReadRegularFile(path, kMaxContentFileBytes, text, why)) {
+        error = path + ": cannot be read (" + why + ")";
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    out = json::parse(ss.str(), nullptr, false);
+    out = json::parse(text, nullptr, false);
     if (out.is_discarded()) {
         error = path + ": not valid JSON";
         return false;

@@ -27,10 +27,22 @@ std::string HomeFolder() {
 }  // namespace
 
 bool DesktopPaths::EnsureFolder(const std::string& path) {
-    if (path.empty()) return false;
-    std::error_code ec;
-    std::filesystem::create_directories(path, ec);
-    return std::filesystem::is_directory(path, ec);
+    std::string error;
+    return EnsureFolder(path, error);
+}
+
+bool DesktopPaths::EnsureFolder(const std::string& path, std::string& error) {
+    error.clear();
+    if (path.empty()) {
+        error = "no folder given";
+        return false;
+    }
+    std::error_code made, look;
+    std::filesystem::create_directories(path, made);
+    if (std::filesystem::is_directory(path, look)) return true;
+    // The reason the folder could not be made, not what opening a file in it would say later.
+    error = made ? made.message() : (look ? look.message() : std::string("not a folder"));
+    return false;
 }
 
 std::string DesktopPaths::DefaultDataFolder() {

@@ -13,6 +13,8 @@ struct DesktopPaths {
     static std::string MakeTempDataFolder();
     // Creates `path` and its parents; true when it exists as a folder afterwards.
     static bool EnsureFolder(const std::string& path);
+    // The same; on false, `error` holds the reason the system gave ("Permission denied").
+    static bool EnsureFolder(const std::string& path, std::string& error);
 };
 
 }  // namespace lk

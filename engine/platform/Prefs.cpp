@@ -1,5 +1,8 @@
 #include "engine/platform/Prefs.h"
 
+#include "engine/platform/FileAside.h"
+#include "engine/platform/FileRead.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -7,6 +10,7 @@
 #include <limits>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
@@ -80,8 +84,8 @@ void JsonFilePrefs::Report(int level, const std::string& text) const {
 }
 
 void JsonFilePrefs::MoveAside(const std::string& why) {
-    const std::string bad = path_ + ".bad";
-    if (std::rename(path_.c_str(), bad.c_str()) == 0)
+    const std::string bad = SetFileAside(path_, "bad");
+    if (!bad.empty())
         Report(1, "Preferences file " + path_ + " " + why + "; moved to " + bad + ", starting empty");
     else
         Report(2, "Preferences file " + path_ + " " + why + " and could not be moved aside (" + ErrnoText() +
@@ -89,28 +93,15 @@ void JsonFilePrefs::MoveAside(const std::string& why) {
 }
 
 void JsonFilePrefs::Load() {
-    std::error_code ec;
-    const fs::file_status st = fs::status(path_, ec);
-    if (!fs::exists(st)) return;  // first run
-    if (!fs::is_regular_file(st)) {
-        // Not ours to move: saving will fail and say so.
-        Report(2, "Preferences path " + path_ + " is not a file");
-        return;
-    }
-
-    std::FILE* f = std::fopen(path_.c_str(), "rb");
-    if (!f) {
-        MoveAside("could not be opened (" + ErrnoText() + ")");
-        return;
-    }
-    std::string text;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    const bool readError = std::ferror(f) != 0;
-    std::fclose(f);
-    if (readError) {
-        MoveAside("could not be read");
+    RemoveDeadTemporaries(path_);
+    std::string text, error;
+    FileReadFailure failure = FileReadFailure::None;
+    if (!ReadRegularFile(path_, kMaxPrefsFileBytes, text, error, &failure)) {
+        if (failure == FileReadFailure::Missing) return;  // first run
+        if (failure == FileReadFailure::NotRegular)       // a pipe, a device, a folder: not ours to move
+            Report(2, "Preferences path " + path_ + " is not a file");
+        else
+            MoveAside("could not be read (" + error + ")");
         return;
     }
 
@@ -186,13 +177,20 @@ bool JsonFilePrefs::Save() {
     std::error_code ec;
     if (!folder.empty()) fs::create_directories(folder, ec);
 
-    const std::string tmp = path_ + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Our own temporary name: a second game on the folder never writes into this one.
+    const std::string tmp = path_ + ".tmp-" + std::to_string(::getpid());
+    struct stat old;
+    const bool replacing = ::stat(path_.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    ::unlink(tmp.c_str());
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW,
+                    replacing ? old.st_mode & 0777 : 0644);
     if (fd < 0) {
         Report(2, "Could not write preferences to " + tmp + ": " + ErrnoText());
         return false;
     }
-    bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
+    // Settings kept private stay private.
+    bool ok =
+        (!replacing || ::fchmod(fd, old.st_mode & 07777) == 0) && WriteAll(fd, text) && ::fsync(fd) == 0;
     const std::string writeError = ok ? "" : ErrnoText();
     ok = (::close(fd) == 0) && ok;
     if (!ok) {

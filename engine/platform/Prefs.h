@@ -34,8 +34,9 @@ using PrefsMap = std::map<std::string, PrefsValue>;
 // so a crash mid-write leaves the previous file whole.
 class JsonFilePrefs : public Prefs {
   public:
-    // Loads `path` if it exists. A file that cannot be read or parsed is renamed to "<path>.bad" (kept for
-    // inspection, never overwritten by our next save) and the store starts empty.
+    // Loads `path` if it exists. A file that cannot be read or parsed (or is over kMaxPrefsFileBytes) is
+    // renamed to "<path>.bad-N" with the first free N (kept for inspection, never overwritten by our next
+    // save or a later broken file) and the store starts empty.
     explicit JsonFilePrefs(std::string path, PrefsLogFn log = nullptr);
 
     int GetInt(const std::string& key, int defaultValue = 0) override;
@@ -45,8 +46,9 @@ class JsonFilePrefs : public Prefs {
     bool HasKey(const std::string& key) override;
     void DeleteKey(const std::string& key) override;
     void DeleteAll() override;
-    // Writes "<path>.tmp" in the same folder, flushes it to disk and renames it over `path`. Does nothing
-    // (and succeeds) when nothing changed since the last successful save.
+    // Writes a temporary file of this process in the same folder, with the mode of the file it replaces,
+    // flushes it to disk and renames it over `path`. Does nothing (and succeeds) when nothing changed
+    // since the last successful save.
     bool Save() override;
 
     const std::string& Path() const { return path_; }

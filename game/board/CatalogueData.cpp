@@ -1,5 +1,7 @@
 #include "game/board/CatalogueData.h"
 
+#include "engine/platform/FileRead.h"
+
 #include <nlohmann/json.hpp>
 
 #include <charconv>
@@ -257,11 +259,10 @@ bool LoadCatalogue(const std::string& jsonText, CatalogueData& out, std::string&
 }
 
 bool LoadCatalogueFile(const std::string& path, CatalogueData& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Fail(error, "", "cannot read " + path);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return LoadCatalogue(ss.str(), out, error);
+    std::string text, why;
+    if (!ReadRegularFile(path, kMaxContentFileBytes, text, why))
+        return Fail(error, "", "cannot read " + path + " (" + why + ")");
+    return LoadCatalogue(text, out, error);
 }
 
 }  // namespace lk

@@ -2,13 +2,19 @@
 #include "engine/platform/Paths.h"
 #include "persistence/SaveCodec.h"
 #include "persistence/SaveFile.h"
+#include "tests/engine/platform/InChild.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace lk {
 namespace {
@@ -173,6 +179,111 @@ TEST_F(SaveFileTest, AFailedWriteLogsAnErrorAndLeavesTheSaveAsItWas) {
     EXPECT_TRUE(sink->Contains("Could not save", LogLevel::Error));
     EXPECT_EQ(ReadText(path), before);
     EXPECT_EQ(file->Load().entries, Game(1));
+}
+
+TEST_F(SaveFileTest, TwoSaveFilesOnOnePathWriteThroughDifferentTemporaryFiles) {
+    SaveFile other(path);
+    EXPECT_NE(file->TempPath(), other.TempPath());
+    EXPECT_EQ(file->TempPath().rfind(path + ".", 0), 0u);  // beside the save, on the same disk
+}
+
+// A game killed mid-save leaves its temporary file; the next start clears those of games that are
+// gone and never one of a live process.
+TEST_F(SaveFileTest, TemporaryFilesOfGamesThatAreGoneAreRemovedAtStart) {
+    const pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) _exit(0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(gone, &status, 0), gone);
+    fs::create_directories(folder + "/Monster1");
+    const std::string dead = path + ".tmp-" + std::to_string(gone) + "-1";
+    const std::string deadBackup = file->BackupPath() + ".tmp-" + std::to_string(gone) + "-3";
+    const std::string older = path + ".tmp";  // the single name of earlier versions
+    const std::string live = path + ".tmp-" + std::to_string(::getppid()) + "-1";
+    for (const auto& f : {dead, deadBackup, older, live}) WriteText(f, "half a save");
+    file->Load();
+    EXPECT_FALSE(fs::exists(dead));
+    EXPECT_FALSE(fs::exists(deadBackup));
+    EXPECT_FALSE(fs::exists(older));
+    EXPECT_TRUE(fs::exists(live));
+}
+
+// A player who keeps the save private keeps it so: every save takes the mode of the one it
+// replaces, and the backup (the previous save itself) has it too.
+TEST_F(SaveFileTest, ASaveKeepsTheModeOfTheFileItReplaces) {
+    for (mode_t mode : {0600, 0640, 0444}) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(file->Write(Game(1)));
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        ASSERT_TRUE(file->Write(Game(2)));
+        ASSERT_TRUE(file->Write(Game(3)));
+        for (const std::string& f : {path, file->BackupPath()}) {
+            struct stat st;
+            ASSERT_EQ(::stat(f.c_str(), &st), 0) << f;
+            EXPECT_EQ(st.st_mode & 07777, mode) << f;
+        }
+        EXPECT_EQ(file->Load().entries, Game(3));
+        fs::remove(path);
+        fs::remove(file->BackupPath());
+    }
+}
+
+// Names under the save folder that are not a save: the game neither blocks on them nor reads
+// without end; each is set aside like any unreadable save and the game goes on from the backup.
+TEST_F(SaveFileTest, ASaveThatIsNoRegularFileOrTooLargeIsSetAsideWithoutBlocking) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+    };
+    const Case cases[] = {
+        {"a link to /dev/zero",
+         [](const std::string& p) { ASSERT_EQ(::symlink("/dev/zero", p.c_str()), 0); }},
+        {"a named pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+        {"a folder", [](const std::string& p) { fs::create_directories(p + "/inside"); }},
+        {"a whole save of more than 1 MB",
+         [](const std::string& p) {
+             SaveDictionary big = Game(9);
+             big["cheatCodes"] = std::string((1 << 20) + 10, 'a');
+             WriteText(p, SaveCodec::Encode(big));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder + "/Monster1");
+        ASSERT_TRUE(file->Write(Game(1)));
+        ASSERT_TRUE(file->Write(Game(2)));
+        fs::remove(path);
+        c.make(path);
+        const std::string failure = testing_support::InChild([&]() -> std::string {
+            SaveLoadResult r = file->Load();
+            if (r.source != SaveSource::Backup || r.entries != Game(1)) return "the backup was not used";
+            if (!r.damaged || r.setAside.size() != 1) return "the save was not set aside";
+            struct stat st;
+            if (::lstat(path.c_str(), &st) == 0) return "the save's name is still taken";
+            if (!file->Write(Game(3))) return "the next save failed";
+            if (file->Load().entries != Game(3)) return "the next save does not read";
+            return "";
+        });
+        EXPECT_EQ(failure, "");
+    }
+}
+
+// A data folder the game may not write: the error names the real cause.
+TEST_F(SaveFileTest, AReadOnlyDataFolderIsReportedAsPermissionDenied) {
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    const std::string failure = testing_support::InChild([&]() -> std::string {
+        // The superuser writes anywhere: play as an ordinary user.
+        if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return "could not drop root";
+        if (file->Write(Game(1))) return "the save was written into a read-only folder";
+        if (!sink->Contains("Permission denied", LogLevel::Error)) {
+            std::string said;
+            for (const auto& line : sink->lines) said += line.text + "\n";
+            return "the error does not say Permission denied:\n" + said;
+        }
+        return "";
+    });
+    ::chmod(folder.c_str(), 0700);
+    EXPECT_EQ(failure, "");
 }
 
 }  // namespace

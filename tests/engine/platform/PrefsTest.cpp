@@ -3,6 +3,7 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,6 +12,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/Paths.h"
+#include "tests/engine/platform/InChild.h"
+
+#include <sys/stat.h>
 
 namespace lk {
 namespace {
@@ -168,19 +172,19 @@ TEST_F(JsonFilePrefsTest, ACorruptFileIsMovedAsideAndTheStoreStartsEmpty) {
     for (const auto& text : corrupt) {
         SCOPED_TRACE(testing::PrintToString(text));
         log.clear();
-        fs::remove(file.string() + ".bad");
+        fs::remove(file.string() + ".bad-1");
         WriteFile(file, text);
 
         JsonFilePrefs prefs(file.string(), Logger());
         EXPECT_FALSE(prefs.HasKey("muted"));
         EXPECT_EQ(Count(1), 1);
         EXPECT_FALSE(fs::exists(file));
-        EXPECT_EQ(ReadFile(file.string() + ".bad"), text);
+        EXPECT_EQ(ReadFile(file.string() + ".bad-1"), text);
 
         prefs.SetInt("muted", 0);
         ASSERT_TRUE(prefs.Save());
         EXPECT_EQ(JsonFilePrefs(file.string()).GetInt("muted", -1), 0);
-        EXPECT_EQ(ReadFile(file.string() + ".bad"), text);  // the damaged copy is kept
+        EXPECT_EQ(ReadFile(file.string() + ".bad-1"), text);  // the damaged copy is kept
     }
 }
 
@@ -193,6 +197,64 @@ TEST_F(JsonFilePrefsTest, ValuesOfOtherKindsAreDroppedWithAWarning) {
     for (const char* key : {"c", "d", "e", "f"}) EXPECT_FALSE(prefs.HasKey(key)) << key;
     EXPECT_EQ(Count(1), 4);
     EXPECT_TRUE(fs::exists(file));  // a readable file stays where it is
+}
+
+TEST_F(JsonFilePrefsTest, EachBrokenFileIsKeptUnderANameOfItsOwn) {
+    const std::string broken[] = {"{\"muted\": 1,", "[\"second\"]", "third"};
+    for (const auto& text : broken) {
+        WriteFile(file, text);
+        JsonFilePrefs prefs(file.string(), Logger());
+        prefs.SetInt("muted", 1);
+        ASSERT_TRUE(prefs.Save());
+    }
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_EQ(ReadFile(file.string() + ".bad-" + std::to_string(n)), broken[n - 1]) << n;
+}
+
+TEST_F(JsonFilePrefsTest, ASaveKeepsTheModeOfTheFileItReplaces) {
+    JsonFilePrefs prefs(file.string(), Logger());
+    prefs.SetInt("muted", 1);
+    ASSERT_TRUE(prefs.Save());
+    ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+    prefs.SetInt("muted", 0);
+    ASSERT_TRUE(prefs.Save());
+    struct stat st;
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+// Settings that are not a file of settings: the game neither blocks nor reads without end, and
+// starts with default settings.
+TEST_F(JsonFilePrefsTest, SettingsThatAreNoRegularFileOrTooLargeAreNotRead) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        bool keptAside;
+    };
+    const Case cases[] = {
+        {"a link to /dev/zero", [](const std::string& p) { ASSERT_EQ(::symlink("/dev/zero", p.c_str()), 0); },
+         false},
+        {"a named pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, false},
+        {"settings of more than 1 MB",
+         [](const std::string& p) {
+             WriteFile(p, "{\"muted\": 1, \"note\": \"" + std::string((1 << 20) + 10, 'a') + "\"}");
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        c.make(file.string());
+        const std::string failure = testing_support::InChild([&]() -> std::string {
+            JsonFilePrefs prefs(file.string(), Logger());
+            if (prefs.HasKey("muted")) return "the settings were read";
+            if (Count(1) + Count(2) == 0) return "nothing was said";
+            if (fs::exists(file.string() + ".bad-1") != c.keptAside) return "wrongly kept aside or not";
+            return "";
+        });
+        EXPECT_EQ(failure, "");
+    }
 }
 
 TEST(FakePrefs, CountsSavesAndCanFail) {

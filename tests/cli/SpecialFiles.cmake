@@ -1,0 +1,71 @@
+# Files that are not files where the game reads: a content file that is a named pipe or a link to
+# /dev/zero stops the start with a clear error instead of hanging or eating memory; a save and
+# settings of that kind are set aside or replaced and the game plays.
+#   cmake -DLAIRKEEP=<path to lairkeep> -DWORK=<scratch folder> -DCONTENT=<content folder> -P SpecialFiles.cmake
+cmake_minimum_required(VERSION 3.25)
+
+if(NOT LAIRKEEP OR NOT WORK OR NOT CONTENT)
+  message(FATAL_ERROR "usage: cmake -DLAIRKEEP=<lairkeep> -DWORK=<folder> -DCONTENT=<content> -P SpecialFiles.cmake")
+endif()
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+
+# Content with one file replaced by `kind` (pipe or zero): the start must fail, in time, naming it.
+function(content_case file kind)
+  set(content "${WORK}/content-${kind}")
+  file(COPY "${CONTENT}/" DESTINATION "${content}")
+  file(REMOVE "${content}/${file}")
+  if(kind STREQUAL "pipe")
+    execute_process(COMMAND mkfifo "${content}/${file}" RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "mkfifo failed")
+    endif()
+  else()
+    file(CREATE_LINK /dev/zero "${content}/${file}" SYMBOLIC)
+  endif()
+  execute_process(COMMAND "${LAIRKEEP}" --headless --seconds 1 --content "${content}"
+                  OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr RESULT_VARIABLE rc TIMEOUT 60)
+  if(rc EQUAL 0 OR NOT rc MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "${file} as a ${kind}: the start gave '${rc}'\n${stdout}\n${stderr}")
+  endif()
+  if(NOT stderr MATCHES "${file}.*not a regular file")
+    message(FATAL_ERROR "${file} as a ${kind}: the error does not name it:\n${stderr}")
+  endif()
+endfunction()
+content_case(stats.json pipe)
+content_case(catalogue.json zero)
+
+# A save that is a pipe (with a backup from two earlier runs) and settings that are a link to
+# /dev/zero: the game goes on from the backup.
+set(data "${WORK}/data")
+foreach(run 1 2)
+  execute_process(COMMAND "${LAIRKEEP}" --headless --seconds 30 --data-dir "${data}" RESULT_VARIABLE rc
+                  OUTPUT_QUIET ERROR_QUIET TIMEOUT 60)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "an ordinary run gave '${rc}'")
+  endif()
+endforeach()
+file(REMOVE "${data}/Monster1/gameData.txt" "${data}/prefs.json")
+execute_process(COMMAND mkfifo "${data}/Monster1/gameData.txt")
+file(CREATE_LINK /dev/zero "${data}/prefs.json" SYMBOLIC)
+execute_process(COMMAND "${LAIRKEEP}" --headless --seconds 30 --data-dir "${data}"
+                OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr RESULT_VARIABLE rc TIMEOUT 60)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "a save that is a pipe: the game gave '${rc}'\n${stdout}\n${stderr}")
+endif()
+if(NOT stderr MATCHES "goes on from its backup")
+  message(FATAL_ERROR "the game did not go on from the backup:\n${stderr}")
+endif()
+if(NOT EXISTS "${data}/Monster1/gameData.txt.unreadable-1")
+  message(FATAL_ERROR "the pipe was not set aside:\n${stderr}")
+endif()
+file(READ "${data}/Monster1/gameData.txt" save LIMIT 100000)
+string(JSON kind ERROR_VARIABLE bad TYPE "${save}" entries)
+if(bad)
+  message(FATAL_ERROR "the new game's save does not read: ${bad}")
+endif()
+if(IS_SYMLINK "${data}/prefs.json")
+  message(FATAL_ERROR "the settings were not saved over the link")
+endif()
+message(STATUS "special files refused in time")
+file(REMOVE_RECURSE "${WORK}")
