@@ -77,7 +77,7 @@ void GameManager::Setup() {
 }
 
 void GameManager::OnEnable() {
-    subs.Add(MergeSlot::Shared(Ctx()).OnSlotStateChange, [this] { SelectSpawnRate(); });
+    subs.Add(MergeSlot::Shared(Ctx()).OnSlotStateChange, [this] { SetSpawningDisplay(); });
 }
 
 void GameManager::OnDestroy() {

@@ -75,7 +75,6 @@ class GameManager : public Component, public ISaveLoad {
     const World& CurrentWorld() const { return worlds.at(currentWorld); }
     int TotalMonsters() const { return worlds.empty() ? 0 : CurrentWorld().Count(); }
     int MaxIndex() const { return TotalMonsters() - 1; }
-    int GetMaxIndex() const { return MaxIndex(); }
     int CurrentStartIndex() const;
     int HighestReached() const { return highestReached; }
     float SpawnTime() const { return maxSpawnTime; }
@@ -148,7 +147,6 @@ class GameManager : public Component, public ISaveLoad {
     void HandleReturnToGame(double seconds, bool freshOpen);
     void ResolveTimeAway();
     void SetSpawningDisplay();
-    void SelectSpawnRate() { SetSpawningDisplay(); }
 
     // Saving.
     static std::string TagForWorld(const std::string& key, int world = 0);
