@@ -8,6 +8,7 @@
 #include "game/economy/StatTracker.h"
 #include "game/rewards/CurrencyBlast.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <typeindex>
@@ -223,19 +224,28 @@ void CurrencyController::OnDestroy() {
 }
 
 void CurrencyController::AddCurrency(double amount, CurrencyType type) {
-    if (amount == 0) return;
+    if (Credit(amount, type)) RefreshCounters(type == CurrencyType::Gold, type == CurrencyType::Diamonds);
+}
+
+bool CurrencyController::AddCurrencyInFlight(double amount, CurrencyType type) {
+    // The counter is left alone: what it shows only moves as the pieces land.
+    return Credit(amount, type);
+}
+
+bool CurrencyController::Credit(double amount, CurrencyType type) {
+    if (amount == 0) return false;
     double value = 0;
     switch (type) {
         case CurrencyType::Diamonds: {
             double next = totalDiamonds + amount;
-            if (!std::isfinite(next)) return;
+            if (!std::isfinite(next)) return false;
             totalDiamonds = next;
             value = totalDiamonds;
             break;
         }
         case CurrencyType::Gold: {
             double next = totalGold + amount;
-            if (!std::isfinite(next)) return;
+            if (!std::isfinite(next)) return false;
             totalGold = next;
             if (amount >= 0) {
                 // The totals only ever grow; one that would run past the largest number stays put.
@@ -252,7 +262,7 @@ void CurrencyController::AddCurrency(double amount, CurrencyType type) {
             break;
     }
     OnCurrencyChange(Ctx()).Raise(type, value);
-    RefreshCounters(type == CurrencyType::Gold, type == CurrencyType::Diamonds);
+    return true;
 }
 
 void CurrencyController::AddGoldWithEffect(double amount) {
@@ -281,9 +291,18 @@ double CurrencyController::GetCurrency(CurrencyType type) const {
     }
 }
 
+double CurrencyController::DisplayedCurrency(CurrencyType type) const {
+    const double balance = GetCurrency(type);
+    auto* blast = CurrencyBlast::Instance(Ctx());
+    const double flying = blast ? blast->AmountInFlight(type) : 0;
+    // A spend of gold still in the air must not show a debt while the coins come in.
+    return flying == 0 ? balance : std::max(0.0, balance - flying);
+}
+
 void CurrencyController::ReceiveBlast(double amount, CurrencyType currency) {
+    if (amount == 0) return;
     if (currency == CurrencyType::Gold) Ctx().PlaySound("CoinCollect", 0.125f);
-    AddCurrency(amount, currency);
+    RefreshCounters(currency == CurrencyType::Gold, currency == CurrencyType::Diamonds);
 }
 
 double CurrencyController::GetPrestigeToAdd(double fromGold) {
@@ -391,11 +410,11 @@ void CurrencyController::LoadDefault() {
 
 void CurrencyController::RefreshCounters(bool popGold, bool popGems) {
     if (currencyIndicator) {
-        currencyIndicator->text = FormatToString(totalGold);
+        currencyIndicator->text = FormatToString(DisplayedCurrency(CurrencyType::Gold));
         if (popGold) Pop(currencyIndicator, goldPop_);
     }
     if (diamondIndicator) {
-        diamondIndicator->text = CurrencyToString(totalDiamonds);
+        diamondIndicator->text = CurrencyToString(DisplayedCurrency(CurrencyType::Diamonds));
         if (popGems) Pop(diamondIndicator, gemPop_);
     }
 }
