@@ -14,6 +14,7 @@
 #include "presentation/DynamicValueManager.h"
 #include "presentation/TutorialHooks.h"
 #include "presentation/UIManager.h"
+#include "persistence/SaveRange.h"
 #include "services/analytics/AnalyticsManager.h"
 
 #include <algorithm>
@@ -649,21 +650,40 @@ void GameManager::LoadLevel(const std::string& data) {
         SetupDefaultLevel();
         return;
     }
-    auto all = AllSlots();
-    size_t start = 0, i = 0;
-    while (i < all.size() && start <= data.size()) {
+    std::vector<std::string> parts;
+    for (size_t start = 0;;) {
         size_t comma = data.find(',', start);
-        std::string part = data.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        int value = -1;
-        auto res = std::from_chars(part.data(), part.data() + part.size(), value);
-        bool ok = res.ec == std::errc() && res.ptr == part.data() + part.size() && !part.empty();
-        if (ok && value >= 0)
-            AddMonsterToSlot(all[i], value);
-        else
-            all[i]->SetupEmpty(true);
-        ++i;
+        parts.push_back(data.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
         if (comma == std::string::npos) break;
         start = comma + 1;
+    }
+    auto all = AllSlots();
+    Log& log = Ctx().log;
+    const std::string key = TagForWorld("levelData", currentWorld);
+    if (parts.size() != all.size())
+        log.Warning(Format("Saved \"{0}\" has {1} entries for {2} tiles; the rest are ignored or empty", key,
+                           parts.size(), all.size()));
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (i >= parts.size()) {
+            all[i]->SetupEmpty(true);
+            continue;
+        }
+        const std::string& part = parts[i];
+        int value = -1;
+        auto res = std::from_chars(part.data(), part.data() + part.size(), value);
+        const bool ok = res.ec == std::errc() && res.ptr == part.data() + part.size() && !part.empty();
+        if (!ok)
+            log.Warning(
+                Format("Saved \"{0}\" entry {1} is \"{2}\", not a level; the tile is empty", key, i, part));
+        if (!ok || value < 0) {
+            // -1 is how an empty tile is written; anything lower empties it too, with a word.
+            if (ok && value != -1) SaveRange::Check(log, Format("\"{0}\" entry {1}", key, i), value, -1, -1);
+            all[i]->SetupEmpty(true);
+            continue;
+        }
+        // A level past the catalogue is its highest monster.
+        value = SaveRange::Check(log, Format("\"{0}\" entry {1}", key, i), value, 0, std::max(0, MaxIndex()));
+        AddMonsterToSlot(all[i], value);
     }
 }
 
@@ -683,9 +703,11 @@ void GameManager::Save(SaveDictionary& saveData) {
 }
 
 void GameManager::Load(const SaveDataWrapper& data) {
+    const SaveRange checked(data, Ctx().log);
     LoadLevel(data.LoadData(TagForWorld("levelData", currentWorld), std::string()));
-    highestReached = data.LoadData(TagForWorld("highestReached", currentWorld), int32_t{0});
-    SetGlobalMult(data.LoadData("globalMult", 1.0));
+    highestReached = checked.Int(TagForWorld("highestReached", currentWorld), 0, 0, std::max(0, MaxIndex()));
+    // Never below no multiplier at all: rewards only ever raise it.
+    SetGlobalMult(checked.Number("globalMult", 1.0, 1.0, SaveRange::kMostAmount));
     DateTime now = Now(Ctx());
     if (data.HasTag("startTime")) {
         startTime = GetDateTime(data.LoadData("startTime", std::string()), now, &Ctx().log);

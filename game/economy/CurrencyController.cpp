@@ -7,6 +7,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/economy/StatTracker.h"
 #include "game/rewards/CurrencyBlast.h"
+#include "persistence/SaveRange.h"
 
 #include <algorithm>
 #include <cmath>
@@ -219,7 +220,6 @@ void CurrencyController::OnEnable() {
 
 void CurrencyController::OnDestroy() {
     if (blastToken_) CurrencyBlast::OnReceiveCurrency(Ctx()).Unsubscribe(blastToken_);
-    if (repairTimer_) Ctx().Tweens().Kill(repairTimer_);
     Ctx().ForgetInstance(this);
 }
 
@@ -361,38 +361,19 @@ void CurrencyController::Save(SaveDictionary& saveData) {
 }
 
 void CurrencyController::Load(const SaveDataWrapper& loadedData) {
-    totalGold = loadedData.LoadData("gold", 0.0);
-    totalGoldEver = loadedData.LoadData("totalGold", 0.0);
-    prestigeCurrency = loadedData.LoadData("prestige", 0.0);
-    totalGoldThisRound = loadedData.LoadData("totalThisRound", 0.0);
-    totalDiamonds = loadedData.LoadData("diamonds", 10.0);
-    timesReset = loadedData.LoadData("timesReset", int32_t{0});
-    // A damaged file must not put a balance the game cannot show or spend into play (gold has
-    // its own repair below).
-    const std::pair<const char*, double*> balances[] = {{"totalGold", &totalGoldEver},
-                                                        {"totalThisRound", &totalGoldThisRound},
-                                                        {"prestige", &prestigeCurrency},
-                                                        {"diamonds", &totalDiamonds}};
-    for (auto& [key, value] : balances)
-        if (!std::isfinite(*value) || *value < 0) {
-            Ctx().log.Warning(std::string("Saved \"") + key + "\" is not a usable amount; it starts from 0");
-            *value = 0;
-        }
-    if (timesReset < 0) timesReset = 0;
+    // A balance the game cannot show or spend never comes into play: one that is not a number
+    // starts from 0 (gold as its old repair left it), a negative one is 0.
+    const SaveRange checked(loadedData, Ctx().log);
+    const bool hasDiamonds = loadedData.HasTag("diamonds");
+    totalGold = checked.Amount("gold", 0.0);
+    totalGoldEver = checked.Amount("totalGold", 0.0);
+    prestigeCurrency = checked.Amount("prestige", 0.0);
+    totalGoldThisRound = checked.Amount("totalThisRound", 0.0);
+    totalDiamonds = hasDiamonds ? checked.Amount("diamonds", 0.0) : 10.0;
+    timesReset = checked.Count("timesReset", 0);
     wasLoaded = true;
     RefreshCounters();
     RecalculatePrestigeMultiplier();
-    if (!std::isfinite(totalGold)) {
-        Ctx().log.Warning("Saved gold is not a number; resetting it shortly");
-        if (repairTimer_) Ctx().Tweens().Kill(repairTimer_);
-        repairTimer_ = Ctx().Tweens().Delay(
-            kRepairDelaySeconds,
-            [this] {
-                repairTimer_ = 0;
-                SetupAfterReset();
-            },
-            true, &GetNode());
-    }
 }
 
 void CurrencyController::LoadDefault() {

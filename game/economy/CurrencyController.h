@@ -75,7 +75,6 @@ class CurrencyController : public Component, public ISaveLoad {
     Text* diamondIndicator = nullptr;
     // How far a counter grows on its pop when its amount changes.
     float popAmount = 0.12f;
-    static constexpr float kRepairDelaySeconds = 5;
 
     static CurrencyController* Instance(GameContext& ctx);
     static Event<CurrencyType, double>& OnCurrencyChange(GameContext& ctx);
@@ -134,7 +133,6 @@ class CurrencyController : public Component, public ISaveLoad {
     void Pop(Text* counter, uint64_t& tween);
     EventToken blastToken_;
     uint64_t goldPop_ = 0, gemPop_ = 0;
-    uint64_t repairTimer_ = 0;
 };
 
 }  // namespace lk

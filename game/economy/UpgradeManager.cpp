@@ -4,6 +4,7 @@
 #include "engine/scene/Node.h"
 #include "game/economy/CurrencyController.h"
 #include "game/economy/StatTracker.h"
+#include "persistence/SaveRange.h"
 #include "presentation/UIScreen.h"
 
 #include <algorithm>
@@ -202,8 +203,9 @@ void UpgradeManager::Load(const SaveDataWrapper& loadedData) {
     ClampMaxLevels();
     const int world = World();
     auto all = All();
+    const SaveRange checked(loadedData, Ctx().log);
     for (int i = 0; i < kTypeCount; ++i)
-        all[i]->SetLevel(loadedData.LoadData(GameManager::TagForWorld(kSaveKeys[i], world), int32_t{0}));
+        all[i]->SetLevel(checked.Int(GameManager::TagForWorld(kSaveKeys[i], world), 0, 0, all[i]->maxLevel));
     RaiseLoaded();
     SetPrompts();
 }
