@@ -273,8 +273,6 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
             // Coins and gems fly over everything, open cards included, to the counters' icons.
             Node* flying = refs.canvas->AddChild("Flying");
             BuildCurrencyBlast(c, flying, refs.topBar->Find("Gold/Icon"), refs.topBar->Find("Gems/Icon"));
-            // Coins still in the air are paid before anything is written.
-            SaveManager::Shared(c).OnBeforeSave.Subscribe([&c] { CurrencyBlast::FlushInFlight(c); });
             // The saved game, or a new one, once every manager it loads is in place.
             saves->Load();
             // Every reward button shows itself as the loaded game leaves it.

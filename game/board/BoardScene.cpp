@@ -3,6 +3,7 @@
 #include "engine/anim/Particles.h"
 #include "engine/scene/GameContext.h"
 #include "engine/ui/Widgets.h"
+#include "game/board/BoardView.h"
 #include "game/board/GameManager.h"
 #include "game/board/MonsterLook.h"
 #include "presentation/DynamicValueManager.h"
@@ -89,6 +90,8 @@ GameManager* BuildBoard(GameContext& ctx, const BoardSceneRefs& refs, const Cata
     auto* gm = gmNode->AddComponent<GameManager>();
     gm->worlds = MakeWorlds(ctx, catalogue);
     gm->dragHolder = drag;
+    // The board's looks listen to its controller from the board itself.
+    auto* view = refs.board->AddComponent<BoardView>();
 
     for (auto& child : refs.attackRow->Children())
         if (child->name.rfind("AttackSlot", 0) == 0)
@@ -99,7 +102,7 @@ GameManager* BuildBoard(GameContext& ctx, const BoardSceneRefs& refs, const Cata
 
     // The ring that fills on the next free tile while the spawn timer runs.
     Node* indicator = refs.board->AddChild("SpawnIndicator");
-    gm->spawnIndicator = indicator->AddComponent<DynamicTrackingTarget>();
+    view->spawnIndicator = indicator->AddComponent<DynamicTrackingTarget>();
     Node* ring = indicator->AddChild("Fill");
     ring->size = {120, 120};
     auto* fill = ring->AddComponent<Image>();
@@ -108,26 +111,28 @@ GameManager* BuildBoard(GameContext& ctx, const BoardSceneRefs& refs, const Cata
     fill->fillMethod = FillMethod::Radial360;
     fill->fillAmount = 0;
     fill->raycastTarget = false;
-    gm->spawnFill = fill;
+    view->spawnFill = fill;
 
-    gm->mergeParticles = Burst(drag, "MergeParticles",
-                               {Color::RGB(0xfff1a8), palette::Gold, colors::White, Color::RGB(0xd08cff)},
-                               ParticleShape::Star, 26);
-    gm->spawnParticles =
+    view->mergeParticles = Burst(drag, "MergeParticles",
+                                 {Color::RGB(0xfff1a8), palette::Gold, colors::White, Color::RGB(0xd08cff)},
+                                 ParticleShape::Star, 26);
+    view->spawnParticles =
         Burst(drag, "SpawnParticles", {Color::RGB(0xb8f5ff), colors::White, Color::RGB(0x9dffb0)},
               ParticleShape::Circle, 14);
-    gm->spawnParticles->speedMax = 320;
-    gm->reviveParticles =
+    view->spawnParticles->speedMax = 320;
+    view->reviveParticles =
         Burst(drag, "ReviveParticles", {Color::RGB(0x7dff8a), colors::White}, ParticleShape::Star, 18);
-    gm->hitParticles =
+    view->hitParticles =
         Burst(drag, "HitParticles", {Color::RGB(0xff6b4a), colors::White}, ParticleShape::Spark, 10);
 
     Image* hand = ui::Icon(drag, "Hand", {0, 0}, {130, 130}, "hand");
-    gm->hand = &hand->GetNode();
-    gm->hand->SetActive(false);
-    gm->handCurve = [](float f) { return f < 0.8f ? 0.5f - 0.5f * std::cos(f / 0.8f * 3.14159265f) : 1.0f; };
+    view->hand = &hand->GetNode();
+    view->hand->SetActive(false);
+    view->handCurve = [](float f) {
+        return f < 0.8f ? 0.5f - 0.5f * std::cos(f / 0.8f * 3.14159265f) : 1.0f;
+    };
 
-    gm->incomeMultLabel =
+    view->incomeMultLabel =
         ui::Label(refs.battle, "IncomeMultiplier", {0, -refs.battle->size.y / 2 + 130}, {700, 48},
                   "Current Income Multiplier: 1x", 36, palette::Cream.WithAlpha(0.85f), false);
 

@@ -21,8 +21,9 @@ struct BoardSceneRefs {
 // The catalogue's worlds with their figures built from each entry's look and level.
 std::vector<struct World> MakeWorlds(GameContext& ctx, const CatalogueData& data);
 
-// Turns the tiles of the game scene into working slots and adds the board controller, the
-// drag layer, the spawn timer ring, the effects, the hint hand and the toast.
+// Turns the tiles of the game scene into working slots and adds the board controller, its view
+// (on the board node) with the spawn timer ring, the effects and the hint hand, the drag layer
+// and the toast.
 GameManager* BuildBoard(GameContext& ctx, const BoardSceneRefs& refs, const CatalogueData& catalogue);
 
 }  // namespace lk

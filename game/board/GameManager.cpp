@@ -1,11 +1,9 @@
 #include "game/board/GameManager.h"
 
-#include "engine/anim/Particles.h"
 #include "engine/core/Format.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Device.h"
 #include "engine/scene/GameContext.h"
-#include "engine/ui/Widgets.h"
 #include "game/board/BoardHooks.h"
 #include "game/board/MonsterAvatar.h"
 #include "game/economy/CurrencyController.h"
@@ -16,6 +14,7 @@
 #include "presentation/DynamicValueManager.h"
 #include "presentation/TutorialHooks.h"
 #include "presentation/UIManager.h"
+#include "persistence/SaveRange.h"
 #include "services/analytics/AnalyticsManager.h"
 
 #include <algorithm>
@@ -77,7 +76,7 @@ void GameManager::Setup() {
 }
 
 void GameManager::OnEnable() {
-    subs.Add(MergeSlot::Shared(Ctx()).OnSlotStateChange, [this] { SelectSpawnRate(); });
+    subs.Add(MergeSlot::Shared(Ctx()).OnSlotStateChange, [this] { SetSpawningDisplay(); });
 }
 
 void GameManager::OnDestroy() {
@@ -239,14 +238,12 @@ void GameManager::Upgrade(UpgradeType type, double effect, int level) {
 
 void GameManager::SetGlobalMult(double mult) {
     globalMult = mult;
-    if (incomeMultLabel)
-        incomeMultLabel->text =
-            Format("Current Income Multiplier: {0}x", CurrencyController::FormatToString(mult));
+    Shared(Ctx()).OnGlobalMultChange.Raise(mult);
 }
 
 void GameManager::IncrementIncomeMult(double by) {
     SetGlobalMult(globalMult <= 1 ? by : globalMult + by);
-    Ctx().PlaySound("Positive", 0.75f);
+    Shared(Ctx()).OnIncomeMultRaised.Raise(by);
 }
 
 void GameManager::SetSpawnPaused(bool paused) {
@@ -258,14 +255,14 @@ void GameManager::SetSpawnPaused(bool paused) {
 }
 
 void GameManager::ShowAssign() {
-    StartRoutine(DirectToAssign());
+    Shared(Ctx()).OnShowAssign.Raise();
 }
 
 void GameManager::Update(float dt) {
     if (spawnPaused) return;
     if (spawnTime < maxSpawnTime) {
         spawnTime += dt * spawnMult * spiritSpawnMult;
-        if (spawnFill) spawnFill->fillAmount = std::min(1.0f, spawnTime / maxSpawnTime);
+        Shared(Ctx()).OnSpawnProgress.Raise(std::min(1.0f, spawnTime / maxSpawnTime));
     }
     if (spawnTime >= maxSpawnTime) Spawn();
 }
@@ -282,117 +279,124 @@ void GameManager::Spawn() {
         // A full board holds the timer at full; the spawn retries every frame until a slot frees.
         if (!TryAddMonster(level, &slot)) return;
         ++Shared(c).spawns;
-        c.PlaySound("Spawn", 0.25f);
-        PlaySpawnEffect(slot);
+        Shared(c).OnSpawned.Raise(slot, level, false);
         if (c.random.Value01() < doubleSpawnChance && TryAddMonster(level, &slot)) {
             ++Shared(c).spawns;
-            PlaySpawnEffect(slot);
+            Shared(c).OnSpawned.Raise(slot, level, true);
         }
     }
     spawnTime -= maxSpawnTime;
 }
 
-void GameManager::PlaySpawnEffect(MergeSlot* slot) {
-    if (!spawnParticles || !slot || !ScreenClear(Ctx())) return;
-    spawnParticles->GetNode().SetWorldPosition(slot->AnchorWorldPos());
-    spawnParticles->Play();
-}
-
 void GameManager::SetSpawningDisplay() {
-    auto hideFill = [this] {
-        if (spawnFill) spawnFill->GetNode().SetActive(false);
-    };
+    auto& shared = Shared(Ctx());
     if (spawnPaused || currentState_ != GameState::MainGame) {
-        hideFill();
+        shared.OnSpawnDisplay.Raise(nullptr);
         return;
     }
     for (auto* s : mergeSlots) {
         if (s->State() != TileState::Empty) continue;
-        if (spawnIndicator) {
-            Vec2 p = s->GetNode().WorldPosition();
-            spawnIndicator->SetPosition({p.x, p.y, 0});
-        }
-        if (spawnFill) spawnFill->GetNode().SetActive(true);
+        shared.OnSpawnDisplay.Raise(s);
         DynamicValueManager::Set(Ctx(), "showCooldown", true);
         return;
     }
-    hideFill();
+    shared.OnSpawnDisplay.Raise(nullptr);
     DynamicValueManager::Set(Ctx(), "showCooldown", false);
 }
 
 void GameManager::Merge(MergeSlot* from, MergeSlot* to, bool silent, bool isAuto) {
-    GameContext& c = Ctx();
     if (!from || !to || from == to) return;
-    const int level = from->ItemIndex();
-    if (from->ItemIndex() == to->ItemIndex() && from->IsMergeable() && to->IsMergeable() &&
-        level < MaxIndex()) {
-        const int newLevel = level + 1;
-        from->SetupEmpty(true);
-        int entry = 0;
-        if (TryInstantiate(newLevel, entry)) {
-            to->Setup(entry, newLevel, true, false);
-        } else {
-            // Every entry is taken (never on a sane board, since from just freed one): keep the slot honest.
-            to->SetupEmpty(true);
-        }
-        if (mergeParticles) {
-            mergeParticles->GetNode().SetWorldPosition(to->GetNode().WorldPosition() + Vec2{0, -15});
-            mergeParticles->Stop();
-            mergeParticles->Play();
-        }
-        ++Shared(c).merges;
-        double merges = 0;
-        if (auto* stats = StatTracker::Instance(c)) {
-            stats->IncrementStat("merges", 1);
-            merges = stats->GetStat("merges");
-        } else {
-            merges = Shared(c).merges;
-        }
-        if (!silent) InfectionCounter::CountMerge(c);
-        if (static_cast<long long>(merges) % 15 == 0) VaultLedger::AddGem(c, 1);
-        TutorialHooks::CompleteStage(c, 0);
-        if (newLevel > highestReached) {
-            highestReached = newLevel;
-            Shared(c).OnUnlockMonster.Raise(newLevel, GetWorldMonster(newLevel));
-            if (!ScreenClear(c)) c.PlaySound("Merge", 0.75f);
-            AnalyticsManager::NewEvent(c, Format("Monsters:Unlock_{0}", newLevel));
-            return;
-        }
-        bool gem = c.random.Value01() < gemMergeChance;
-        if (isAuto) gem = gem && c.random.Value01() < gemMergeChance;
-        if (gem) {
-            c.PlaySound("GemSpawn", 0.75f);
-            if (ScreenClear(c))
-                CurrencyBlast::AddGems(c, 1, to->GetNode().WorldPosition());
-            else if (auto* cc = CurrencyController::Instance(c))
-                cc->AddCurrency(1, CurrencyType::Diamonds);
-        }
-        c.PlaySound("Merge", 0.75f);
-        return;
-    }
+    if (CanMerge(from, to)) return MergePair(from, to, silent, isAuto);
+    // Not a merge: a move onto an empty tile, a swap of two monsters, or nothing.
     switch (to->State()) {
-        case TileState::Empty: {
-            if (spawnPaused && !(allowAttackAssignment && to->IsAttackSlot())) return;
-            TutorialHooks::CompleteStage(c, 2);
-            to->Setup(from->AvatarIndex(), from->ItemIndex(), false, false);
-            from->SetupEmpty(false);
-            c.PlaySound("Swap", 0.25f);
-            break;
-        }
-        case TileState::Active: {
-            if (from->State() != TileState::Active || spawnPaused) return;
-            MonsterAvatar* toAv = to->CurrentAvatar();
-            if (toAv && toAv->IsDead() && BoardHooks::KnockoutsEnabled(c)) return;
-            int fe = from->AvatarIndex(), fl = from->ItemIndex();
-            int te = to->AvatarIndex(), tl = to->ItemIndex();
-            to->Setup(fe, fl, false, false);
-            from->Setup(te, tl, false, false);
-            c.PlaySound("Swap", 0.25f);
-            break;
-        }
+        case TileState::Empty:
+            return Move(from, to);
+        case TileState::Active:
+            return Swap(from, to);
         default:
             break;
     }
+}
+
+bool GameManager::CanMerge(MergeSlot* from, MergeSlot* to) const {
+    return from->ItemIndex() == to->ItemIndex() && from->IsMergeable() && to->IsMergeable() &&
+           from->ItemIndex() < MaxIndex();
+}
+
+void GameManager::MergePair(MergeSlot* from, MergeSlot* to, bool silent, bool isAuto) {
+    const int newLevel = from->ItemIndex() + 1;
+    from->SetupEmpty(true);
+    int entry = 0;
+    if (TryInstantiate(newLevel, entry)) {
+        to->Setup(entry, newLevel, true, false);
+    } else {
+        // Every entry is taken (never on a sane board, since from just freed one): keep the slot honest.
+        to->SetupEmpty(true);
+    }
+    CountMerge(silent);
+    // A first-time merge never pays a gem.
+    const bool unlocked = newLevel > highestReached;
+    if (unlocked)
+        Unlock(newLevel);
+    else
+        RollForGem(to, isAuto);
+    Shared(Ctx()).OnMerged.Raise(from, to, newLevel, unlocked);
+}
+
+void GameManager::CountMerge(bool silent) {
+    GameContext& c = Ctx();
+    ++Shared(c).merges;
+    double merges = 0;
+    if (auto* stats = StatTracker::Instance(c)) {
+        stats->IncrementStat("merges", 1);
+        merges = stats->GetStat("merges");
+    } else {
+        merges = Shared(c).merges;
+    }
+    if (!silent) InfectionCounter::CountMerge(c);
+    if (static_cast<long long>(merges) % kMergesPerVaultGem == 0) VaultLedger::AddGem(c, 1);
+    TutorialHooks::CompleteStage(c, 0);
+}
+
+void GameManager::Unlock(int newLevel) {
+    GameContext& c = Ctx();
+    highestReached = newLevel;
+    Shared(c).OnUnlockMonster.Raise(newLevel, GetWorldMonster(newLevel));
+    AnalyticsManager::NewEvent(c, Format("Monsters:Unlock_{0}", newLevel));
+}
+
+void GameManager::RollForGem(MergeSlot* to, bool isAuto) {
+    GameContext& c = Ctx();
+    bool gem = c.random.Value01() < gemMergeChance;
+    // An automatic merge needs a second lucky roll.
+    if (isAuto) gem = gem && c.random.Value01() < gemMergeChance;
+    if (!gem) return;
+    Shared(c).OnGemEarned.Raise(to, 1);
+    // On a clear board the gem flies from the tile to its counter; under a card it is simply added.
+    if (ScreenClear(c))
+        CurrencyBlast::AddGems(c, 1, to->GetNode().WorldPosition());
+    else if (auto* cc = CurrencyController::Instance(c))
+        cc->AddCurrency(1, CurrencyType::Diamonds);
+}
+
+void GameManager::Move(MergeSlot* from, MergeSlot* to) {
+    // While the tutorial holds the board, only the move it asks for is allowed.
+    if (spawnPaused && !(allowAttackAssignment && to->IsAttackSlot())) return;
+    TutorialHooks::CompleteStage(Ctx(), 2);
+    to->Setup(from->AvatarIndex(), from->ItemIndex(), false, false);
+    from->SetupEmpty(false);
+    Shared(Ctx()).OnSwapped.Raise(from, to);
+}
+
+void GameManager::Swap(MergeSlot* from, MergeSlot* to) {
+    if (from->State() != TileState::Active || spawnPaused) return;
+    MonsterAvatar* toAv = to->CurrentAvatar();
+    if (toAv && toAv->IsDead() && BoardHooks::KnockoutsEnabled(Ctx())) return;
+    int fe = from->AvatarIndex(), fl = from->ItemIndex();
+    int te = to->AvatarIndex(), tl = to->ItemIndex();
+    to->Setup(fe, fl, false, false);
+    from->Setup(te, tl, false, false);
+    Shared(Ctx()).OnSwapped.Raise(from, to);
 }
 
 Routine GameManager::MergeItems(MergeSlot* from, MergeSlot* to) {
@@ -498,20 +502,12 @@ bool GameManager::SlotDown(MergeSlot* slot) {
     return m && m->inUse && m->currentHealth <= 0;
 }
 
-void GameManager::PlayReviveEffect(MergeSlot* slot) {
-    if (reviveParticles && slot) {
-        reviveParticles->GetNode().SetWorldPosition(slot->AnchorWorldPos());
-        reviveParticles->Play();
-    }
-}
-
 void GameManager::Revive(MergeSlot* slot) {
     if (!SlotDown(slot)) return;
     MonsterObject* m = GetMonster(slot->AvatarIndex());
     if (m->TryRevive(Ctx())) {
         ++Shared(Ctx()).revives;
-        PlayReviveEffect(slot);
-        Ctx().PlaySound("Revive", 0.25f);
+        Shared(Ctx()).OnRevived.Raise(slot, false);
         return;
     }
     // Knocked out: the revive card offers to wake it for gems.
@@ -528,16 +524,14 @@ void GameManager::ReviveSlot(MergeSlot* slot) {
     }
     m->Revive();
     ++Shared(Ctx()).revives;
-    PlayReviveEffect(slot);
-    Ctx().PlaySound("Revive", 0.25f);
+    Shared(Ctx()).OnRevived.Raise(slot, false);
 }
 
 void GameManager::ReviveMonster(MonsterObject* monster) {
     if (EntryOf(monster) < 0 || !monster->inUse) return;
     monster->Revive();
     ++Shared(Ctx()).revives;
-    PlayReviveEffect(SlotOf(monster));
-    if (ScreenClear(Ctx())) Ctx().PlaySound("Revive", 0.25f);
+    Shared(Ctx()).OnRevived.Raise(SlotOf(monster), true);
 }
 
 void GameManager::ReviveAllSlots() {
@@ -574,10 +568,7 @@ double Reduction(GameContext& ctx) {
 void GameManager::Damage(double amount) {
     AttackSlot* slot = nullptr;
     if (!GetHittableSlot(slot)) return;
-    if (hitParticles) {
-        hitParticles->GetNode().SetWorldPosition(slot->AnchorWorldPos() + Vec2{20, -60});
-        hitParticles->Play();
-    }
+    Shared(Ctx()).OnMonsterHit.Raise(slot);
     if (MonsterObject* m = GetMonster(slot->AvatarIndex())) m->Damage(Ctx(), Reduction(Ctx()) * amount);
 }
 
@@ -627,7 +618,7 @@ Routine GameManager::CollectGoldAFK() {
 }
 
 Routine GameManager::SetShowPrompt() {
-    while (highestReached < 9) {
+    while (highestReached < kPromptBelowLevel) {
         bool knockouts = BoardHooks::KnockoutsEnabled(Ctx());
         for (auto* s : AllSlots()) {
             MonsterObject* m = GetMonster(s->AvatarIndex());
@@ -638,29 +629,6 @@ Routine GameManager::SetShowPrompt() {
         co_await WaitSeconds(0.5);
     }
     for (auto* s : AllSlots()) s->SetPrompt(false);
-}
-
-Routine GameManager::DirectToAssign() {
-    MergeSlot* fromSlot = GetActiveSlot();
-    if (!fromSlot || attackSlots.empty() || !hand) co_return;
-    Vec2 from = fromSlot->GetNode().WorldPosition();
-    Vec2 to = attackSlots.front()->GetNode().WorldPosition();
-    hand->SetActive(true);
-    if (!spawnPaused) {
-        hand->SetActive(false);
-        co_return;
-    }
-    for (;;) {
-        float f = 0;
-        while (f < 1) {
-            float c = Clamp01(handCurve ? handCurve(f) : f);
-            hand->SetWorldPosition(Vec2::Lerp(from, to, c));
-            co_await NextFrame();
-            f += Ctx().time.deltaTime * 0.5f;
-        }
-        if (!spawnPaused) break;
-    }
-    hand->SetActive(false);
 }
 
 std::string GameManager::TagForWorld(const std::string& key, int world) {
@@ -682,33 +650,48 @@ void GameManager::LoadLevel(const std::string& data) {
         SetupDefaultLevel();
         return;
     }
-    auto all = AllSlots();
-    size_t start = 0, i = 0;
-    while (i < all.size() && start <= data.size()) {
+    std::vector<std::string> parts;
+    for (size_t start = 0;;) {
         size_t comma = data.find(',', start);
-        std::string part = data.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        int value = -1;
-        auto res = std::from_chars(part.data(), part.data() + part.size(), value);
-        bool ok = res.ec == std::errc() && res.ptr == part.data() + part.size() && !part.empty();
-        if (ok && value >= 0)
-            AddMonsterToSlot(all[i], value);
-        else
-            all[i]->SetupEmpty(true);
-        ++i;
+        parts.push_back(data.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
         if (comma == std::string::npos) break;
         start = comma + 1;
+    }
+    auto all = AllSlots();
+    Log& log = Ctx().log;
+    const std::string key = TagForWorld("levelData", currentWorld);
+    if (parts.size() != all.size())
+        log.Warning(Format("Saved \"{0}\" has {1} entries for {2} tiles; the rest are ignored or empty", key,
+                           parts.size(), all.size()));
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (i >= parts.size()) {
+            all[i]->SetupEmpty(true);
+            continue;
+        }
+        const std::string& part = parts[i];
+        int value = -1;
+        auto res = std::from_chars(part.data(), part.data() + part.size(), value);
+        const bool ok = res.ec == std::errc() && res.ptr == part.data() + part.size() && !part.empty();
+        if (!ok)
+            log.Warning(
+                Format("Saved \"{0}\" entry {1} is \"{2}\", not a level; the tile is empty", key, i, part));
+        if (!ok || value < 0) {
+            // -1 is how an empty tile is written; anything lower empties it too, with a word.
+            if (ok && value != -1) SaveRange::Check(log, Format("\"{0}\" entry {1}", key, i), value, -1, -1);
+            all[i]->SetupEmpty(true);
+            continue;
+        }
+        // A level past the catalogue is its highest monster.
+        value = SaveRange::Check(log, Format("\"{0}\" entry {1}", key, i), value, 0, std::max(0, MaxIndex()));
+        AddMonsterToSlot(all[i], value);
     }
 }
 
 void GameManager::SetupDefaultLevel() {
     for (auto* s : attackSlots) s->SetupEmpty(true);
     for (size_t i = 0; i < mergeSlots.size(); ++i) {
-        if (i < 3) {
-            mergeSlots[i]->SetupEmpty(true);
-            AddMonsterToSlot(mergeSlots[i], currentStartIndex);
-        } else {
-            mergeSlots[i]->SetupEmpty(true);
-        }
+        mergeSlots[i]->SetupEmpty(true);
+        if (static_cast<int>(i) < kStartingMonsters) AddMonsterToSlot(mergeSlots[i], currentStartIndex);
     }
 }
 
@@ -720,9 +703,11 @@ void GameManager::Save(SaveDictionary& saveData) {
 }
 
 void GameManager::Load(const SaveDataWrapper& data) {
+    const SaveRange checked(data, Ctx().log);
     LoadLevel(data.LoadData(TagForWorld("levelData", currentWorld), std::string()));
-    highestReached = data.LoadData(TagForWorld("highestReached", currentWorld), int32_t{0});
-    SetGlobalMult(data.LoadData("globalMult", 1.0));
+    highestReached = checked.Int(TagForWorld("highestReached", currentWorld), 0, 0, std::max(0, MaxIndex()));
+    // Never below no multiplier at all: rewards only ever raise it.
+    SetGlobalMult(checked.Number("globalMult", 1.0, 1.0, SaveRange::kMostAmount));
     DateTime now = Now(Ctx());
     if (data.HasTag("startTime")) {
         startTime = GetDateTime(data.LoadData("startTime", std::string()), now, &Ctx().log);
@@ -733,7 +718,7 @@ void GameManager::Load(const SaveDataWrapper& data) {
     }
     if (!spawnPaused)
         if (auto& init = BoardHooks::Of(Ctx()).enemyInit) init();
-    if (highestReached <= 8) StartRoutine(SetShowPrompt());
+    if (highestReached < kPromptBelowLevel) StartRoutine(SetShowPrompt());
 }
 
 void GameManager::LoadDefault() {

@@ -14,11 +14,6 @@
 
 namespace lk {
 
-class Image;
-class Text;
-class DynamicTrackingTarget;
-class ParticleBurst;
-
 enum class GameState { MainGame = 0, Transitioning = 1, Infection = 2 };
 enum class UpgradeType { SpawnLevel = 0, SpawnSpeed = 1, GemChance = 2, DoubleSpawn = 3, SpawnHigher = 4 };
 
@@ -27,6 +22,18 @@ struct GameManagerShared {
     Event<int, const Monster&> OnUnlockMonster;
     // A monster leaves the board for good (merged away, cleared); raised before its entry is reused.
     Event<MonsterObject*> OnMonsterRemoved;
+    // What the board's view shows, raised once the rules have changed the state.
+    Event<float> OnSpawnProgress;                       // the spawn timer's fill, 0..1
+    Event<MergeSlot*> OnSpawnDisplay;                   // the next free tile; null hides the ring
+    Event<MergeSlot*, int, bool> OnSpawned;             // slot, level, the second of a double spawn
+    Event<MergeSlot*, MergeSlot*, int, bool> OnMerged;  // from, to, new level, a new highest level
+    Event<MergeSlot*, double> OnGemEarned;              // the merged tile, gems paid
+    Event<MergeSlot*, MergeSlot*> OnSwapped;            // a move onto an empty tile, or a swap
+    Event<MergeSlot*, bool> OnRevived;                  // slot (null off the board), a knockout ended
+    Event<AttackSlot*> OnMonsterHit;
+    Event<double> OnGlobalMultChange;
+    Event<double> OnIncomeMultRaised;  // by how much
+    Event<> OnShowAssign;              // the tutorial asks to point at the first attack slot
     // Figures the board reports to the headless summary.
     int spawns = 0;
     int merges = 0;
@@ -38,6 +45,13 @@ struct GameManagerShared {
 // income figures, the game's mode and the saved form of the board.
 class GameManager : public Component, public ISaveLoad {
   public:
+    // Every this many merges ever, one gem goes into the vault.
+    static constexpr int kMergesPerVaultGem = 15;
+    // The revive prompt helps until a monster of this level has been made.
+    static constexpr int kPromptBelowLevel = 9;
+    // A new board starts with this many monsters of the spawn level on the first merge slots.
+    static constexpr int kStartingMonsters = 3;
+
     static GameManager* Instance(GameContext& ctx);
     static GameManagerShared& Shared(GameContext& ctx);
 
@@ -56,17 +70,9 @@ class GameManager : public Component, public ISaveLoad {
     bool spawnPaused = false, allowAttackAssignment = true;
     std::vector<MonsterObject> activeMonsters;
 
-    // Presentation, wired by the scene.
-    Text* incomeMultLabel = nullptr;
+    // Where the monsters' figures live, wired by the scene (the rest of the board's looks are
+    // its BoardView's).
     Node* dragHolder = nullptr;
-    Image* spawnFill = nullptr;
-    DynamicTrackingTarget* spawnIndicator = nullptr;
-    ParticleBurst* mergeParticles = nullptr;
-    ParticleBurst* hitParticles = nullptr;
-    ParticleBurst* reviveParticles = nullptr;
-    ParticleBurst* spawnParticles = nullptr;
-    Node* hand = nullptr;
-    std::function<float(float)> handCurve;
     float monsterScale = 1.0f;  // figures on tiles
 
     // Derived values.
@@ -75,7 +81,6 @@ class GameManager : public Component, public ISaveLoad {
     const World& CurrentWorld() const { return worlds.at(currentWorld); }
     int TotalMonsters() const { return worlds.empty() ? 0 : CurrentWorld().Count(); }
     int MaxIndex() const { return TotalMonsters() - 1; }
-    int GetMaxIndex() const { return MaxIndex(); }
     int CurrentStartIndex() const;
     int HighestReached() const { return highestReached; }
     float SpawnTime() const { return maxSpawnTime; }
@@ -148,7 +153,6 @@ class GameManager : public Component, public ISaveLoad {
     void HandleReturnToGame(double seconds, bool freshOpen);
     void ResolveTimeAway();
     void SetSpawningDisplay();
-    void SelectSpawnRate() { SetSpawningDisplay(); }
 
     // Saving.
     static std::string TagForWorld(const std::string& key, int world = 0);
@@ -172,12 +176,16 @@ class GameManager : public Component, public ISaveLoad {
   private:
     void Setup();
     void Spawn();
-    void PlaySpawnEffect(MergeSlot* slot);
-    void PlayReviveEffect(MergeSlot* slot);
+    bool CanMerge(MergeSlot* from, MergeSlot* to) const;
+    void MergePair(MergeSlot* from, MergeSlot* to, bool silent, bool isAuto);
+    void CountMerge(bool silent);
+    void Unlock(int newLevel);
+    void RollForGem(MergeSlot* to, bool isAuto);
+    void Move(MergeSlot* from, MergeSlot* to);
+    void Swap(MergeSlot* from, MergeSlot* to);
     bool SlotDown(MergeSlot* slot);
     Routine CollectGoldAFK();
     Routine SetShowPrompt();
-    Routine DirectToAssign();
     Routine FirstFrame();
     GameState currentState_ = GameState::MainGame;
     bool setupDone_ = false;

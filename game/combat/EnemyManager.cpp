@@ -9,6 +9,7 @@
 #include "game/combat/HunterSlot.h"
 #include "game/combat/ZoneManager.h"
 #include "game/economy/StatTracker.h"
+#include "persistence/SaveRange.h"
 
 #include <algorithm>
 #include <cmath>
@@ -123,7 +124,7 @@ void EnemyManager::Save(SaveDictionary& saveData) {
     saveData["highestDefeated"] = static_cast<int32_t>(highestDefeated);
 }
 void EnemyManager::Load(const SaveDataWrapper& data) {
-    highestDefeated = data.LoadData("highestDefeated", int32_t{0});
+    highestDefeated = SaveRange(data, Ctx().log).Count("highestDefeated", 0);
 }
 void EnemyManager::LoadDefault() {
     highestDefeated = 0;

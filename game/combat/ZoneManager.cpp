@@ -8,6 +8,7 @@
 #include "game/board/GameManager.h"
 #include "game/combat/EnemyManager.h"
 #include "game/economy/StatTracker.h"
+#include "persistence/SaveRange.h"
 #include "presentation/BackgroundManager.h"
 #include "services/notifications/NotificationDisplay.h"
 
@@ -133,15 +134,10 @@ void ZoneManager::Save(SaveDictionary& saveData) {
 }
 
 void ZoneManager::Load(const SaveDataWrapper& data) {
-    currentLevel = data.LoadData("zone", static_cast<int32_t>(currentLevel));
-    killedThisLevel = data.LoadData("zoneKills", static_cast<int32_t>(killedThisLevel));
     // A damaged file's zone is brought back into what the game can count with.
-    if (currentLevel < 0 || currentLevel > kMaxZone || killedThisLevel < 0) {
-        Ctx().log.Warning(
-            Format("Saved zone {0} with {1} kills is out of range; clamped", currentLevel, killedThisLevel));
-        currentLevel = std::clamp(currentLevel, 0, kMaxZone);
-        killedThisLevel = std::max(0, killedThisLevel);
-    }
+    const SaveRange checked(data, Ctx().log);
+    currentLevel = checked.Int("zone", currentLevel, 0, kMaxZone);
+    killedThisLevel = checked.Count("zoneKills", killedThisLevel);
     if (auto* stats = StatTracker::Instance(Ctx())) stats->SetStat("zones", currentLevel);
     SetRequirement();
     if (killedThisLevel >= required) {

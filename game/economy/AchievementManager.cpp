@@ -7,6 +7,7 @@
 #include "game/economy/AchievementSlot.h"
 #include "game/economy/StatTracker.h"
 #include "game/rewards/CurrencyBlast.h"
+#include "persistence/SaveRange.h"
 #include "presentation/ScrollView.h"
 #include "presentation/UIScreen.h"
 #include "services/analytics/AnalyticsManager.h"
@@ -142,8 +143,11 @@ void AchievementManager::Save(SaveDictionary& saveData) {
 }
 
 void AchievementManager::Load(const SaveDataWrapper& loadedData) {
-    for (size_t i = 0; i < achievements.size(); ++i)
-        Establish(i, loadedData.LoadData(SaveKey(achievements[i].id), int32_t{0}));
+    const SaveRange checked(loadedData, Ctx().log);
+    for (size_t i = 0; i < achievements.size(); ++i) {
+        const int tiers = static_cast<int>(achievements[i].tierRequirements.size());
+        Establish(i, checked.Int(SaveKey(achievements[i].id), 0, 0, tiers));
+    }
     Established();
 }
 

@@ -8,6 +8,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/economy/StatTracker.h"
 #include "game/rewards/AdButton.h"
+#include "persistence/SaveRange.h"
 #include "presentation/Palette.h"
 #include "presentation/UIScreen.h"
 #include "services/notifications/NotificationDisplay.h"
@@ -312,16 +313,22 @@ void BoostManager::Save(SaveDictionary& saveData) {
 }
 
 void BoostManager::Load(const SaveDataWrapper& loadedData) {
-    superCooldown = loadedData.LoadData("superCooldown", static_cast<int32_t>(Ctx().random.Range(1, 3)));
-    freeSupers =
-        std::max(0, static_cast<int>(loadedData.LoadData("freeSupers", static_cast<int32_t>(freeSupers))));
-    boostsUnlocked = loadedData.LoadData("boostsUnlocked", static_cast<int32_t>(1)) > 0;
+    const SaveRange checked(loadedData, Ctx().log);
+    superCooldown = checked.Count("superCooldown", static_cast<int32_t>(Ctx().random.Range(1, 3)));
+    freeSupers = checked.Count("freeSupers", static_cast<int32_t>(freeSupers));
+    boostsUnlocked = checked.Int("boostsUnlocked", 1, 0, 1) > 0;
     ResumeSaved(loadedData);
 }
 
 void BoostManager::ResumeSaved(const SaveDataWrapper& data) {
-    const int typeIndex = data.LoadData("boostType", static_cast<int32_t>(-1));
-    if (typeIndex < 0 || typeIndex >= kBoostTypeCount) return;
+    // -1 is no boost running; a type the game does not know runs none either.
+    const int32_t saved = data.LoadData("boostType", static_cast<int32_t>(-1));
+    if (saved < -1 || saved >= kBoostTypeCount) {
+        Ctx().log.Warning(Format("Saved \"boostType\" is {0}, not a boost; none runs", saved));
+        return;
+    }
+    const int typeIndex = saved;
+    if (typeIndex < 0) return;
     const BoostType type = static_cast<BoostType>(typeIndex);
     const BoostTemplate* t = GetTemplate(type);
     if (!t) return;

@@ -7,7 +7,9 @@
 #include "engine/ui/Widgets.h"
 #include "game/economy/StatTracker.h"
 #include "game/rewards/CurrencyBlast.h"
+#include "persistence/SaveRange.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <typeindex>
@@ -218,24 +220,32 @@ void CurrencyController::OnEnable() {
 
 void CurrencyController::OnDestroy() {
     if (blastToken_) CurrencyBlast::OnReceiveCurrency(Ctx()).Unsubscribe(blastToken_);
-    if (repairTimer_) Ctx().Tweens().Kill(repairTimer_);
     Ctx().ForgetInstance(this);
 }
 
 void CurrencyController::AddCurrency(double amount, CurrencyType type) {
-    if (amount == 0) return;
+    if (Credit(amount, type)) RefreshCounters(type == CurrencyType::Gold, type == CurrencyType::Diamonds);
+}
+
+bool CurrencyController::AddCurrencyInFlight(double amount, CurrencyType type) {
+    // The counter is left alone: what it shows only moves as the pieces land.
+    return Credit(amount, type);
+}
+
+bool CurrencyController::Credit(double amount, CurrencyType type) {
+    if (amount == 0) return false;
     double value = 0;
     switch (type) {
         case CurrencyType::Diamonds: {
             double next = totalDiamonds + amount;
-            if (!std::isfinite(next)) return;
+            if (!std::isfinite(next)) return false;
             totalDiamonds = next;
             value = totalDiamonds;
             break;
         }
         case CurrencyType::Gold: {
             double next = totalGold + amount;
-            if (!std::isfinite(next)) return;
+            if (!std::isfinite(next)) return false;
             totalGold = next;
             if (amount >= 0) {
                 // The totals only ever grow; one that would run past the largest number stays put.
@@ -252,7 +262,7 @@ void CurrencyController::AddCurrency(double amount, CurrencyType type) {
             break;
     }
     OnCurrencyChange(Ctx()).Raise(type, value);
-    RefreshCounters(type == CurrencyType::Gold, type == CurrencyType::Diamonds);
+    return true;
 }
 
 void CurrencyController::AddGoldWithEffect(double amount) {
@@ -281,9 +291,18 @@ double CurrencyController::GetCurrency(CurrencyType type) const {
     }
 }
 
+double CurrencyController::DisplayedCurrency(CurrencyType type) const {
+    const double balance = GetCurrency(type);
+    auto* blast = CurrencyBlast::Instance(Ctx());
+    const double flying = blast ? blast->AmountInFlight(type) : 0;
+    // A spend of gold still in the air must not show a debt while the coins come in.
+    return flying == 0 ? balance : std::max(0.0, balance - flying);
+}
+
 void CurrencyController::ReceiveBlast(double amount, CurrencyType currency) {
+    if (amount == 0) return;
     if (currency == CurrencyType::Gold) Ctx().PlaySound("CoinCollect", 0.125f);
-    AddCurrency(amount, currency);
+    RefreshCounters(currency == CurrencyType::Gold, currency == CurrencyType::Diamonds);
 }
 
 double CurrencyController::GetPrestigeToAdd(double fromGold) {
@@ -342,38 +361,19 @@ void CurrencyController::Save(SaveDictionary& saveData) {
 }
 
 void CurrencyController::Load(const SaveDataWrapper& loadedData) {
-    totalGold = loadedData.LoadData("gold", 0.0);
-    totalGoldEver = loadedData.LoadData("totalGold", 0.0);
-    prestigeCurrency = loadedData.LoadData("prestige", 0.0);
-    totalGoldThisRound = loadedData.LoadData("totalThisRound", 0.0);
-    totalDiamonds = loadedData.LoadData("diamonds", 10.0);
-    timesReset = loadedData.LoadData("timesReset", int32_t{0});
-    // A damaged file must not put a balance the game cannot show or spend into play (gold has
-    // its own repair below).
-    const std::pair<const char*, double*> balances[] = {{"totalGold", &totalGoldEver},
-                                                        {"totalThisRound", &totalGoldThisRound},
-                                                        {"prestige", &prestigeCurrency},
-                                                        {"diamonds", &totalDiamonds}};
-    for (auto& [key, value] : balances)
-        if (!std::isfinite(*value) || *value < 0) {
-            Ctx().log.Warning(std::string("Saved \"") + key + "\" is not a usable amount; it starts from 0");
-            *value = 0;
-        }
-    if (timesReset < 0) timesReset = 0;
+    // A balance the game cannot show or spend never comes into play: one that is not a number
+    // starts from 0 (gold as its old repair left it), a negative one is 0.
+    const SaveRange checked(loadedData, Ctx().log);
+    const bool hasDiamonds = loadedData.HasTag("diamonds");
+    totalGold = checked.Amount("gold", 0.0);
+    totalGoldEver = checked.Amount("totalGold", 0.0);
+    prestigeCurrency = checked.Amount("prestige", 0.0);
+    totalGoldThisRound = checked.Amount("totalThisRound", 0.0);
+    totalDiamonds = hasDiamonds ? checked.Amount("diamonds", 0.0) : 10.0;
+    timesReset = checked.Count("timesReset", 0);
     wasLoaded = true;
     RefreshCounters();
     RecalculatePrestigeMultiplier();
-    if (!std::isfinite(totalGold)) {
-        Ctx().log.Warning("Saved gold is not a number; resetting it shortly");
-        if (repairTimer_) Ctx().Tweens().Kill(repairTimer_);
-        repairTimer_ = Ctx().Tweens().Delay(
-            kRepairDelaySeconds,
-            [this] {
-                repairTimer_ = 0;
-                SetupAfterReset();
-            },
-            true, &GetNode());
-    }
 }
 
 void CurrencyController::LoadDefault() {
@@ -391,11 +391,11 @@ void CurrencyController::LoadDefault() {
 
 void CurrencyController::RefreshCounters(bool popGold, bool popGems) {
     if (currencyIndicator) {
-        currencyIndicator->text = FormatToString(totalGold);
+        currencyIndicator->text = FormatToString(DisplayedCurrency(CurrencyType::Gold));
         if (popGold) Pop(currencyIndicator, goldPop_);
     }
     if (diamondIndicator) {
-        diamondIndicator->text = CurrencyToString(totalDiamonds);
+        diamondIndicator->text = CurrencyToString(DisplayedCurrency(CurrencyType::Diamonds));
         if (popGems) Pop(diamondIndicator, gemPop_);
     }
 }

@@ -75,7 +75,6 @@ class CurrencyController : public Component, public ISaveLoad {
     Text* diamondIndicator = nullptr;
     // How far a counter grows on its pop when its amount changes.
     float popAmount = 0.12f;
-    static constexpr float kRepairDelaySeconds = 5;
 
     static CurrencyController* Instance(GameContext& ctx);
     static Event<CurrencyType, double>& OnCurrencyChange(GameContext& ctx);
@@ -88,12 +87,18 @@ class CurrencyController : public Component, public ISaveLoad {
 
     // A negative amount spends; callers compare GetCurrency with the price first.
     void AddCurrency(double amount, CurrencyType type);
+    // Credits a reward that is flying to its counter: the balance has it at once, the counter
+    // rolls up to it as the pieces land (ReceiveBlast). False when the balance refused it.
+    bool AddCurrencyInFlight(double amount, CurrencyType type);
     void AddGoldWithEffect(double amount);
     void AddGold(float amount) { AddCurrency(amount, CurrencyType::Gold); }
     void AddGems(int amount) { AddCurrency(amount, CurrencyType::Diamonds); }
     void EnsureGold(double gold);
     void EnsureAtLeast(int gold) { EnsureGold(gold); }
     double GetCurrency(CurrencyType type) const;
+    // What the counter shows: the balance less what is still flying to it.
+    double DisplayedCurrency(CurrencyType type) const;
+    // Pieces of a reward have landed on their counter: it ticks up with the coin sound.
     void ReceiveBlast(double amount, CurrencyType currency);
 
     // Letter notation: 999, 1.00k, 12.3k, 123k ... 1000BZ, then 2.50e+250.
@@ -124,10 +129,10 @@ class CurrencyController : public Component, public ISaveLoad {
     void OnDestroy() override;
 
   private:
+    bool Credit(double amount, CurrencyType type);
     void Pop(Text* counter, uint64_t& tween);
     EventToken blastToken_;
     uint64_t goldPop_ = 0, gemPop_ = 0;
-    uint64_t repairTimer_ = 0;
 };
 
 }  // namespace lk

@@ -1,4 +1,5 @@
 #include "game/economy/StatTracker.h"
+#include "persistence/SaveRange.h"
 
 #include "engine/scene/GameContext.h"
 
@@ -58,8 +59,9 @@ void StatTracker::Save(SaveDictionary& saveData) {
 
 void StatTracker::Load(const SaveDataWrapper& loadedData) {
     statData.clear();
+    const SaveRange checked(loadedData, Ctx().log);
     for (const auto& id : ids) {
-        double v = loadedData.LoadData(SaveKey(id), 0.0);
+        double v = checked.Amount(SaveKey(id), 0.0);
         statData[id] = v;
         Ctx().log.Info(id + " loaded at " + NumberText(v));
     }

@@ -9,6 +9,7 @@
 #include "game/economy/CurrencyController.h"
 #include "game/rewards/CurrencyBlast.h"
 #include "persistence/SaveManager.h"
+#include "persistence/SaveRange.h"
 #include "presentation/Palette.h"
 #include "presentation/UIManager.h"
 #include "presentation/UIScreen.h"
@@ -224,8 +225,8 @@ void TimeSinceAwayHandler::Save(SaveDictionary& saveData) {
 }
 
 void TimeSinceAwayHandler::Load(const SaveDataWrapper& loadedData) {
-    const double pending = loadedData.LoadData(kPendingKey, 0.0);
-    if (pending > 0 && std::isfinite(pending)) StartRoutine(PayWhenLoaded(pending));
+    const double pending = SaveRange(loadedData, Ctx().log).Amount(kPendingKey, 0.0);
+    if (pending > 0) StartRoutine(PayWhenLoaded(pending));
 }
 
 Routine TimeSinceAwayHandler::PayWhenLoaded(double gold) {

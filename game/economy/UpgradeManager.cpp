@@ -4,6 +4,7 @@
 #include "engine/scene/Node.h"
 #include "game/economy/CurrencyController.h"
 #include "game/economy/StatTracker.h"
+#include "persistence/SaveRange.h"
 #include "presentation/UIScreen.h"
 
 #include <algorithm>
@@ -202,8 +203,14 @@ void UpgradeManager::Load(const SaveDataWrapper& loadedData) {
     ClampMaxLevels();
     const int world = World();
     auto all = All();
-    for (int i = 0; i < kTypeCount; ++i)
-        all[i]->SetLevel(loadedData.LoadData(GameManager::TagForWorld(kSaveKeys[i], world), int32_t{0}));
+    for (int i = 0; i < kTypeCount; ++i) {
+        const std::string key = GameManager::TagForWorld(kSaveKeys[i], world);
+        const int32_t saved = loadedData.LoadData(key, int32_t{0});
+        // Said when it is read; SetLevel holds the level to its range, while the row still shows
+        // the number that was saved.
+        SaveRange::Check(Ctx().log, "\"" + key + "\"", saved, 0, all[i]->maxLevel);
+        all[i]->SetLevel(saved);
+    }
     RaiseLoaded();
     SetPrompts();
 }

@@ -6,6 +6,7 @@
 #include "engine/scene/GameContext.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Widgets.h"
+#include "game/economy/CurrencyController.h"
 
 #include <algorithm>
 #include <cmath>
@@ -101,8 +102,13 @@ bool CurrencyBlast::Routes(CurrencyBlast* b) {
     return b && b->IsActiveAndEnabled();
 }
 
+bool CurrencyBlast::Credit(GameContext& ctx, double amount, CurrencyType currency) {
+    auto* cc = CurrencyController::Instance(ctx);
+    return cc && cc->AddCurrencyInFlight(amount, currency);
+}
+
 void CurrencyBlast::CreditNow(GameContext& ctx, double amount, CurrencyType currency) {
-    if (amount != 0) OnReceiveCurrency(ctx).Raise(amount, currency);
+    if (Credit(ctx, amount, currency)) OnReceiveCurrency(ctx).Raise(amount, currency);
 }
 
 void CurrencyBlast::AddGold(GameContext& ctx, double gold) {
@@ -143,31 +149,23 @@ void CurrencyBlast::QuickBurst(GameContext& ctx) {
     b->Burst(b->defaultOrigin, b->goldTemplate.target, n, n, EffectSpace::Screen, CurrencyType::Gold);
 }
 
-void CurrencyBlast::FlushInFlight(GameContext& ctx) {
-    if (CurrencyBlast* b = Instance(ctx)) b->Flush();
-}
-
 void CurrencyBlast::Awake() {
     Ctx().RegisterInstance(std::type_index(typeid(CurrencyBlast)), this);
     if (!parentTransform) parentTransform = &GetNode();
     if (!pathCurve) pathCurve = DefaultPathCurve;
-    // Quitting mid-flight still pays.
-    subs.Add(Ctx().onQuit, [this] { Flush(); });
 }
 
 void CurrencyBlast::OnDisable() {
-    // Switched off, the flights would stand still: pay them now instead.
-    FlushAll(true);
+    // Going away with the scene: nothing is owed and nothing is shown any more.
+    if (GetNode().IsDestroyed()) return;
+    // Switched off, the flights would stand still: the counters catch up now instead.
+    LandAll();
 }
 
 void CurrencyBlast::OnDestroy() {
-    // The scene is tearing down around the pieces: credit, but leave their nodes alone.
-    FlushAll(false);
+    // The pieces' nodes go with the scene; the amounts were credited when earned.
+    flights_.clear();
     Ctx().ForgetInstance(this);
-}
-
-void CurrencyBlast::Flush() {
-    FlushAll(true);
 }
 
 Node* CurrencyBlast::GetPiece(CurrencyType c) {
@@ -195,7 +193,7 @@ void CurrencyBlast::ReturnPiece(CurrencyType c, Piece& p) {
 
 void CurrencyBlast::Burst(Vec2 from, Node* to, int count, double toAdd, EffectSpace, CurrencyType currency) {
     if (!std::isfinite(toAdd)) return;
-    // Nowhere to fly to: the reward is not held back for want of a counter.
+    // Nowhere to fly to: the counter shows it at once.
     if (!to) return CreditNow(Ctx(), toAdd, currency);
     // The canvas is the world: both spaces end at the target's canvas position.
     Vec2 e = to->WorldPosition();
@@ -231,7 +229,15 @@ void CurrencyBlast::Burst(Vec2 from, Node* to, int count, double toAdd, EffectSp
         f.pieces.push_back(p);
     }
     if (n == 0) f.unsplit = toAdd;
+    // In the air before the balance hears of it, so every counter drawn from now on holds it back.
+    const size_t index = flights_.size();
     flights_.push_back(std::move(f));
+    if (toAdd != 0 && !Credit(Ctx(), toAdd, currency)) {
+        // The balance could not take it: the pieces fly, but show nothing on the counter.
+        Flight& refused = flights_[index];
+        for (auto& p : refused.pieces) p.share = 0;
+        refused.unsplit = 0;
+    }
 }
 
 void CurrencyBlast::Place(Piece& p, float t, float dt) {
@@ -289,28 +295,25 @@ void CurrencyBlast::Landed(const Landing& l) {
     }
 }
 
-void CurrencyBlast::FlushAll(bool touchNodes) {
-    // A listener may answer a credit with a new reward; those are paid in the next round.
-    for (int round = 0; round < 8 && !flights_.empty(); ++round) {
-        std::vector<Flight> flights = std::move(flights_);
-        flights_.clear();
-        double owed[3] = {0, 0, 0};
-        for (auto& f : flights) {
-            int c = std::clamp(static_cast<int>(f.currency), 0, 2);
-            for (auto& p : f.pieces) {
-                if (p.landed) continue;
-                p.landed = true;
-                if (touchNodes) ReturnPiece(f.currency, p);
-                owed[c] += p.share;
-            }
-            if (f.pieces.empty() && !f.unsplitLanded) {
-                f.unsplitLanded = true;
-                owed[c] += f.unsplit;
-            }
+void CurrencyBlast::LandAll() {
+    std::vector<Flight> flights = std::move(flights_);
+    flights_.clear();
+    double shown[3] = {0, 0, 0};
+    for (auto& f : flights) {
+        int c = std::clamp(static_cast<int>(f.currency), 0, 2);
+        for (auto& p : f.pieces) {
+            if (p.landed) continue;
+            p.landed = true;
+            ReturnPiece(f.currency, p);
+            shown[c] += p.share;
         }
-        for (int c = 0; c < 3; ++c)
-            if (owed[c] != 0) OnReceiveCurrency(Ctx()).Raise(owed[c], static_cast<CurrencyType>(c));
+        if (f.pieces.empty() && !f.unsplitLanded) {
+            f.unsplitLanded = true;
+            shown[c] += f.unsplit;
+        }
     }
+    for (int c = 0; c < 3; ++c)
+        if (shown[c] != 0) OnReceiveCurrency(Ctx()).Raise(shown[c], static_cast<CurrencyType>(c));
 }
 
 double CurrencyBlast::AmountInFlight(CurrencyType currency) const {

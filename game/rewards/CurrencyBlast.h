@@ -29,15 +29,16 @@ struct Blast {
 };
 
 struct CurrencyBlastShared {
-    // Pieces have landed: the counters credit the amount now.
+    // Pieces have landed on their counter, which ticks up by the amount. The balance had it
+    // already: rewards are credited when they are earned.
     Event<double, CurrencyType> OnReceiveCurrency;
 };
 
-// Gold and gem rewards burst out of where they were earned as coins or gems, fly curved paths
-// to their counter and are credited piece by piece as they land. Each piece carries its share;
-// the shares of a reward add up to exactly its amount. An amount is never lost: whatever is
-// still flying is credited at once when the game quits, the blast goes away or FlushInFlight
-// is called (before every save). With no blast in the scene a reward is credited at once.
+// Gold and gem rewards burst out of where they were earned as coins or gems and fly curved
+// paths to their counter. The reward is credited the moment it is earned; the flight is only
+// the picture of it: each piece carries its share of the amount to the counter, which rolls up
+// as they land (the shares of a reward add up to exactly its amount). So a save, a quit or the
+// scene ending mid-flight owes nothing. With no blast in the scene the counter shows it at once.
 class CurrencyBlast : public Component {
   public:
     static CurrencyBlast* Instance(GameContext& ctx);
@@ -51,12 +52,11 @@ class CurrencyBlast : public Component {
     static void AddGems(GameContext& ctx, double gems, Vec2 from);
     // 5 to 7 coins worth one gold each, from the default origin.
     static void QuickBurst(GameContext& ctx);
-    // Credits every amount still in flight now and puts its pieces away.
-    static void FlushInFlight(GameContext& ctx);
 
-    // count pieces from `from` to `to` carrying toAdd of the currency between them.
+    // Credits toAdd of the currency and flies count pieces from `from` to `to` showing it.
     void Burst(Vec2 from, Node* to, int count, double toAdd, EffectSpace space, CurrencyType currency);
-    void Flush();
+    // Lands every piece still flying at once: the counters catch up with the balances.
+    void LandAll();
 
     Blast goldTemplate;
     Blast gemTemplate;
@@ -116,6 +116,9 @@ class CurrencyBlast : public Component {
         Node* target;
     };
     static bool Routes(CurrencyBlast* b);
+    // Credits the balance; false when it refused (an amount it cannot hold).
+    static bool Credit(GameContext& ctx, double amount, CurrencyType currency);
+    // Credits and shows it on the counter at once, as a landing.
     static void CreditNow(GameContext& ctx, double amount, CurrencyType currency);
     Blast& TemplateFor(CurrencyType c) { return c == CurrencyType::Diamonds ? gemTemplate : goldTemplate; }
     std::deque<Node*>& PoolFor(CurrencyType c) { return c == CurrencyType::Diamonds ? gemPool : coinPool; }
@@ -123,8 +126,6 @@ class CurrencyBlast : public Component {
     void ReturnPiece(CurrencyType c, Piece& p);
     void Place(Piece& p, float t, float dt);
     void Landed(const Landing& l);
-    // Credits everything in flight; touchNodes is false while the scene tears down.
-    void FlushAll(bool touchNodes);
 
     std::deque<Node*> coinPool;
     std::deque<Node*> gemPool;

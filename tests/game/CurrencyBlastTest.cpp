@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -150,22 +151,56 @@ TEST_F(Blasts, SharesOfAnyAmountAddUpExactly) {
         }
 }
 
-TEST_F(Blasts, GoldCreditsTheBalanceOnceWithTheCoinSound) {
+TEST_F(Blasts, GoldIsCreditedWhenEarnedAndTheCoinSoundPlaysAsItLands) {
     double before = cc->CurrentGold();
     CurrencyBlast::AddGold(ctx(), 250, {540, 900});
     int flying = blast->PiecesInFlight(CurrencyType::Gold);
     EXPECT_GE(flying, 4);
     EXPECT_LE(flying, 5);
     EXPECT_EQ(blast->AmountInFlight(CurrencyType::Gold), 250);
-    EXPECT_EQ(cc->CurrentGold(), before);
-    d.Advance(3);
     EXPECT_EQ(cc->CurrentGold(), before + 250);
+    EXPECT_TRUE(sounds.empty());
+    d.Advance(3);
+    EXPECT_EQ(cc->CurrentGold(), before + 250);  // once
     EXPECT_EQ(blast->AmountInFlight(CurrencyType::Gold), 0);
     ASSERT_FALSE(sounds.empty());
     EXPECT_EQ(sounds[0].first, "CoinCollect");
     for (int i = 0; i < 10; ++i) CurrencyBlast::AddGold(ctx(), 3);  // from the default origin
     d.Advance(3);
     EXPECT_EQ(cc->CurrentGold(), before + 280);  // small coins, no rounding creeping in
+}
+
+TEST_F(Blasts, TheCounterRollsUpAsThePiecesLand) {
+    Node* bar = ctx().GetScene().CreateNode("Counters");
+    cc->currencyIndicator = bar->AddChild("GoldAmount")->AddComponent<Text>();
+    cc->diamondIndicator = bar->AddChild("GemAmount")->AddComponent<Text>();
+    cc->RefreshCounters();
+    const double gold0 = cc->CurrentGold(), gems0 = cc->CurrentDiamonds();
+    blast->Burst({540, 1300}, gold, 5, 500, EffectSpace::Screen, CurrencyType::Gold);
+    CurrencyBlast::AddGems(ctx(), 4, {540, 1300});
+    EXPECT_EQ(cc->CurrentGold(), gold0 + 500);
+    EXPECT_EQ(cc->currencyIndicator->text, CurrencyController::FormatToString(gold0));
+    EXPECT_EQ(cc->diamondIndicator->text, CurrencyController::CurrencyToString(gems0));
+    // Each landing moves the counter by its share, never past the balance.
+    std::vector<std::string> shown{cc->currencyIndicator->text};
+    while (blast->FlightCount() > 0) {
+        d.Step(1);
+        EXPECT_LE(cc->DisplayedCurrency(CurrencyType::Gold), cc->CurrentGold());
+        if (cc->currencyIndicator->text != shown.back()) shown.push_back(cc->currencyIndicator->text);
+    }
+    std::vector<std::string> expected;
+    for (int landed = 0; landed <= 5; ++landed)
+        expected.push_back(CurrencyController::FormatToString(gold0 + 100 * landed));
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(cc->DisplayedCurrency(CurrencyType::Gold), cc->CurrentGold());
+    EXPECT_EQ(cc->diamondIndicator->text, CurrencyController::CurrencyToString(gems0 + 4));
+    // A spend of coins still in the air shows no debt; the counter comes back up to the balance.
+    CurrencyBlast::AddGold(ctx(), 1000, {540, 1300});
+    cc->AddCurrency(-cc->CurrentGold(), CurrencyType::Gold);
+    EXPECT_EQ(cc->currencyIndicator->text, "0");
+    d.Advance(3);
+    EXPECT_EQ(cc->currencyIndicator->text, "0");
+    EXPECT_EQ(cc->CurrentGold(), 0);
 }
 
 TEST_F(Blasts, ANothingRewardFliesButCreditsNothing) {
@@ -230,91 +265,98 @@ TEST_F(Blasts, PoolsReuseLandedPiecesAndNeverGrowPastTheirSize) {
     EXPECT_EQ(blast->CreatedPieces(CurrencyType::Diamonds), 0);
 }
 
-TEST_F(Blasts, FlushCreditsWhatIsInFlightAtOnceAndOnlyOnce) {
+TEST_F(Blasts, LandingAllShowsWhatIsInFlightAndCreditsNothingMore) {
     CurrencyBlast::AddGold(ctx(), 90, {500, 1000});
     CurrencyBlast::AddGems(ctx(), 4, {500, 1000});
-    CurrencyBlast::AddGems(ctx(), 0.5, {500, 1000});  // no pieces, still owed
+    CurrencyBlast::AddGems(ctx(), 0.5, {500, 1000});  // no pieces, still shown when it lands
     d.Advance(1);
-    double gold0 = cc->CurrentGold(), gems0 = cc->CurrentDiamonds();
-    CurrencyBlast::FlushInFlight(ctx());
-    EXPECT_EQ(cc->CurrentGold(), gold0 + 90);
-    EXPECT_EQ(cc->CurrentDiamonds(), gems0 + 4.5);
+    const double gold0 = cc->CurrentGold(), gems0 = cc->CurrentDiamonds();
+    blast->LandAll();
+    EXPECT_EQ(cc->CurrentGold(), gold0);
+    EXPECT_EQ(cc->CurrentDiamonds(), gems0);
+    EXPECT_EQ(Sum(CurrencyType::Gold), 90);
+    EXPECT_EQ(Sum(CurrencyType::Diamonds), 4.5);
     EXPECT_EQ(blast->FlightCount(), 0u);
     EXPECT_EQ(ActivePieces(), 0);
     EXPECT_EQ(blast->IdlePieces(CurrencyType::Gold), blast->CreatedPieces(CurrencyType::Gold));
     d.Advance(3);
-    EXPECT_EQ(cc->CurrentGold(), gold0 + 90);
-    EXPECT_EQ(cc->CurrentDiamonds(), gems0 + 4.5);
-    CurrencyBlast::FlushInFlight(ctx());  // nothing left: nothing happens
-    EXPECT_EQ(cc->CurrentGold(), gold0 + 90);
+    EXPECT_EQ(Sum(CurrencyType::Gold), 90);
+    EXPECT_EQ(cc->CurrentGold(), gold0);
 }
 
-TEST_F(Blasts, AFlushHalfWayPaysOnlyThePiecesStillFlying) {
+TEST_F(Blasts, LandingAllHalfWayShowsOnlyThePiecesStillFlying) {
     blast->Burst({540, 1300}, gems, 5, 10, EffectSpace::Screen, CurrencyType::Diamonds);
     while (received.size() < 2) d.Step(1);
-    CurrencyBlast::FlushInFlight(ctx());
+    blast->LandAll();
     EXPECT_EQ(Sum(CurrencyType::Diamonds), 10);
     d.Advance(2);
     EXPECT_EQ(Sum(CurrencyType::Diamonds), 10);
 }
 
-TEST_F(Blasts, QuittingTheGamePaysWhatIsInFlight) {
+TEST_F(Blasts, QuittingMidFlightOwesNothing) {
+    const double before = cc->CurrentGold();
     CurrencyBlast::AddGold(ctx(), 40, {500, 1000});
     d.Step(3);
+    sounds.clear();
     ctx().onQuit.Raise();
-    EXPECT_EQ(Sum(CurrencyType::Gold), 40);
-    d.Advance(3);
-    EXPECT_EQ(Sum(CurrencyType::Gold), 40);
+    EXPECT_EQ(cc->CurrentGold(), before + 40);
+    EXPECT_TRUE(sounds.empty());
 }
 
-TEST_F(Blasts, EndingTheSceneOrHidingTheBlastPaysWhatIsInFlight) {
-    double balance = -1;
-    auto t = CurrencyController::OnCurrencyChange(ctx()).Subscribe([&](CurrencyType type, double value) {
-        if (type == CurrencyType::Gold) balance = value;
-    });
+TEST_F(Blasts, HidingTheBlastLandsItsPiecesAtOnce) {
     CurrencyBlast::AddGems(ctx(), 3, {500, 1000});
     d.Step(3);
     layer->SetActive(false);
     EXPECT_EQ(Sum(CurrencyType::Diamonds), 3);
     // Switched off, rewards land at once instead of waiting for flights that cannot move.
+    const double gold0 = cc->CurrentGold();
     CurrencyBlast::AddGold(ctx(), 8, {500, 1000});
     EXPECT_EQ(Sum(CurrencyType::Gold), 8);
+    EXPECT_EQ(cc->CurrentGold(), gold0 + 8);
     layer->SetActive(true);
     EXPECT_EQ(ActivePieces(), 0);
+}
+
+TEST_F(Blasts, EndingTheSceneMidFlightPaysAndPlaysNothingMore) {
+    int changes = 0;
+    auto t = CurrencyController::OnCurrencyChange(ctx()).Subscribe([&](CurrencyType, double) { ++changes; });
+    const double gold0 = cc->CurrentGold(), gems0 = cc->CurrentDiamonds();
     CurrencyBlast::AddGold(ctx(), 5, {500, 1000});
+    CurrencyBlast::AddGems(ctx(), 2, {500, 1000});
     d.Step(3);
-    // The scene goes: the canvas is torn down before the managers, so the balance still hears it.
-    double before = cc->CurrentGold();
+    EXPECT_EQ(cc->CurrentGold(), gold0 + 5);
+    EXPECT_EQ(cc->CurrentDiamonds(), gems0 + 2);
+    received.clear();
+    sounds.clear();
+    changes = 0;
     ctx().GetScene().Clear();
-    EXPECT_EQ(Sum(CurrencyType::Gold), 13);
-    EXPECT_EQ(balance, before + 5);
+    EXPECT_TRUE(received.empty());
+    EXPECT_TRUE(sounds.empty());
+    EXPECT_EQ(changes, 0);
     EXPECT_EQ(CurrencyBlast::Instance(ctx()), nullptr);
     CurrencyController::OnCurrencyChange(ctx()).Unsubscribe(t);
 }
 
-TEST_F(Blasts, ADestroyedBlastStillCreditsTheBalance) {
+TEST_F(Blasts, ADestroyedBlastOwesNothingAndLaterRewardsAreCreditedAtOnce) {
     CurrencyBlast::AddGold(ctx(), 17, {500, 1000});
     d.Step(3);
-    double before = cc->CurrentGold();
+    const double before = cc->CurrentGold();
+    received.clear();
     ctx().GetScene().DestroyImmediate(&blast->GetNode());
-    EXPECT_EQ(cc->CurrentGold(), before + 17);
+    EXPECT_EQ(cc->CurrentGold(), before);
+    EXPECT_TRUE(received.empty());
     CurrencyBlast::AddGold(ctx(), 2);  // no blast any more: straight to the balance
-    EXPECT_EQ(cc->CurrentGold(), before + 19);
+    EXPECT_EQ(cc->CurrentGold(), before + 2);
 }
 
-TEST_F(Blasts, ARewardAnsweringACreditIsPaidByTheSameFlush) {
-    bool answered = false;
-    auto t = CurrencyBlast::OnReceiveCurrency(ctx()).Subscribe([&](double, CurrencyType type) {
-        if (type == CurrencyType::Gold && !answered) {
-            answered = true;
-            CurrencyBlast::AddGems(ctx(), 2, {540, 960});  // an achievement paying out
-        }
-    });
-    CurrencyBlast::AddGold(ctx(), 10, {500, 1000});
-    ctx().onQuit.Raise();
-    EXPECT_EQ(Sum(CurrencyType::Gold), 10);
-    EXPECT_EQ(Sum(CurrencyType::Diamonds), 2);
-    CurrencyBlast::OnReceiveCurrency(ctx()).Unsubscribe(t);
+TEST_F(Blasts, ARewardTheBalanceCannotHoldFliesButShowsNothing) {
+    cc->totalGold = std::numeric_limits<double>::max();
+    CurrencyBlast::AddGold(ctx(), std::numeric_limits<double>::max(), {500, 1000});
+    EXPECT_EQ(cc->CurrentGold(), std::numeric_limits<double>::max());
+    EXPECT_GE(blast->PiecesInFlight(CurrencyType::Gold), 4);
+    EXPECT_EQ(blast->AmountInFlight(CurrencyType::Gold), 0);
+    d.Advance(3);
+    EXPECT_TRUE(received.empty());
 }
 
 TEST_F(Blasts, QuickBurstPaysOneGoldAPiece) {
@@ -333,12 +375,12 @@ TEST_F(Blasts, PieceCountsOfTheGoldOperations) {
         int n = blast->PiecesInFlight(CurrencyType::Gold);
         fromDefaultLow = std::min(fromDefaultLow, n);
         fromDefaultHigh = std::max(fromDefaultHigh, n);
-        blast->Flush();
+        blast->LandAll();
         CurrencyBlast::AddGold(ctx(), 1, {100, 100});
         n = blast->PiecesInFlight(CurrencyType::Gold);
         fromPointLow = std::min(fromPointLow, n);
         fromPointHigh = std::max(fromPointHigh, n);
-        blast->Flush();
+        blast->LandAll();
     }
     EXPECT_EQ(fromDefaultLow, 3);
     EXPECT_EQ(fromDefaultHigh, 5);

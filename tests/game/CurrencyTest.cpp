@@ -374,19 +374,17 @@ TEST_F(Currency, LoadOfAnEmptyFileTakesTheKeyDefaults) {
     EXPECT_EQ(cc->timesReset, 0);
 }
 
-TEST_F(Currency, BrokenSavedGoldIsRepairedFiveSecondsLater) {
+TEST_F(Currency, BrokenSavedGoldIsRepairedAsItLoads) {
     SaveDictionary saved{{"gold", std::nan("")}, {"totalGold", 900.0}, {"diamonds", 30.0}};
     cc->Load(SaveDataWrapper(&saved));
-    EXPECT_TRUE(std::isnan(cc->CurrentGold()));
-    RunTweens(4.8f);
-    EXPECT_TRUE(std::isnan(cc->CurrentGold()));
-    EXPECT_TRUE(changes.empty());
-    RunTweens(0.4f);
+    // Never in play, not even for a moment: the counter and every check see a sound balance.
     EXPECT_EQ(cc->CurrentGold(), 0);
-    EXPECT_EQ(cc->TotalGoldEver(), 0);
+    EXPECT_EQ(cc->currencyIndicator->text, "0");
+    EXPECT_EQ(cc->TotalGoldEver(), 900);
     EXPECT_EQ(cc->CurrentDiamonds(), 30);
-    ASSERT_EQ(changes.size(), 1u);
-    EXPECT_EQ(changes[0], std::make_pair(CurrencyType::Gold, 0.0));
+    RunTweens(6);
+    EXPECT_EQ(cc->CurrentGold(), 0);
+    EXPECT_TRUE(changes.empty());  // a load raises no event
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "engine/ui/Widgets.h"
 #include "game/board/BoardHooks.h"
+#include "game/board/BoardView.h"
 #include "game/board/MonsterAvatar.h"
 #include "game/economy/CurrencyController.h"
 #include "game/economy/StatTracker.h"
@@ -35,7 +36,7 @@ TEST_F(Spawning, OneMonsterEverySixSecondsWithOvershootCarried) {
 TEST_F(Spawning, FullBoardHoldsTheTimerAndNeverUsesAttackSlots) {
     Board({0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1});
     EXPECT_FALSE(DynamicValueManager::Get(d.Ctx(), "showCooldown"));
-    EXPECT_FALSE(gm->spawnFill->GetNode().ActiveSelf());
+    EXPECT_FALSE(BoardView::Instance(d.Ctx())->spawnFill->GetNode().ActiveSelf());
     d.Advance(20);
     EXPECT_GE(gm->spawnTime, gm->maxSpawnTime);
     for (auto* a : gm->attackSlots) EXPECT_EQ(a->State(), TileState::Empty);
@@ -116,7 +117,7 @@ TEST_F(Income, MultipliersAndGoldPerSecond) {
     EXPECT_DOUBLE_EQ(gm->globalMult, 3);
     gm->IncrementIncomeMult(3);
     EXPECT_DOUBLE_EQ(gm->globalMult, 6);
-    EXPECT_EQ(gm->incomeMultLabel->text, "Current Income Multiplier: 6x");
+    EXPECT_EQ(BoardView::Instance(d.Ctx())->incomeMultLabel->text, "Current Income Multiplier: 6x");
     gm->SetGlobalMult(1);
     int entry = 0;
     ASSERT_TRUE(gm->TryInstantiate(2, entry));

@@ -2,6 +2,7 @@
 #include "tests/scene/Shots.h"
 #include "engine/sdl/SdlBackend.h"
 #include "engine/ui/Widgets.h"
+#include "game/board/BoardView.h"
 #include "game/board/MonsterAvatar.h"
 #include "game/combat/AutoReviver.h"
 #include "game/combat/KnockoutTimer.h"
@@ -150,7 +151,7 @@ TEST_F(KnockoutScene, WithoutKnockoutsATapWakesTheMonsterAtOnce) {
     d.Audio().shots.clear();
     d.Click(&gm->attackSlots[0]->GetNode());
     EXPECT_FALSE(m->Dead());
-    EXPECT_TRUE(gm->reviveParticles->IsPlaying());
+    EXPECT_TRUE(BoardView::Instance(d.Ctx())->reviveParticles->IsPlaying());
     EXPECT_TRUE(Heard("Revive"));
     EXPECT_FALSE(Card()->IsOpen());
     EXPECT_EQ(Gems(), 50);

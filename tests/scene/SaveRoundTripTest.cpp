@@ -8,6 +8,7 @@
 #include "game/economy/StatTracker.h"
 #include "game/economy/TimeSinceAwayHandler.h"
 #include "game/economy/UpgradeManager.h"
+#include "game/rewards/CurrencyBlast.h"
 #include "persistence/SaveManager.h"
 #include "presentation/UIScreen.h"
 #include "tests/scene/RestartFixture.h"
@@ -180,6 +181,25 @@ TEST_F(SaveRoundTrip, QuittingKeepsTheGameAndTheGoldStillOnTheWelcomeScreen) {
 
     ASSERT_NO_FATAL_FAILURE(Boot(quitAt));
     EXPECT_DOUBLE_EQ(currency->CurrentGold(), gold + owed);
+}
+
+TEST_F(SaveRoundTrip, ASaveTakenMidFlightAlreadyHoldsTheReward) {
+    ASSERT_NO_FATAL_FAILURE(Boot(DateTime(2024, 5, 1, 9, 0, 0)));
+    const double gold = currency->CurrentGold(), gems = currency->CurrentDiamonds();
+    CurrencyBlast::AddGold(*ctx, 5000, {540, 1200});
+    CurrencyBlast::AddGems(*ctx, 3, {540, 1200});
+    d->Step(10);
+    auto* blast = CurrencyBlast::Instance(*ctx);
+    ASSERT_NE(blast, nullptr);
+    SaveManager::ForceSave(*ctx);
+    const DateTime savedAt = d->Clock().now;
+    // Saving does not cut the picture short: the coins are still on their way to the counter.
+    EXPECT_EQ(blast->AmountInFlight(CurrencyType::Gold), 5000);
+    EXPECT_LT(currency->DisplayedCurrency(CurrencyType::Gold), currency->CurrentGold());
+
+    ASSERT_NO_FATAL_FAILURE(Boot(savedAt));  // as if killed right after the save
+    EXPECT_EQ(currency->CurrentGold(), gold + 5000);
+    EXPECT_EQ(currency->CurrentDiamonds(), gems + 3);
 }
 
 }  // namespace
