@@ -115,7 +115,7 @@ void CurrencyBlast::AddGold(GameContext& ctx, double gold) {
     if (!std::isfinite(gold)) return ctx.log.Warning("A gold reward that is not a number was dropped");
     CurrencyBlast* b = Instance(ctx);
     if (!Routes(b)) return CreditNow(ctx, gold, CurrencyType::Gold);
-    b->Burst(b->defaultOrigin, b->goldTemplate.target, ctx.random.Range(3, 6), gold, EffectSpace::Screen,
+    b->Burst(b->defaultOrigin, b->goldTemplate.target, ctx.looksRandom.Range(3, 6), gold, EffectSpace::Screen,
              CurrencyType::Gold);
 }
 
@@ -123,7 +123,7 @@ void CurrencyBlast::AddGold(GameContext& ctx, double gold, Vec2 from) {
     if (!std::isfinite(gold)) return ctx.log.Warning("A gold reward that is not a number was dropped");
     CurrencyBlast* b = Instance(ctx);
     if (!Routes(b)) return CreditNow(ctx, gold, CurrencyType::Gold);
-    b->Burst(from, b->goldTemplate.target, ctx.random.Range(4, 6), gold, EffectSpace::Screen,
+    b->Burst(from, b->goldTemplate.target, ctx.looksRandom.Range(4, 6), gold, EffectSpace::Screen,
              CurrencyType::Gold);
 }
 
@@ -137,7 +137,7 @@ void CurrencyBlast::AddGems(GameContext& ctx, double gems, Vec2 from) {
     CurrencyBlast* b = Instance(ctx);
     if (!Routes(b)) return CreditNow(ctx, gems, CurrencyType::Diamonds);
     ctx.PlaySound("GemSpawn", 0.75f);
-    double most = ctx.random.Range(3, 6);
+    double most = ctx.looksRandom.Range(3, 6);  // pieces shown, not gems paid
     int count = static_cast<int>(std::max(0.0, std::min(std::floor(gems), most)));
     b->Burst(from, b->gemTemplate.target, count, gems, EffectSpace::Screen, CurrencyType::Diamonds);
 }
@@ -215,11 +215,11 @@ void CurrencyBlast::Burst(Vec2 from, Node* to, int count, double toAdd, EffectSp
         Piece p;
         p.node = nodes[j];
         p.alive = nodes[j]->AliveToken();
-        p.spin = Ctx().random.Range(t.tumbleRateBounds.x, t.tumbleRateBounds.y);
+        p.spin = Ctx().looksRandom.Range(t.tumbleRateBounds.x, t.tumbleRateBounds.y);
         float angle = 360.0f / n * j;
-        p.start = BezierHolder::FromAngle(from, angle, Ctx().random.Range(minDist, maxDist) * w);
-        float endAngle = angle + Ctx().random.Range(20.0f, 60.0f);
-        p.end = BezierHolder::FromAngle(e, endAngle, Ctx().random.Range(minDist, maxDist) * w);
+        p.start = BezierHolder::FromAngle(from, angle, Ctx().looksRandom.Range(minDist, maxDist) * w);
+        float endAngle = angle + Ctx().looksRandom.Range(20.0f, 60.0f);
+        p.end = BezierHolder::FromAngle(e, endAngle, Ctx().looksRandom.Range(minDist, maxDist) * w);
         p.share = shares[j];
         p.lag = landingStagger * j;
         p.node->SetWorldPosition(from);
