@@ -5,6 +5,7 @@
 #include "app/GameScene.h"
 #include "app/Invariants.h"
 #include "app/ProgressChart.h"
+#include "app/QuitSignals.h"
 #include "engine/core/Format.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/platform/Clock.h"
@@ -18,7 +19,9 @@
 #include "game/economy/TimeSinceAwayHandler.h"
 #include "game/economy/UpgradeManager.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -63,6 +66,7 @@ void AddProgressFigures(GameContext& ctx) {
 }  // namespace
 
 int RunHeadless(const RunConfig& config) {
+    QuitSignals signals;  // a run told to stop ends through the same path as one that is done
     const auto wallStart = std::chrono::steady_clock::now();
     std::string dataDir = config.dataDir.empty() ? DesktopPaths::MakeTempDataFolder() : config.dataDir;
     if (dataDir.empty() || !DesktopPaths::EnsureFolder(dataDir)) {
@@ -82,9 +86,8 @@ int RunHeadless(const RunConfig& config) {
             if (!path.empty()) std::filesystem::remove_all(path, ec);
         }
     } temp{config.dataDir.empty() ? dataDir : std::string()};
-    uint64_t seed = config.seed ? config.seed : static_cast<uint64_t>(std::time(nullptr));
-    GameContext ctx(seed);
-    ctx.log.AddSink(std::make_shared<StderrSink>(LogLevel::Warning));
+    // Built up services first, then the context they plug into, then the scene; torn down the other
+    // way round, so nothing in the scene outlives what it plays, saves or reads the time through.
     JsonFilePrefs prefs(dataDir + "/prefs.json");
     // Game time drives the clock, so a minute of play is a minute on every date the game keeps.
     DateTime start = DateTime::FromSystemLocal(std::time(nullptr));
@@ -96,6 +99,9 @@ int RunHeadless(const RunConfig& config) {
     device.dataFolder = dataDir;
     RecordingAudioDevice audio;
     audio.keepAtMost = 0;  // only counted: a week of play makes a million sounds
+    uint64_t seed = config.seed ? config.seed : static_cast<uint64_t>(std::time(nullptr));
+    GameContext ctx(seed);
+    ctx.log.AddSink(std::make_shared<StderrSink>(LogLevel::Warning));
     ctx.prefs = &prefs;
     ctx.clock = &guarded;
     ctx.device = &device;
@@ -113,12 +119,15 @@ int RunHeadless(const RunConfig& config) {
     }
     if (config.bot) ctx.GetScene().CreateNode("Bot")->AddComponent<Bot>();
     const float dt = 1.0f / 60.0f;
-    const int64_t frames = static_cast<int64_t>(config.seconds * 60.0 + 0.5);
+    // The command line checks the range; a bad value here still never becomes a frame count.
+    const double seconds =
+        std::isfinite(config.seconds) ? std::clamp(config.seconds, 0.0, kMaxRunSeconds) : 0;
+    const int64_t frames = static_cast<int64_t>(seconds * 60.0 + 0.5);
     std::string broken;
     int64_t played = 0;
     // About three thousand points over the run, one a minute at most.
-    ChartRecorder chart(std::max(60.0, config.seconds / 3000));
-    for (; played < frames && !ctx.quitRequested; ++played) {
+    ChartRecorder chart(std::max(60.0, seconds / 3000));
+    for (; played < frames && !ctx.quitRequested && !QuitSignals::Received(); ++played) {
         clock.Advance(dt);
         RunFrame(ctx, dt, nullptr);
         if (!config.chart.empty()) chart.Tick(ctx, (played + 1) / 60.0);
@@ -156,6 +165,7 @@ int RunHeadless(const RunConfig& config) {
     }
     std::cout << summary.dump() << std::endl;
     if (!broken.empty()) return 3;
+    if (QuitSignals::Received()) return QuitSignals::ExitCode();
     return ctx.log.ErrorCount() == 0 ? 0 : 1;
 }
 

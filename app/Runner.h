@@ -10,6 +10,9 @@ namespace lk {
 
 class GameContext;
 
+// The longest run the command line accepts: a year of game time.
+constexpr double kMaxRunSeconds = 365.0 * 24 * 3600;
+
 struct RunConfig {
     uint64_t seed = 0;  // 0: from the clock
     std::string dataDir;
@@ -22,6 +25,7 @@ struct RunConfig {
     std::string screenshot;
     std::string chart;  // headless: draw the run's progression chart to this PNG
     int windowWidth = 540, windowHeight = 960;
+    int shotWidth = 1080, shotHeight = 1920;  // --screenshot: the PNG's size (--window sets it)
 };
 
 // Figures that systems add to the headless summary line ("merges", "gold", ...).

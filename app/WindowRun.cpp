@@ -1,5 +1,8 @@
+#include "app/Bot.h"
 #include "app/GameScene.h"
 #include "app/Invariants.h"
+#include "app/QuitSignals.h"
+#include "app/SaveProblem.h"
 #include "app/Runner.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/platform/Clock.h"
@@ -16,42 +19,100 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <ctime>
+#include <filesystem>
 #include <iostream>
 
 namespace lk {
 
 namespace {
 
-std::string ChooseDataDir(const RunConfig& config) {
+// The folder the player's progress goes to, and in `problem` why it cannot be kept there, if so.
+// A folder that cannot even be made gives way to a temporary one; one that exists is kept even
+// when it cannot be written, so the progress already in it is still played.
+std::string ChooseDataDir(const RunConfig& config, std::string& shown, std::string& problem) {
     std::string dir = config.dataDir.empty() ? DesktopPaths::DefaultDataFolder() : config.dataDir;
+    shown = dir.empty() ? std::string("your data folder") : dir;
     if (dir.empty() || !DesktopPaths::EnsureFolder(dir)) {
+        problem = dir.empty() ? "there is no home folder to keep it in" : "the folder cannot be made";
         std::string tmp = DesktopPaths::MakeTempDataFolder();
         std::fprintf(stderr, "No usable data folder (%s); playing from %s, progress will not be kept\n",
-                     dir.c_str(), tmp.c_str());
-        dir = tmp;
+                     shown.c_str(), tmp.c_str());
+        return tmp;
     }
+    problem = DataFolderProblem(dir);
+    if (!problem.empty())
+        std::fprintf(stderr, "The data folder %s cannot be written (%s); progress will not be kept\n",
+                     dir.c_str(), problem.c_str());
     return dir;
 }
+
+// Xlib ends the process with exit() when the display connection is lost, from inside whatever SDL
+// call noticed; while one of these is armed, the game saves on the way out.
+std::function<void()>* saveAtExit = nullptr;
+class SaveAtExit {
+  public:
+    explicit SaveAtExit(std::function<void()> save) : save_(std::move(save)) {
+        static const bool registered = std::atexit([] {
+                                           if (auto* save = saveAtExit) {
+                                               saveAtExit = nullptr;
+                                               (*save)();
+                                           }
+                                       }) == 0;
+        if (registered) saveAtExit = &save_;
+    }
+    ~SaveAtExit() { saveAtExit = nullptr; }
+    SaveAtExit(const SaveAtExit&) = delete;
+    SaveAtExit& operator=(const SaveAtExit&) = delete;
+
+  private:
+    std::function<void()> save_;
+};
+
+// Takes the game scene down when it leaves scope. Declared after the services the scene is built
+// on, it goes before them: the reverse order of build-up.
+struct SceneTearDown {
+    GameContext& ctx;
+    ~SceneTearDown() { ctx.TearDown(); }
+};
 
 }  // namespace
 
 int RunScreenshot(const RunConfig& config) {
     // Offscreen: the game runs as in a headless run, then one frame goes to the PNG.
     std::string dataDir = config.dataDir.empty() ? DesktopPaths::MakeTempDataFolder() : config.dataDir;
-    DesktopPaths::EnsureFolder(dataDir);
+    if (dataDir.empty() || !DesktopPaths::EnsureFolder(dataDir)) {
+        std::fprintf(stderr, "No data folder to run in (%s)\n", dataDir.c_str());
+        return 2;
+    }
+    // A folder made for this run goes with it, after everything that writes there is gone.
+    struct TempFolder {
+        std::string path;
+        ~TempFolder() {
+            std::error_code ec;
+            if (!path.empty()) std::filesystem::remove_all(path, ec);
+        }
+    } temp{config.dataDir.empty() ? dataDir : std::string()};
     FolderLock folderLock;  // one game at a time on a folder, before anything reads it
     if (!config.dataDir.empty() && folderLock.Acquire(dataDir) == FolderLock::Result::Busy) {
         std::fprintf(stderr, "Lairkeep is already running on %s; close it first.\n", dataDir.c_str());
         return 2;
     }
+    // Services first, then the context, then the scene; torn down the other way round.
+    JsonFilePrefs prefs(dataDir + "/prefs.json");
+    DateTime start = DateTime::FromSystemLocal(std::time(nullptr));
+    if (!config.clock.empty()) DateTime::FromText(config.clock, start);
+    FakeClock clock(start.AddSeconds(config.away));
+    FakeDevice device;
+    device.dataFolder = dataDir;
+    RecordingAudioDevice audio;
+    audio.keepAtMost = 0;
     GameContext ctx(config.seed ? config.seed : 1);
     ctx.log.AddSink(std::make_shared<StderrSink>(LogLevel::Warning));
-    JsonFilePrefs prefs(dataDir + "/prefs.json");
-    FakeClock clock(DateTime::FromSystemLocal(std::time(nullptr)));
-    FakeDevice device;
-    RecordingAudioDevice audio;
     ctx.prefs = &prefs;
     ctx.clock = &clock;
     ctx.device = &device;
@@ -62,13 +123,16 @@ int RunScreenshot(const RunConfig& config) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
+    if (config.bot) ctx.GetScene().CreateNode("Bot")->AddComponent<Bot>();
     const float dt = 1.0f / 60.0f;
-    const int64_t frames = std::max<int64_t>(1, static_cast<int64_t>(config.seconds * 60.0 + 0.5));
+    const double seconds =
+        std::isfinite(config.seconds) ? std::clamp(config.seconds, 0.0, kMaxRunSeconds) : 0;
+    const int64_t frames = std::max<int64_t>(1, static_cast<int64_t>(seconds * 60.0 + 0.5));
     for (int64_t i = 0; i < frames; ++i) {
         clock.Advance(dt);
         RunFrame(ctx, dt, nullptr);
     }
-    if (!SdlBackend::RenderToPng(ctx, config.screenshot, 1080, 1920)) {
+    if (!SdlBackend::RenderToPng(ctx, config.screenshot, config.shotWidth, config.shotHeight)) {
         std::fprintf(stderr, "Could not write the screenshot to %s\n", config.screenshot.c_str());
         return 1;
     }
@@ -77,7 +141,9 @@ int RunScreenshot(const RunConfig& config) {
 }
 
 int RunWindow(const RunConfig& config) {
-    std::string dataDir = ChooseDataDir(config);
+    QuitSignals signals;  // from the start: no signal may end the game past its save
+    std::string shownDir, saveProblem;
+    std::string dataDir = ChooseDataDir(config, shownDir, saveProblem);
     FolderLock folderLock;  // one game at a time on a folder, before anything reads it
     if (folderLock.Acquire(dataDir) == FolderLock::Result::Busy) {
         const std::string busy = "Lairkeep is already running on " + dataDir + "; close it first.";
@@ -106,6 +172,7 @@ int RunWindow(const RunConfig& config) {
     ctx.device = &device;
     ctx.audio = &audio;
     ctx.headless = false;
+    SceneTearDown sceneGoesFirst{ctx};
     backend.onPause = [&](bool paused) {
         if (paused) {
             clock.Persist();
@@ -121,24 +188,29 @@ int RunWindow(const RunConfig& config) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
+    if (!saveProblem.empty()) ShowSaveProblem(ctx, shownDir, saveProblem);
 #ifndef NDEBUG
     // A debug build keeps an eye on what must always hold while it is played.
     ctx.GetScene().CreateNode("InvariantWatch")->AddComponent<InvariantWatch>();
 #endif
+    auto save = [&] {
+        ctx.onQuit.Raise();
+        clock.Persist();
+        prefs.Save();
+    };
+    SaveAtExit lostDisplay(save);
     uint64_t last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     FixedStep simulation;
-    while (!ctx.quitRequested) {
+    while (!ctx.quitRequested && !QuitSignals::Received()) {
         backend.PollEvents(ctx);
         uint64_t now = SDL_GetPerformanceCounter();
         AdvanceFrame(ctx, simulation, (now - last) / freq, &backend);
         last = now;
         backend.Present();
     }
-    ctx.onQuit.Raise();
-    clock.Persist();
-    prefs.Save();
-    return 0;
+    save();
+    return QuitSignals::ExitCode();
 }
 
 }  // namespace lk

@@ -3,6 +3,7 @@
 #include "engine/core/Format.h"
 #include "engine/platform/FileRead.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -19,10 +20,57 @@ bool ContentReader::LoadFile(const std::string& path, json& out, std::string& er
     }
     out = json::parse(text, nullptr, false);
     if (out.is_discarded()) {
-        error = path + ": not valid JSON";
+        error = path + ":" + JsonErrorAt(text);
         return false;
     }
     return true;
+}
+
+namespace {
+// Listens to a parse only for where and why it fails; the reader's own parse builds the value.
+struct ParseErrorAt : json::json_sax_t {
+    size_t offset = 0;
+    std::string why;
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t position, const std::string& token,
+                     const nlohmann::detail::exception& e) override {
+        // The reader stops just past the last byte it took, the end of the token it could not use;
+        // with no token, the text ended too soon.
+        offset = token.empty() ? std::string::npos : (position > 0 ? position - 1 : 0);
+        why = e.what();
+        return false;
+    }
+};
+}  // namespace
+
+std::string JsonErrorAt(const std::string& text) {
+    ParseErrorAt sax;
+    json::sax_parse(text, &sax, json::input_format_t::json, true);
+    const size_t at = std::min(sax.offset, text.size());
+    size_t line = 1, lineStart = 0;
+    for (size_t i = 0; i < at; ++i)
+        if (text[i] == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+    // nlohmann's text is "[json.exception.parse_error.101] parse error at line 3, column 5: what";
+    // only the what is kept.
+    std::string what = sax.why;
+    const size_t colon = what.find(": ", what.find("column"));
+    if (colon != std::string::npos) what = what.substr(colon + 2);
+    return Format("{0}:{1}: not valid JSON ({2})", line, at - lineStart + 1,
+                  what.empty() ? "unreadable" : what);
 }
 
 void ContentReader::Fail(const std::string& where, const std::string& what) {

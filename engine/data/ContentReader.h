@@ -33,6 +33,10 @@ class ContentReader {
     nlohmann::json empty_;
 };
 
+// Where and why `text` is not valid JSON: "3:14: not valid JSON (syntax error ...)", line and
+// column from 1.
+std::string JsonErrorAt(const std::string& text);
+
 // True when `pattern`, an authored text for Format with one argument, shows that argument and
 // none of its fields asks for a width or precision past any text box of the game: formatting
 // "{0:>2000000000}" would take gigabytes, every time the text is shown.

@@ -16,6 +16,7 @@ TestDriver::TestDriver(uint64_t seed) : ctx_(std::make_unique<GameContext>(seed)
 }
 
 TestDriver::~TestDriver() {
+    // The scene goes first, while every service it was built on still stands.
     ctx_.reset();
 }
 

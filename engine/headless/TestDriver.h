@@ -56,11 +56,12 @@ class TestDriver {
     Node* FindByName(const std::string& name) const;
 
   private:
-    std::unique_ptr<GameContext> ctx_;
+    // The services are made before the context they plug into and go after it (with its scene).
     FakePrefs prefs_;
     FakeClock clock_;
     FakeDevice device_;
     RecordingAudioDevice audio_;
+    std::unique_ptr<GameContext> ctx_;
 };
 
 }  // namespace lk

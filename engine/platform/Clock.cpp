@@ -27,7 +27,7 @@ double SystemClock::SteadySeconds() {
 TamperResistantClock::TamperResistantClock(Clock& source, Prefs& prefs) : source_(source), prefs_(prefs) {
     DateTime mark;
     // A missing or damaged mark just means no protection from earlier runs.
-    if (DateTime::FromText(prefs_.GetString(kHighWaterKey), mark)) {
+    if (DateTime::FromText(prefs_.GetString(kHighWaterKey), mark) && mark <= Latest()) {
         given_ = mark;
         written_ = mark;
         hasWritten_ = true;
@@ -36,7 +36,8 @@ TamperResistantClock::TamperResistantClock(Clock& source, Prefs& prefs) : source
 }
 
 DateTime TamperResistantClock::Now() {
-    const DateTime wall = source_.Now();
+    DateTime wall = source_.Now();
+    if (wall > Latest()) wall = Latest();
     const double steady = source_.SteadySeconds();
 
     DateTime held = given_;
@@ -49,8 +50,9 @@ DateTime TamperResistantClock::Now() {
     }
 
     DateTime t;
-    if (!hasGiven_ || wall > held) {
-        // The wall clock is ahead: follow it, and flow from here if it is later turned back.
+    if (!hasGiven_ || wall > held || DateTime::SecondsBetween(wall, held) > kTrustWallAfter) {
+        // The wall clock is ahead, or so far behind that it was the mark that was wrong: follow it,
+        // and flow from here if it is later turned back.
         t = wall;
         anchorTime_ = wall;
         anchorSteady_ = steady;
@@ -64,6 +66,7 @@ DateTime TamperResistantClock::Now() {
             hasAnchor_ = true;
         }
     }
+    if (t > Latest()) t = Latest();
     given_ = t;
     hasGiven_ = true;
     Record();
@@ -72,7 +75,8 @@ DateTime TamperResistantClock::Now() {
 
 void TamperResistantClock::Record() {
     if (!hasGiven_) return;
-    if (hasWritten_ && DateTime::SecondsBetween(written_, given_) < 1) return;
+    // Small steps forward wait for a whole second; a mark that came down is written at once.
+    if (hasWritten_ && given_ >= written_ && DateTime::SecondsBetween(written_, given_) < 1) return;
     prefs_.SetString(kHighWaterKey, given_.ToText());
     written_ = given_;
     hasWritten_ = true;

@@ -30,9 +30,18 @@ class SystemClock : public Clock {
 // While the wall clock is behind the latest time given, time keeps flowing from that mark at the rate of
 // the source's steady clock, instead of freezing until the wall clock catches up (a clock that was once
 // set a year ahead by mistake would otherwise stop every timer in the game for a year).
+//
+// A mark more than kTrustWallAfter ahead of the wall clock is a clock that was set forward and then put
+// right (or a mark nobody's clock could give): the wall clock is trusted again from there, and the mark
+// comes down to it. Nothing is paid twice for the gap: the game's saved dates lie in it, so every span
+// measured from them is negative until the real clock has passed them. No time after Latest() is ever
+// handed out or kept: later dates leave no room for the game's own date arithmetic.
 class TamperResistantClock : public Clock {
   public:
     static constexpr const char* kHighWaterKey = "clockHighWater";
+    static constexpr double kTrustWallAfter = 2 * 86400.0;
+    // The latest date the game accepts, a thousand years short of where date arithmetic stops.
+    static DateTime Latest() { return DateTime(9000, 1, 1); }
 
     // Reads the mark kept by earlier runs from `prefs`. Both references must outlive this clock.
     TamperResistantClock(Clock& source, Prefs& prefs);

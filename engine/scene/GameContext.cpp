@@ -20,10 +20,18 @@ GameContext::GameContext(uint64_t seed)
       scene_(std::make_unique<Scene>(*this)) {}
 
 GameContext::~GameContext() {
-    // Components go first, while routines, tweens and statics they may touch still exist.
-    scene_->Clear();
+    TearDown();
     scene_.reset();
     routines_.reset();
+}
+
+void GameContext::TearDown() {
+    if (tearingDown_) return;
+    tearingDown_ = true;
+    audio = nullptr;
+    playSound = nullptr;
+    // Components go first, while routines, tweens and statics they may touch still exist.
+    scene_->Clear();
 }
 
 size_t detail::TypeSlotOf(const std::type_index& type) {

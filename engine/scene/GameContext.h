@@ -50,8 +50,14 @@ struct ScreenInfo {
 class GameContext {
   public:
     explicit GameContext(uint64_t seed = 1);
-    ~GameContext();
+    ~GameContext();  // tears down first
     GameContext(const GameContext&) = delete;
+
+    // Takes the scene down, in the reverse order it was built, while the services plugged in still
+    // stand; from the first step on nothing sounds, so a component's OnDisable or OnDestroy cannot
+    // play through a device about to go. Runs once; the context is done afterwards.
+    void TearDown();
+    bool TearingDown() const { return tearingDown_; }
 
     Log log;
     Time time;
@@ -76,7 +82,7 @@ class GameContext {
     // A sound by key and volume; the game points this at its audio manager.
     std::function<void(const std::string&, float)> playSound;
     void PlaySound(const std::string& key, float volume) {
-        if (playSound) playSound(key, volume);
+        if (playSound && !tearingDown_) playSound(key, volume);
     }
 
     // Per-run home of what would be class statics: Statics<MergeSlotShared>().anyDragging.
@@ -106,6 +112,7 @@ class GameContext {
     bool headless = true;
 
   private:
+    bool tearingDown_ = false;
     std::vector<std::shared_ptr<void>> statics_;  // by type slot
     std::vector<Component*> instances_;           // by type slot
     std::unique_ptr<RoutineScheduler> routines_;

@@ -10,6 +10,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+
+#ifdef __linux__
+#include <unistd.h>
+#endif
 
 namespace lk {
 
@@ -49,6 +54,35 @@ bool OpenGlOnCpu(SDL_Renderer* r) {
                     std::strstr(name, "SwiftShader"));
 }
 
+// Whether a graphics card could draw for us. Without one, any OpenGL renderer runs on the CPU,
+// and merely creating it loads a CPU shader compiler (libLLVM) that stays in memory for the run.
+bool GraphicsCardPossible() {
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (driver && SDL_strcasecmp(driver, "software") == 0) return false;
+    const char* soft = SDL_getenv("LIBGL_ALWAYS_SOFTWARE");
+    if (soft && *soft && std::strcmp(soft, "0") != 0) return false;
+#ifdef __linux__
+    // Every Linux graphics driver opens a DRM device, or NVIDIA's own.
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (access("/dev/nvidiactl", R_OK | W_OK) == 0) return true;
+    for (const auto& entry : fs::directory_iterator("/dev/dri", ec))
+        if (access(entry.path().c_str(), R_OK | W_OK) == 0) return true;
+    return false;
+#else
+    return true;
+#endif
+}
+
+// SDL's drivers that open no window anyone can see; used only when asked for by name.
+bool InvisibleVideoDriver() {
+    const char* current = SDL_GetCurrentVideoDriver();
+    if (!current || (std::strcmp(current, "offscreen") != 0 && std::strcmp(current, "dummy") != 0))
+        return false;
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return !asked || SDL_strcasecmp(asked, current) != 0;
+}
+
 }  // namespace
 
 SdlBackend::SdlBackend() = default;
@@ -74,11 +108,20 @@ ScreenInfo SdlBackend::Letterbox(int w, int h) {
 
 bool SdlBackend::Init(GameContext& ctx, int windowWidth, int windowHeight, bool fullscreen) {
     SetHints();
+    // Known before video starts, as SDL 2.26 decides how window surfaces are shown when it starts.
+    const bool card = GraphicsCardPossible();
+    if (!card) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         ctx.log.Error(std::string("Cannot start SDL video: ") + SDL_GetError());
         return false;
     }
     ownsVideo_ = true;
+    if (InvisibleVideoDriver()) {
+        // No display: SDL fell back to a driver that shows nothing, and the game would run unseen.
+        ctx.log.Error(std::string("No display to open a window on (SDL chose its ") +
+                      SDL_GetCurrentVideoDriver() + " driver)");
+        return false;
+    }
     // SDL_ttf counts its starts; each TTF_Init here is matched by a TTF_Quit.
     if (TTF_Init() != 0) {
         ctx.log.Error(std::string("Cannot start SDL_ttf: ") + TTF_GetError());
@@ -103,7 +146,8 @@ bool SdlBackend::Init(GameContext& ctx, int windowWidth, int windowHeight, bool 
     fullscreen_ = fullscreen;
     SDL_SetWindowMinimumSize(window_, 180, 320);
     log_ = &ctx.log;
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (card)
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     SDL_RendererInfo info;
     if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 &&
         ((info.flags & SDL_RENDERER_SOFTWARE) || OpenGlOnCpu(renderer_))) {
@@ -117,6 +161,9 @@ bool SdlBackend::Init(GameContext& ctx, int windowWidth, int windowHeight, bool 
         painter_ = std::make_unique<SdlPainter>(renderer_, &ctx.log);
     } else {
         software_ = true;
+        // The window's own pixels, shown by the window system: else SDL backs the surface with an
+        // OpenGL texture, drawn by the CPU too where there is no graphics card, and probes for it.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (!MakeSoftwareTarget()) {
             ctx.log.Error(std::string("Cannot draw to the window: ") + SDL_GetError());
             return false;

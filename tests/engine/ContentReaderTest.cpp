@@ -2,12 +2,43 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 
 namespace lk {
 namespace {
 
 using nlohmann::json;
+
+// A file that is not JSON says where: its line and column, counted from 1.
+TEST(ContentReader, NamesTheLineAndColumnOfBadJson) {
+    struct Case {
+        const char* text;
+        const char* where;
+    };
+    const Case cases[] = {
+        {"{\"a\": 1,\n \"b\": 2\n  \"c\": 3}", ":3:5: not valid JSON"},  // a missing comma before "c"
+        {"[1, 2,]", ":1:7: not valid JSON"},
+        {"{\n\n", ":3:1: not valid JSON"},                      // cut short
+        {"", ":1:1: not valid JSON"},                           // empty
+        {"{\"k\": \"caf\u00e9\"}\n}", ":2:1: not valid JSON"},  // text after the value
+    };
+    const std::string path = ::testing::TempDir() + "lairkeep-bad-content.json";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        {
+            std::ofstream out(path, std::ios::binary);
+            out << c.text;
+        }
+        json doc;
+        std::string error;
+        EXPECT_FALSE(ContentReader::LoadFile(path, doc, error));
+        EXPECT_EQ(error.rfind(path + c.where, 0), 0u) << error;
+        EXPECT_NE(error.find("("), std::string::npos) << error;  // and why
+    }
+    std::remove(path.c_str());
+}
 
 // A number that does not fit would become an infinity or wrap round to some other, valid value
 // (4294967301 read as an int is 5).

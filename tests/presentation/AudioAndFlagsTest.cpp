@@ -153,5 +153,42 @@ TEST_F(Flags, AnchorsTellTheirListenerAndEveryoneWhenNamed) {
     EXPECT_EQ(DynamicTrackingTarget::GetTargetWithID(ctx, "nobody"), nullptr);
 }
 
+// Asks for a sound as it is switched off and as it goes, the way a flight of coins pays out.
+class NoisyOnTheWayOut : public Component {
+  public:
+    void OnDisable() override {
+        Ctx().PlaySound("Hit", 1);
+        AudioManager::Play(Ctx(), "Click", 1);
+    }
+    void OnDestroy() override { Ctx().PlaySound("Coin", 1); }
+};
+
+// Whichever was built first, tearing the scene down plays nothing, so no component can reach
+// the sound device in the middle of the run's end.
+TEST(AudioTearDown, DestroyingTheSceneMakesNoSound) {
+    for (bool noisyFirst : {true, false}) {
+        SCOPED_TRACE(noisyFirst ? "noisy object first" : "audio manager first");
+        RecordingAudioDevice audio;  // outlives the context, as the device of a run does
+        {
+            GameContext ctx(3);
+            ctx.audio = &audio;
+            auto makeNoisy = [&] { ctx.GetScene().CreateNode("Noisy")->AddComponent<NoisyOnTheWayOut>(); };
+            if (noisyFirst) makeNoisy();
+            Node* n = ctx.GetScene().CreateNode("Audio");
+            n->SetActive(false);
+            auto* manager = n->AddComponent<AudioManager>();
+            manager->keySoundPairs = {{"Hit", {Tone("Hit")}, {1, 1}},
+                                      {"Click", {Tone("Click")}, {1, 1}},
+                                      {"Coin", {Tone("Coin")}, {1, 1}}};
+            n->SetActive(true);
+            if (!noisyFirst) makeNoisy();
+            ctx.PlaySound("Coin", 1);  // the set-up does sound
+            ASSERT_EQ(audio.played, 1);
+            audio.played = 0;
+        }
+        EXPECT_EQ(audio.played, 0);
+    }
+}
+
 }  // namespace
 }  // namespace lk

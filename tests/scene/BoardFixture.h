@@ -33,8 +33,9 @@ class BoardFixture : public ::testing::Test {
         for (auto* s : gm->mergeSlots) n += s->IsActive();
         return n;
     }
-    TestDriver d{21};
+    // Built in this order and torn down in the reverse: the driver (and its scene) before the sink.
     std::shared_ptr<CapturingSink> sink = std::make_shared<CapturingSink>();
+    TestDriver d{21};
     GameManager* gm = nullptr;
 };
 

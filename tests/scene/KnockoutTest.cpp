@@ -46,7 +46,7 @@ TEST(KnockoutContentFile, ABadFileNamesItselfAndTheField) {
         {R"({"maxKnockoutTime": 30, "reviveTime": -1})",
          "knockout.json: reviveTime: expected seconds, 0 or more"},
         {R"([30, 0])", "knockout.json: expected an object"},
-        {R"({"maxKnockoutTime": 30,)", "knockout.json: not valid JSON"},
+        {R"({"maxKnockoutTime": 30,)", "knockout.json:1:24: not valid JSON"},
     };
     const auto dir = std::filesystem::temp_directory_path() / "lairkeep-knockout-content";
     std::filesystem::create_directories(dir);

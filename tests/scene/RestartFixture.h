@@ -34,9 +34,10 @@ class RestartFixture : public ::testing::Test {
         ASSERT_TRUE(BootGame(d->Ctx(), LAIRKEEP_CONTENT_DIR, GameSceneOptions{}, error)) << error;
     }
 
+    // Built in this order and torn down in the reverse: the game before its log sink and folder.
     std::string folder;
-    std::unique_ptr<TestDriver> d;
     std::shared_ptr<CapturingSink> sink = std::make_shared<CapturingSink>();
+    std::unique_ptr<TestDriver> d;
 };
 
 }  // namespace lk

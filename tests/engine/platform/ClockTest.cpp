@@ -60,6 +60,7 @@ TEST_F(TamperResistantClockTest, NeverGoesBackUnderRandomClockChanges) {
     std::uniform_real_distribution<double> step(0, 5);
     std::uniform_real_distribution<double> jump(-86400 * 3, 86400 * 3);
     DateTime last = clock.Now();
+    int trusted = 0;
     for (int i = 0; i < 5000; ++i) {
         switch (action(rng)) {
             case 0:
@@ -73,9 +74,78 @@ TEST_F(TamperResistantClockTest, NeverGoesBackUnderRandomClockChanges) {
                 break;
         }
         const DateTime t = clock.Now();
-        ASSERT_GE(t, last) << "step " << i;
+        // Only a wall clock far behind what was given takes the game's time back, and then to the wall.
+        if (t < last) {
+            ASSERT_EQ(t, wall.now) << "step " << i;
+            ASSERT_GT(DateTime::SecondsBetween(t, last), TamperResistantClock::kTrustWallAfter)
+                << "step " << i;
+            ++trusted;
+        }
         last = t;
     }
+    EXPECT_GT(trusted, 0);  // the walk does go far enough back
+}
+
+// A mark kept by an earlier run, against a wall clock at kStart: close marks hold, far ones give way.
+TEST_F(TamperResistantClockTest, AMarkFarAheadOfTheWallClockGivesWayToIt) {
+    struct Case {
+        const char* name;
+        std::string mark;
+        DateTime expected;
+    };
+    const Case cases[] = {
+        {"an hour ahead: held", kStart.AddHours(1).ToText(), kStart.AddHours(1)},
+        {"two days ahead: held", kStart.AddDays(2).ToText(), kStart.AddDays(2)},
+        {"two days and a minute ahead: the wall", kStart.AddDays(2).AddMinutes(1).ToText(), kStart},
+        {"a year ahead: the wall", kStart.AddDays(365).ToText(), kStart},
+        {"the last second arithmetic can reach", "9999:12:31:23:59:59", kStart},
+        {"past the latest date the game accepts", TamperResistantClock::Latest().AddSeconds(1).ToText(),
+         kStart},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wall.Set(kStart);
+        prefs.values.clear();
+        prefs.SetString(TamperResistantClock::kHighWaterKey, c.mark);
+        TamperResistantClock clock(wall, prefs);
+        EXPECT_EQ(clock.Now(), c.expected);
+        // What the next start finds is what was given, so a far mark is gone for good.
+        EXPECT_EQ(prefs.GetString(TamperResistantClock::kHighWaterKey), c.expected.ToText());
+        wall.Advance(300);
+        EXPECT_EQ(clock.Now(), c.expected.AddSeconds(300));
+    }
+}
+
+TEST_F(TamperResistantClockTest, SetForwardThenPutRightTrustsTheWallAgain) {
+    TamperResistantClock clock(wall, prefs);
+    clock.Now();
+    wall.Set(kStart.AddDays(30));  // forward: followed, as always
+    EXPECT_EQ(clock.Now(), kStart.AddDays(30));
+    wall.Set(kStart.AddSeconds(5));  // put right
+    EXPECT_EQ(clock.Now(), kStart.AddSeconds(5));
+    EXPECT_EQ(prefs.GetString(TamperResistantClock::kHighWaterKey), kStart.AddSeconds(5).ToText());
+    // From there it is the ordinary guard again: a small step back is held.
+    wall.Set(kStart.AddHours(-3));
+    EXPECT_EQ(clock.Now(), kStart.AddSeconds(5));
+}
+
+TEST_F(TamperResistantClockTest, NeverGivesOrKeepsADatePastTheLatestAccepted) {
+    const DateTime latest = TamperResistantClock::Latest();
+    wall.Set(DateTime(9999, 12, 31, 23, 59, 59));
+    {
+        TamperResistantClock clock(wall, prefs);
+        EXPECT_EQ(clock.Now(), latest);
+        wall.Advance(600);  // time flowing on from the latest date stops there too
+        EXPECT_EQ(clock.Now(), latest);
+        EXPECT_TRUE(clock.Persist());
+    }
+    EXPECT_EQ(prefs.GetString(TamperResistantClock::kHighWaterKey), latest.ToText());
+    // The next session, at a real date, runs on the real clock.
+    wall.Set(kStart);
+    TamperResistantClock clock(wall, prefs);
+    EXPECT_EQ(clock.Now(), kStart);
+    wall.Advance(60);
+    EXPECT_EQ(clock.Now(), kStart.AddSeconds(60));
 }
 
 TEST_F(TamperResistantClockTest, KeepsItsMarkAcrossARestart) {

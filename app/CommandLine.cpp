@@ -1,0 +1,166 @@
+#include "app/CommandLine.h"
+
+#include "engine/platform/Clock.h"
+#include "engine/platform/DateTime.h"
+
+#include <CLI/CLI.hpp>
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+namespace lk {
+
+namespace {
+
+constexpr double kMaxAwaySeconds = 10 * 365.0 * 24 * 3600;
+constexpr int kMinWindow = 100, kMaxWindow = 10000;
+
+// The whole text is one finite decimal number.
+bool ReadNumber(const std::string& text, double& out) {
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && p == end && !text.empty() && std::isfinite(out);
+}
+
+// The whole text is a plain unsigned decimal integer that fits 64 bits (no sign, no spaces).
+bool ReadUnsigned(const std::string& text, uint64_t& out) {
+    if (text.empty() || text[0] < '0' || text[0] > '9') return false;
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && p == end;
+}
+
+bool ReadInt(const std::string& text, int& out) {
+    uint64_t v = 0;
+    if (!ReadUnsigned(text, v) || v > 1000000) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+// "540x960": two whole numbers and an x between them, nothing else.
+bool ReadSize(const std::string& text, int& w, int& h) {
+    const size_t x = text.find('x');
+    return x != std::string::npos && ReadInt(text.substr(0, x), w) && ReadInt(text.substr(x + 1), h);
+}
+
+constexpr const char* kRules = R"(
+Runs:
+  (no run option)   the game in a window, saved in your data folder or --data-dir
+  --headless        plays --seconds of game time without a window, then prints a JSON summary;
+                    without --data-dir it plays in a temporary folder and keeps nothing
+  --screenshot FILE plays --seconds offscreen (on the save in --data-dir, if given), then draws
+                    one frame of --window's size (default 1080x1920) into FILE
+--bot, --seconds, --away and --clock belong to --headless and --screenshot runs, --chart to
+--headless ones, --window to the window and --screenshot; --headless and --screenshot do not go
+together.
+Every mistake on the command line ends the game with exit code 2 and says what was wrong.)";
+
+}  // namespace
+
+int ParseCommandLine(int argc, const char* const* argv, RunConfig& config, std::string& message) {
+    CLI::App app{"Lairkeep: an idle merge game of monsters and hunters"};
+    app.footer(kRules);
+    std::string seed, seconds, away, window, content, dataDir;
+    auto* dataOpt =
+        app.add_option("--data-dir", dataDir, "Folder for the save file and settings; must not be empty");
+    auto* seedOpt = app.add_option("--seed", seed,
+                                   "Seed of the game's randomness, a whole number from 1 to 2^64-1; "
+                                   "left out, the seed comes from the clock");
+    app.add_flag("--headless", config.headless, "Play without a window and print a JSON summary");
+    auto* secondsOpt =
+        app.add_option("--seconds", seconds, "Game time to play, in seconds from 0 to one year (31536000)");
+    auto* botOpt = app.add_flag("--bot", config.bot, "Let a scripted player play");
+    auto* awayOpt = app.add_option("--away", away,
+                                   "Start as if the player had been away this many seconds, 0 to ten years");
+    auto* clockOpt =
+        app.add_option("--clock", config.clock,
+                       "Start the game clock at this date-time, year:month:day:hour:minute:second, "
+                       "no later than " +
+                           TamperResistantClock::Latest().ToText());
+    auto* chartOpt =
+        app.add_option("--chart", config.chart,
+                       "Draw a chart of zone, monster level and gold per second over the run to this PNG");
+    auto* shotOpt =
+        app.add_option("--screenshot", config.screenshot, "Play offscreen, then write one frame to this PNG");
+    auto* windowOpt = app.add_option("--window", window,
+                                     "Size WxH of the window (default 540x960) or the screenshot (default "
+                                     "1080x1920), each side from 100 to 10000");
+    auto* contentOpt =
+        app.add_option("--content", content, "Folder of the game's content files (layout.json, ...)");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        message = app.help();
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        message = std::string(e.what()) + "\nRun with --help for the options.";
+        return kUsageError;
+    }
+    auto fail = [&message](const std::string& what) {
+        message = what + "\nRun with --help for the options.";
+        return kUsageError;
+    };
+
+    if (seedOpt->count()) {
+        if (!ReadUnsigned(seed, config.seed) || config.seed == 0)
+            return fail("--seed wants a whole number from 1 to 18446744073709551615, not '" + seed +
+                        "' (leave it out for a seed from the clock)");
+    }
+    if (secondsOpt->count()) {
+        if (!ReadNumber(seconds, config.seconds) || config.seconds < 0 || config.seconds > kMaxRunSeconds)
+            return fail("--seconds wants a number of seconds from 0 to one year (31536000), not '" + seconds +
+                        "'");
+    }
+    if (awayOpt->count()) {
+        if (!ReadNumber(away, config.away) || config.away < 0 || config.away > kMaxAwaySeconds)
+            return fail("--away wants a number of seconds from 0 to ten years, not '" + away + "'");
+    }
+    if (clockOpt->count()) {
+        DateTime start;
+        if (!DateTime::FromText(config.clock, start) || start > TamperResistantClock::Latest())
+            return fail("--clock wants a date-time like 2027:1:5:10:0:0, no later than " +
+                        TamperResistantClock::Latest().ToText() + ", not '" + config.clock + "'");
+    }
+    if (windowOpt->count()) {
+        int w = 0, h = 0;
+        if (!ReadSize(window, w, h) || w < kMinWindow || h < kMinWindow || w > kMaxWindow || h > kMaxWindow)
+            return fail("--window wants a size like 540x960, each side from 100 to 10000, not '" + window +
+                        "'");
+        config.windowWidth = config.shotWidth = w;
+        config.windowHeight = config.shotHeight = h;
+    }
+    if (dataOpt->count()) {
+        if (dataDir.empty()) return fail("--data-dir wants a folder, not an empty name");
+        config.dataDir = dataDir;
+    }
+    if (contentOpt->count()) {
+        std::error_code ec;
+        if (content.empty() ||
+            !std::filesystem::is_regular_file(std::filesystem::path(content) / "layout.json", ec))
+            return fail(
+                "--content wants the folder of the game's content files (with layout.json in it), not '" +
+                content + "'");
+        config.contentDir = content;
+    }
+    if (shotOpt->count() && config.screenshot.empty())
+        return fail("--screenshot wants a file name for the PNG");
+    if (chartOpt->count() && config.chart.empty()) return fail("--chart wants a file name for the PNG");
+
+    // Which options belong to which run.
+    const bool shot = shotOpt->count() > 0;
+    if (config.headless && shot)
+        return fail("--headless and --screenshot are two different runs; give one of them");
+    if (!config.headless && !shot) {
+        for (auto* opt : {secondsOpt, botOpt, awayOpt, clockOpt, chartOpt})
+            if (opt->count())
+                return fail(opt->get_name() + " belongs to a --headless or --screenshot run, not the window");
+    }
+    if (shot && chartOpt->count()) return fail("--chart belongs to a --headless run, not --screenshot");
+    if (config.headless && windowOpt->count())
+        return fail("--window belongs to the window or a --screenshot run; --headless draws nothing");
+    return kRunGame;
+}
+
+}  // namespace lk
