@@ -1,7 +1,7 @@
-// The figures drawn pixel by pixel against the pictures in tests/data/looks: every monster of the
-// catalogue, hunters of each weapon style in several gear tiers, every hair style and face, and
-// each spell at a few moments of its flight. Drawn by the real rasterizer offscreen, each figure
-// alone in a fixed pose, so the only thing that can move a pixel is the look itself.
+// The figures drawn from content/looks pixel by pixel against the pictures in tests/data/looks:
+// every monster of the catalogue, hunters of each weapon style in several gear tiers, every hair
+// style and face, and each spell at a few moments of its flight. Drawn by the real rasterizer offscreen, each
+// figure alone in a fixed pose, so the only thing that can move a pixel is the look itself.
 //
 // LAIRKEEP_LOOKS_WRITE=1 draws the pictures afresh into tests/data/looks instead of comparing.
 #include "engine/anim/Skeleton.h"
@@ -16,6 +16,7 @@
 #include "game/combat/AttackEffect.h"
 #include "game/combat/AttackEffectManager.h"
 #include "game/combat/HunterLook.h"
+#include "tests/game/ShippedLooks.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -175,13 +176,14 @@ TEST_F(LookPixels, EveryMonsterOfTheCatalogue) {
     ASSERT_FALSE(monsters.empty());
     for (size_t level = 0; level < monsters.size(); ++level) {
         Figure fig(std::make_shared<SkeletonData>(
-            BuildMonsterSkeleton(static_cast<int>(level), monsters[level].look)));
+            BuildMonsterSkeleton(static_cast<int>(level), monsters[level].look, ShippedLooks().monsters)));
         Check("monster" + std::to_string(level), Pose(fig, monster_anim::kIdle, 0.35f), kMonsterFrame);
     }
     // The attack's strike and the hit bend the bones: a few levels in those poses.
     for (int level : {0, 9, 19, 31}) {
         if (level >= static_cast<int>(monsters.size())) continue;
-        Figure fig(std::make_shared<SkeletonData>(BuildMonsterSkeleton(level, monsters[level].look)));
+        Figure fig(std::make_shared<SkeletonData>(
+            BuildMonsterSkeleton(level, monsters[level].look, ShippedLooks().monsters)));
         Check("monster" + std::to_string(level) + "_attack", Pose(fig, monster_anim::kAttack, 0.3f),
               kMonsterFrame);
         Check("monster" + std::to_string(level) + "_hit", Pose(fig, monster_anim::kHit, 0.1f), kMonsterFrame);
@@ -214,9 +216,9 @@ HunterProfile Geared(const Dressed& s, int tier, int hair, int face, bool helmet
 }
 
 DrawList DrawHunter(const HunterProfile& p, const std::string& anim, float t) {
-    auto rig = BuildHunterRig(GetWeaponStyle(p));
+    auto rig = BuildHunterRig(GetWeaponStyle(p), ShippedLooks().hunters);
     Figure fig(rig);
-    fig.SetSkin(BuildHunterSkin(*rig, p));
+    fig.SetSkin(BuildHunterSkin(*rig, p, ShippedLooks().hunters));
     return Pose(fig, anim, t);
 }
 
@@ -260,6 +262,7 @@ TEST_F(LookPixels, EachSpellInFlight) {
     for (const char* id : {"fire", "frost", "arcane"}) {
         TestDriver d(7);
         GameContext& c = d.Ctx();
+        UseShippedLooks(c);
         Node* canvas = c.GetScene().CreateNode("Canvas");
         AttackEffectManager* manager = BuildAttackEffects(c, canvas->AddChild("Effects"));
         d.Step(1);
