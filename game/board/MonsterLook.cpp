@@ -598,7 +598,7 @@ void LookBuilder::BuildEyes(const Frame& f) {
         float r = 0.22f * f.R * p_.eyeSize * s.s;
         if (f.separateHead && p_.body != BodyFamily::Beast) r *= 0.8f;
         Vec2 at = Vec2{s.x * R, s.y * R} + shift;
-        int eb = AddBone("eye" + std::to_string(i), head_, at);
+        int eb = AddBone(monster_bones::kEye + std::to_string(i), head_, at);
         eyes_.push_back(eb);
         bool inner = s.x > 0.0f;  // the eye nearer the viewer looks a little bigger
         float ord = order::kEye + i * 0.01f;
@@ -688,7 +688,7 @@ void LookBuilder::BuildMouth(const Frame& f) {
     float R = f.R;
     float mw = f.mouthWidth * R * grow_.mouthWidth.At(g_);
     Vec2 at{f.mouthPos.x * R, f.mouthPos.y * R};
-    mouth_ = AddBone("mouth", head_, at);
+    mouth_ = AddBone(monster_bones::kMouth, head_, at);
     float ord = order::kMouth;
     switch (p_.mouth) {
         case MouthStyle::Smile: {
@@ -771,7 +771,7 @@ void LookBuilder::BuildMouth(const Frame& f) {
 void LookBuilder::BuildHorns(const Frame& f) {
     if (p_.horns == HornStyle::None) return;
     float R = f.R;
-    int hb = AddBone("horns", head_, {0, 0});
+    int hb = AddBone(monster_bones::kHorns, head_, {0, 0});
     Color ivory = pal_.ivory;
     Color horn = Mix(ivory, Acc_, 0.22f);
     float grow = grow_.horns.At(g_);
@@ -859,7 +859,7 @@ void LookBuilder::BuildHorns(const Frame& f) {
 void LookBuilder::BuildEars(const Frame& f) {
     if (p_.ears == EarStyle::None) return;
     float R = f.R;
-    int eb = AddBone("ears", head_, {0, 0});
+    int eb = AddBone(monster_bones::kEars, head_, {0, 0});
     Color inner = Mix(Sec_, pal_.tongue, 0.35f);
     float backX = f.separateHead ? -R * 0.52f : -R * 0.7f;
     float frontX = f.separateHead ? R * 0.28f : R * 0.5f;
@@ -937,8 +937,8 @@ void LookBuilder::BuildWings(const Frame& f) {
     Vec2 farRoot = spread ? f.shoulder + Vec2{44, 0} : f.shoulder + Vec2{28, -6};
     // The near wing points back (-x) and up; the far one is mirrored (spread) or tilted (folded).
     // Folded wings stand up off the back rather than out behind it, so big ones stay in the tile.
-    wingNear_ = AddBone("wingNear", body_, nearRoot, spread ? 0.0f : 14.0f);
-    wingFar_ = AddBone("wingFar", body_, farRoot, spread ? 0.0f : 52.0f);
+    wingNear_ = AddBone(monster_bones::kWingNear, body_, nearRoot, spread ? 0.0f : 14.0f);
+    wingFar_ = AddBone(monster_bones::kWingFar, body_, farRoot, spread ? 0.0f : 52.0f);
     for (int w = 0; w < 2; ++w) {
         bool far = w == 1;
         bool mirror = far && spread;
@@ -1038,7 +1038,7 @@ void LookBuilder::BuildWings(const Frame& f) {
 void LookBuilder::BuildTail(const Frame& f) {
     if (p_.tail == TailStyle::None) return;
     float grow = grow_.tail.At(g_);
-    tail0_ = AddBone("tail0", body_, f.tailRoot, f.tailAngle);
+    tail0_ = AddBone(monster_bones::kTail0, body_, f.tailRoot, f.tailAngle);
     Color c = P_;
     if (p_.tail == TailStyle::Stub) {
         Part& s = Ellipse("tail", tail0_, {-12, 0}, {20, 18}, Sec_, order::kTail, bodyOutline_ - 1);
@@ -1076,7 +1076,7 @@ void LookBuilder::BuildTail(const Frame& f) {
         r1 = 12;
     }
     Capsule("tail", tail0_, {0, 0}, {-L1, 0}, r0, r1, c, order::kTail, bodyOutline_ - 0.5f);
-    tail1_ = AddBone("tail1", tail0_, {-L1, 0}, p_.body == BodyFamily::Drake ? 50.0f : 35.0f);
+    tail1_ = AddBone(monster_bones::kTail1, tail0_, {-L1, 0}, p_.body == BodyFamily::Drake ? 50.0f : 35.0f);
     Part& t2 =
         Capsule("tail", tail1_, {0, 0}, {-L2, 0}, r1, r2, c, order::kTail - 0.05f, bodyOutline_ - 0.5f);
     Lit(t2, c, {0, -r1}, {0, r1});
@@ -1146,9 +1146,9 @@ void LookBuilder::BuildTentacles(const Frame& f) {
             rb = 9;
             rc = 3;
         }
-        int a = AddBone("tentacle" + std::to_string(i), parent, base, rot);
+        int a = AddBone(monster_bones::kTentacle + std::to_string(i), parent, base, rot);
         float curl = beard ? ((i % 2) ? 20.0f : -20.0f) : (rot > 0 ? 42.0f : -42.0f);
-        int b = AddBone("tentacleTip" + std::to_string(i), a, {0, la}, curl);
+        int b = AddBone(monster_bones::kTentacleTip + std::to_string(i), a, {0, la}, curl);
         tentacles_.push_back({a, b});
         float ord = beard ? order::kMouth - 0.5f : order::kTentacle;
         Part& s1 =
@@ -1206,8 +1206,8 @@ void LookBuilder::BuildLimbs(const Frame&) {
             Part& fn = Ellipse("foot", body_, {24, -7}, {21, 10}, limb, order::kNearLimb, bodyOutline_ - 1);
             Lit(fn, limb, {24, -17}, {24, 3});
             Ellipse("foot", body_, {-18, -7}, {19, 9}, farLimb, order::kFarLimb, bodyOutline_ - 1);
-            armNear_ = AddBone("armNear", body_, {44, -62}, -14);
-            armFar_ = AddBone("armFar", body_, {-46, -66}, 10);
+            armNear_ = AddBone(monster_bones::kArmNear, body_, {44, -62}, -14);
+            armFar_ = AddBone(monster_bones::kArmFar, body_, {-46, -66}, 10);
             Part& an =
                 Capsule("arm", armNear_, {0, 0}, {12, 30}, 11, 10, limb, order::kArmFront, bodyOutline_ - 1);
             Lit(an, limb, {0, 0}, {12, 30});
@@ -1215,8 +1215,8 @@ void LookBuilder::BuildLimbs(const Frame&) {
             break;
         }
         case BodyFamily::Blob: {
-            armNear_ = AddBone("armNear", body_, {70, -40}, -20);
-            armFar_ = AddBone("armFar", body_, {-72, -44}, 20);
+            armNear_ = AddBone(monster_bones::kArmNear, body_, {70, -40}, -20);
+            armFar_ = AddBone(monster_bones::kArmFar, body_, {-72, -44}, 20);
             Part& an =
                 Capsule("arm", armNear_, {0, 0}, {14, 14}, 10, 9, limb, order::kArmFront, bodyOutline_ - 1);
             Lit(an, limb, {0, 0}, {14, 14});
@@ -1294,7 +1294,7 @@ void LookBuilder::BuildExtras(const Frame& f) {
         float topY = f.separateHead ? -R * 0.85f : -R * 1.02f;
         if (p_.body == BodyFamily::Bean) topY = -R * 1.2f;
         if (p_.body == BodyFamily::Blob) topY = -R * 1.0f;
-        sprout_ = AddBone("sprout", head_, {-R * 0.05f, topY + R * 0.12f});
+        sprout_ = AddBone(monster_bones::kSprout, head_, {-R * 0.05f, topY + R * 0.12f});
         Color stem = pal_.stem, leaf = pal_.leaf;
         Line("stem", sprout_, SampleBezier2({0, 4}, {-2, -10}, {5, -20}, 6), 4.5f, stem, order::kHorn);
         for (int k = 0; k < 2; ++k) {
@@ -1315,7 +1315,7 @@ void LookBuilder::BuildExtras(const Frame& f) {
         float topY = f.separateHead ? -R * 0.62f : -R * 0.95f;
         if (p_.body == BodyFamily::Bean) topY = -R * 1.15f;
         Vec2 at{f.separateHead ? R * 0.02f : R * 0.05f, topY};
-        crown_ = AddBone("crown", head_, at, 8);
+        crown_ = AddBone(monster_bones::kCrown, head_, at, 8);
         int points = level_ >= 30 ? 5 : 3;
         std::vector<Vec2> shape{{-w * 0.5f, 0}};
         for (int k = 0; k < points; ++k) {
@@ -1584,13 +1584,13 @@ void LookBuilder::FitToSize() {
 SkeletonData LookBuilder::Build() {
     Frame f = MakeFrame();
     d_.name = std::string("monster") + std::to_string(level_);
-    root_ = AddBone("root", -1, {0, 0});
-    shadow_ = AddBone("shadow", root_, {0, 0});
-    aura_ = AddBone("aura", root_, {0, 0});
-    fx_ = AddBone("fx", root_, {0, 0});
-    body_ = AddBone("body", root_, {0, -f.lift});
+    root_ = AddBone(monster_bones::kRoot, -1, {0, 0});
+    shadow_ = AddBone(monster_bones::kShadow, root_, {0, 0});
+    aura_ = AddBone(monster_bones::kAura, root_, {0, 0});
+    fx_ = AddBone(monster_bones::kFx, root_, {0, 0});
+    body_ = AddBone(monster_bones::kBody, root_, {0, -f.lift});
     if (p_.body == BodyFamily::Serpent) {
-        neck_ = AddBone("neck", body_, {-24, -72}, 0);
+        neck_ = AddBone(monster_bones::kNeck, body_, {-24, -72}, 0);
         // The neck rises from the upper coil and bends forward to the head.
         auto path = SampleBezier3({0, 0}, {6, -40}, {46, -46}, {44, -74}, 12);
         Part& n = Poly("neck", neck_, Tube(path, 40, 30), P_, order::kNeck, bodyOutline_);
@@ -1601,9 +1601,9 @@ SkeletonData LookBuilder::Build() {
             belly.push_back(path[i] + Vec2{d.y, -d.x} * 11.0f);
         }
         Line("neckBelly", neck_, belly, 9, Sec_, order::kNeck + 0.1f);
-        head_ = AddBone("head", neck_, {54, -86});
+        head_ = AddBone(monster_bones::kHead, neck_, {54, -86});
     } else if (p_.body == BodyFamily::Drake) {
-        neck_ = AddBone("neck", body_, {30, -84}, 0);
+        neck_ = AddBone(monster_bones::kNeck, body_, {30, -84}, 0);
         auto path = SampleBezier3({0, 0}, {16, -20}, {20, -52}, {40, -66}, 12);
         Part& n = Poly("neck", neck_, Tube(path, 40, 28), P_, order::kNeck, bodyOutline_);
         Lit(n, P_, {0, -66}, {40, 0});
@@ -1613,11 +1613,11 @@ SkeletonData LookBuilder::Build() {
             belly.push_back(path[i] + Vec2{-d.y, d.x} * 10.0f);
         }
         Line("neckBelly", neck_, belly, 8, Sec_, order::kNeck + 0.1f);
-        head_ = AddBone("head", neck_, {50, -74});
+        head_ = AddBone(monster_bones::kHead, neck_, {50, -74});
     } else if (f.separateHead) {
-        head_ = AddBone("head", body_, f.headPos);
+        head_ = AddBone(monster_bones::kHead, body_, f.headPos);
     } else {
-        head_ = AddBone("head", body_, f.headPos);
+        head_ = AddBone(monster_bones::kHead, body_, f.headPos);
     }
     BuildBody(f);
     BuildHead(f);

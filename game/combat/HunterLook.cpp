@@ -147,7 +147,7 @@ class Kit : public FigureKit {
 
 void BuildBody(Kit& k, const Look& L) {
     k.Slot(hunter_art::kBody);
-    int head = k.B("head"), torso = k.B("torso");
+    int head = k.B(hunter_bones::kHead), torso = k.B(hunter_bones::kTorso);
     Part& h = k.Ellipse("head", head, kHeadC, kHeadR, L.skin, order::kHead, k.big + 0.5f);
     k.Lit(h, L.skin, kHeadC + Vec2{-36, -40}, kHeadC + Vec2{30, 40}, 0.18f, -0.14f);
     k.Shine(head, kHeadC + Vec2{-24, -24}, {9, 5}, order::kHead + 0.05f, 0.35f);
@@ -224,7 +224,7 @@ void BuildEye(Kit& k, int bone, Vec2 e, float s, EyeKind kind, Color iris, const
 void BuildFace(Kit& k, const Look& L) {
     k.Slot(hunter_art::kFace);
     const FaceSettings& f = *L.face;
-    int head = k.B("head"), eyes = k.B("eyes"), mouth = k.B("mouth");
+    int head = k.B(hunter_bones::kHead), eyes = k.B(hunter_bones::kEyes), mouth = k.B(hunter_bones::kMouth);
     // The eye bone sits between the eyes; the far eye (toward -x) is a little smaller.
     BuildEye(k, eyes, {-13, 0}, 0.92f, f.eyes, f.iris, L, false);
     BuildEye(k, eyes, {12, 0}, 1.05f, f.eyes, f.iris, L, true);
@@ -398,7 +398,7 @@ void BuildHair(Kit& k, const Look& L) {
     const bool helmet = L.p.helmet > 0;
     const Color c = L.hair;
     const Color cd = c.Shade(-0.18f);
-    int head = k.B("head"), tail = k.B("hairTail");
+    int head = k.B(hunter_bones::kHead), tail = k.B(hunter_bones::kHairTail);
     const float ord = order::kHair;
     const float back = order::kHairBack;
     // Under a helmet only what hangs below it shows, and a tuft by the ear keeps the colour.
@@ -722,7 +722,7 @@ void BuildHelmet(Kit& k, const Look& L) {
     if (L.p.helmet <= 0) return;
     const int t = std::clamp(L.p.helmet - 1, 0, 6);
     const Tier& T = k.TierOf(t);
-    int head = k.B("head");
+    int head = k.B(hunter_bones::kHead);
     const float ord = order::kHelmet;
     Color base = t == 0 ? T.leather : T.metal;
     // The dome: over the top from the brow at the front to the nape, lower edge above the ear.
@@ -843,14 +843,14 @@ void BuildArmor(Kit& k, const Look& L) {
     k.Slot(hunter_art::kArmor);
     const int t = std::clamp(L.p.armor, 0, 6);
     const Tier& T = k.TierOf(t);
-    int torso = k.B("torso"), hip = k.B("hip");
+    int torso = k.B(hunter_bones::kTorso), hip = k.B(hunter_bones::kHip);
     const bool robe = L.job == Jobs::Elementalist;
     const bool light = L.job == Jobs::Duelist || L.job == Jobs::Archer;
     const bool plate = !robe && !light && t > 0;
     // Trousers (under everything).
     Color trousers = robe ? T.cloth.Shade(-0.35f) : (t == 0 ? k.pal.trousers : T.cloth.Shade(-0.45f));
     for (int side = 0; side < 2; ++side) {
-        int leg = k.B(side == 0 ? "legFar" : "legNear");
+        int leg = k.B(side == 0 ? hunter_bones::kLegFar : hunter_bones::kLegNear);
         float ord = side == 0 ? order::kFarLeg : order::kNearLeg;
         Color c = side == 0 ? trousers.Shade(-0.2f) : trousers;
         Part& p = k.Capsule("trousers", leg, {0, 0}, {0, 20}, 8.5f, 7.5f, c, ord, k.detail);
@@ -859,7 +859,7 @@ void BuildArmor(Kit& k, const Look& L) {
     // Sleeves on the upper arms.
     Color sleeve = robe ? T.cloth : (light ? Mix(T.leather, T.cloth, 0.3f) : T.cloth.Shade(-0.1f));
     for (int side = 0; side < 2; ++side) {
-        int arm = k.B(side == 0 ? "armFar" : "armNear");
+        int arm = k.B(side == 0 ? hunter_bones::kArmFar : hunter_bones::kArmNear);
         float ord = side == 0 ? order::kFarSleeve : order::kNearSleeve;
         Color c = side == 0 ? sleeve.Shade(-0.18f) : sleeve;
         Part& p = k.Capsule("sleeve", arm, {0, 0}, {0, 16}, 8.5f, 7.5f, c, ord, k.detail);
@@ -973,8 +973,10 @@ void BuildArmor(Kit& k, const Look& L) {
                    T.leather.Shade(-0.15f), order::kSkirt - 0.05f, k.detail);
     }
     // Obsidian armour hums with light around the whole figure.
-    if (T.glowing) k.Glow("aura", k.B("fx"), {0, -90}, {78, 100}, T.glow.WithAlpha(0.28f), order::kAura);
-    if (T.crystal) k.Glow("aura", k.B("fx"), {0, -90}, {70, 92}, T.glow.WithAlpha(0.22f), order::kAura);
+    if (T.glowing)
+        k.Glow("aura", k.B(hunter_bones::kFx), {0, -90}, {78, 100}, T.glow.WithAlpha(0.28f), order::kAura);
+    if (T.crystal)
+        k.Glow("aura", k.B(hunter_bones::kFx), {0, -90}, {70, 92}, T.glow.WithAlpha(0.22f), order::kAura);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -987,7 +989,7 @@ void BuildShoulders(Kit& k, const Look& L) {
     const bool small = L.job != Jobs::Warrior;
     float s = small ? 0.82f : 1.0f + 0.05f * t;
     for (int side = 0; side < 2; ++side) {
-        int arm = k.B(side == 0 ? "armFar" : "armNear");
+        int arm = k.B(side == 0 ? hunter_bones::kArmFar : hunter_bones::kArmNear);
         float ord = side == 0 ? order::kFarShoulder : order::kNearShoulder;
         Color base = t == 0 ? T.leather : (small && t < 5 ? T.cloth.Shade(0.05f) : T.metal);
         if (side == 0) base = base.Shade(-0.15f);
@@ -1039,8 +1041,8 @@ void BuildArms(Kit& k, const Look& L) {
     const bool gauntlet = !robe && t >= 2;
     for (int side = 0; side < 2; ++side) {
         bool far = side == 0;
-        int fore = k.B(far ? "forearmFar" : "forearmNear");
-        int hand = k.B(far ? "handFar" : "handNear");
+        int fore = k.B(far ? hunter_bones::kForearmFar : hunter_bones::kForearmNear);
+        int hand = k.B(far ? hunter_bones::kHandFar : hunter_bones::kHandNear);
         float ordArm = far ? order::kFarArm : order::kNearArm;
         float ordHand = far ? order::kFarHand : order::kNearHand;
         Color bracer = robe ? k.TierOf(L.p.armor).cloth : (t == 0 ? T.leather : T.metal);
@@ -1077,8 +1079,8 @@ void BuildFeet(Kit& k, const Look& L) {
     const Tier& T = k.TierOf(t);
     for (int side = 0; side < 2; ++side) {
         bool far = side == 0;
-        int foot = k.B(far ? "footFar" : "footNear");
-        int leg = k.B(far ? "legFar" : "legNear");
+        int foot = k.B(far ? hunter_bones::kFootFar : hunter_bones::kFootNear);
+        int leg = k.B(far ? hunter_bones::kLegFar : hunter_bones::kLegNear);
         float ord = far ? order::kFarBoot : order::kNearBoot;
         Color base = t == 0 ? T.leather.Shade(-0.15f) : (t == 1 ? T.leather : T.metal);
         if (far) base = base.Shade(-0.2f);
@@ -1206,7 +1208,7 @@ void BuildMelee(Kit& k, const Look& L) {
     k.Slot(hunter_art::kMelee);
     if (L.job != Jobs::Warrior && L.job != Jobs::Duelist) return;
     const int t = std::clamp(L.p.melee, 0, 6);
-    int bone = k.B("weaponFar");
+    int bone = k.B(hunter_bones::kWeaponFar);
     if (L.job == Jobs::Duelist)
         Blade(k, bone, t, 36 + 3.0f * t, 10, order::kFarWeapon);
     else if (L.style == WeaponStyle::WarriorNoShield)
@@ -1219,7 +1221,7 @@ void BuildOffhand(Kit& k, const Look& L) {
     k.Slot(hunter_art::kOffhand);
     if (L.job != Jobs::Duelist) return;
     const int t = std::clamp(L.p.duelistOffhand, 0, 6);
-    Blade(k, k.B("weaponNear"), t, 25 + 2.0f * t, 8.5f, order::kNearHeld);
+    Blade(k, k.B(hunter_bones::kWeaponNear), t, 25 + 2.0f * t, 8.5f, order::kNearHeld);
 }
 
 void BuildShield(Kit& k, const Look& L) {
@@ -1227,7 +1229,7 @@ void BuildShield(Kit& k, const Look& L) {
     if (L.job != Jobs::Warrior || L.p.shield <= 0) return;
     const int t = std::clamp(L.p.shield - 1, 0, 6);
     const Tier& T = k.TierOf(t);
-    int bone = k.B("weaponNear");
+    int bone = k.B(hunter_bones::kWeaponNear);
     const float ord = order::kShield;
     Vec2 c{-2, -2};
     const Color face = T.metal;
@@ -1341,7 +1343,7 @@ void BuildStaff(Kit& k, const Look& L) {
     if (L.job != Jobs::Elementalist) return;
     const int t = std::clamp(L.p.staff, 0, 6);
     const Tier& T = k.TierOf(t);
-    int bone = k.B("weaponNear");
+    int bone = k.B(hunter_bones::kWeaponNear);
     const float ord = order::kNearHeld;
     const Vec2 top{0, -62};
     Color shaft = t == 0 ? k.pal.wood : (t >= 4 ? (t == 4 ? k.pal.gold : T.metal) : k.TierOf(0).metal);
@@ -1430,7 +1432,7 @@ void BuildBow(Kit& k, const Look& L) {
     if (L.job != Jobs::Archer) return;
     const int t = std::clamp(L.p.bow, 0, 6);
     const Tier& T = k.TierOf(t);
-    int bone = k.B("weaponNear"), arrow = k.B("arrow");
+    int bone = k.B(hunter_bones::kWeaponNear), arrow = k.B(hunter_bones::kArrow);
     // Upright with its belly toward -x; the grip is at the hand.
     Vec2 a = kBowTop, mid{-12, 0}, b = kBowBottom;
     Color wood = t == 0 ? T.metal : (t <= 2 ? k.TierOf(0).metal.Shade(-0.1f) : T.metal);
@@ -1438,7 +1440,7 @@ void BuildBow(Kit& k, const Look& L) {
                         order::kNearHeld, k.detail);
     k.Metal(limb, T, wood, {-12, -40}, {12, 40});
     // The string in two halves, each on a bone that the rig turns and stretches toward the nock.
-    for (const char* half : {"stringTop", "stringBottom"})
+    for (const char* half : {hunter_bones::kStringTop, hunter_bones::kStringBottom})
         k.Line("bowString", k.B(half), {{0, 0}, {0, kStringLen}}, 1.6f, k.pal.bowString,
                order::kNearHeld - 0.02f);
     Color tipC = T.goldTrim ? k.pal.gold : T.trim;
@@ -1455,7 +1457,7 @@ void BuildQuiver(Kit& k, const Look& L) {
     if (L.job != Jobs::Archer) return;
     const int t = std::clamp(L.p.quiver, 0, 6);
     const Tier& T = k.TierOf(t);
-    int bone = k.B("back");
+    int bone = k.B(hunter_bones::kBack);
     for (int i = 0; i < 3; ++i) {
         Vec2 at{-4.0f + i * 5, -22.0f - (i == 1 ? 3.0f : 0.0f)};
         k.Line("quiverShaft", bone, {at, at + Vec2{1, 10}}, 2, k.pal.wood, order::kQuiver - 0.01f);
@@ -1701,25 +1703,27 @@ class RigBuilder {
 
 void RigBuilder::BuildBones() {
     auto& b = b_;
-    b.root = AddBone("root", -1, {0, 0});
-    b.fx = AddBone("fx", b.root, {0, 0});
-    b.hip = AddBone("hip", b.root, {0, -34 + pose_.crouch});
-    b.legFar = AddBone("legFar", b.hip, {6, -2}, pose_.legFar, 24);
-    b.footFar = AddBone("footFar", b.legFar, {0, 30}, -pose_.legFar);
-    b.legNear = AddBone("legNear", b.hip, {-6, -2}, pose_.legNear, 24);
-    b.footNear = AddBone("footNear", b.legNear, {0, 30}, -pose_.legNear);
-    b.torso = AddBone("torso", b.hip, {0, 0}, pose_.lean, 48);
-    b.back = AddBone("back", b.torso, {16, -28}, 28);
-    b.head = AddBone("head", b.torso, {-2, -48}, -pose_.lean * 0.5f);
-    b.eyes = AddBone("eyes", b.head, {-19, -33});
-    b.mouth = AddBone("mouth", b.head, {-18, -14});
-    b.hairTail = AddBone("hairTail", b.head, {30, -44}, -10);
+    b.root = AddBone(hunter_bones::kRoot, -1, {0, 0});
+    b.fx = AddBone(hunter_bones::kFx, b.root, {0, 0});
+    b.hip = AddBone(hunter_bones::kHip, b.root, {0, -34 + pose_.crouch});
+    b.legFar = AddBone(hunter_bones::kLegFar, b.hip, {6, -2}, pose_.legFar, 24);
+    b.footFar = AddBone(hunter_bones::kFootFar, b.legFar, {0, 30}, -pose_.legFar);
+    b.legNear = AddBone(hunter_bones::kLegNear, b.hip, {-6, -2}, pose_.legNear, 24);
+    b.footNear = AddBone(hunter_bones::kFootNear, b.legNear, {0, 30}, -pose_.legNear);
+    b.torso = AddBone(hunter_bones::kTorso, b.hip, {0, 0}, pose_.lean, 48);
+    b.back = AddBone(hunter_bones::kBack, b.torso, {16, -28}, 28);
+    b.head = AddBone(hunter_bones::kHead, b.torso, {-2, -48}, -pose_.lean * 0.5f);
+    b.eyes = AddBone(hunter_bones::kEyes, b.head, {-19, -33});
+    b.mouth = AddBone(hunter_bones::kMouth, b.head, {-18, -14});
+    b.hairTail = AddBone(hunter_bones::kHairTail, b.head, {30, -44}, -10);
     auto arm = [&](bool near, ArmPose p) {
         Vec2 sh = near ? kShoulderNear : kShoulderFar;
-        int up = AddBone(near ? "armNear" : "armFar", b.torso, sh, p.a1, kUpper);
-        int fore = AddBone(near ? "forearmNear" : "forearmFar", up, {0, kUpper}, p.a2, kFore);
-        int hand = AddBone(near ? "handNear" : "handFar", fore, {0, kFore});
-        int weapon = AddBone(near ? "weaponNear" : "weaponFar", hand, {0, 2}, p.w - p.a1 - p.a2);
+        int up = AddBone(near ? hunter_bones::kArmNear : hunter_bones::kArmFar, b.torso, sh, p.a1, kUpper);
+        int fore = AddBone(near ? hunter_bones::kForearmNear : hunter_bones::kForearmFar, up, {0, kUpper},
+                           p.a2, kFore);
+        int hand = AddBone(near ? hunter_bones::kHandNear : hunter_bones::kHandFar, fore, {0, kFore});
+        int weapon = AddBone(near ? hunter_bones::kWeaponNear : hunter_bones::kWeaponFar, hand, {0, 2},
+                             p.w - p.a1 - p.a2);
         if (near) {
             b.armNear = up, b.foreNear = fore, b.handNear = hand, b.weaponNear = weapon;
         } else {
@@ -1728,9 +1732,9 @@ void RigBuilder::BuildBones() {
     };
     arm(false, pose_.farArm);
     arm(true, pose_.nearArm);
-    b.arrow = AddBone("arrow", b.weaponNear, {0, 0});
-    b.stringTop = AddBone("stringTop", b.weaponNear, kBowTop);
-    b.stringBottom = AddBone("stringBottom", b.weaponNear, kBowBottom);
+    b.arrow = AddBone(hunter_bones::kArrow, b.weaponNear, {0, 0});
+    b.stringTop = AddBone(hunter_bones::kStringTop, b.weaponNear, kBowTop);
+    b.stringBottom = AddBone(hunter_bones::kStringBottom, b.weaponNear, kBowBottom);
     b.castTip = AddBone(hunter_art::kCastTipBone, b.weaponNear, {0, s_ == WeaponStyle::Mage ? -62.0f : 0.0f});
 }
 

@@ -44,6 +44,58 @@ inline constexpr const char* kDamagingEvent = "OnDamaging";
 inline constexpr const char* kCastEvent = "OnFinishingCasting";
 }  // namespace hunter_art
 
+// The bones of the rigs, by the names their animations and skins find them with.
+namespace monster_bones {
+inline constexpr const char* kRoot = "root";
+inline constexpr const char* kShadow = "shadow";
+inline constexpr const char* kAura = "aura";
+inline constexpr const char* kFx = "fx";
+inline constexpr const char* kBody = "body";
+inline constexpr const char* kNeck = "neck";
+inline constexpr const char* kHead = "head";
+inline constexpr const char* kMouth = "mouth";
+inline constexpr const char* kEars = "ears";
+inline constexpr const char* kHorns = "horns";
+inline constexpr const char* kCrown = "crown";
+inline constexpr const char* kSprout = "sprout";
+inline constexpr const char* kTail0 = "tail0";
+inline constexpr const char* kTail1 = "tail1";
+inline constexpr const char* kWingNear = "wingNear";
+inline constexpr const char* kWingFar = "wingFar";
+inline constexpr const char* kArmNear = "armNear";
+inline constexpr const char* kArmFar = "armFar";
+// Numbered from 0: "eye0", "tentacle2", "tentacleTip2".
+inline constexpr const char* kEye = "eye";
+inline constexpr const char* kTentacle = "tentacle";
+inline constexpr const char* kTentacleTip = "tentacleTip";
+}  // namespace monster_bones
+namespace hunter_bones {
+inline constexpr const char* kRoot = "root";
+inline constexpr const char* kFx = "fx";
+inline constexpr const char* kHip = "hip";
+inline constexpr const char* kLegFar = "legFar";
+inline constexpr const char* kFootFar = "footFar";
+inline constexpr const char* kLegNear = "legNear";
+inline constexpr const char* kFootNear = "footNear";
+inline constexpr const char* kTorso = "torso";
+inline constexpr const char* kBack = "back";
+inline constexpr const char* kHead = "head";
+inline constexpr const char* kEyes = "eyes";
+inline constexpr const char* kMouth = "mouth";
+inline constexpr const char* kHairTail = "hairTail";
+inline constexpr const char* kArmNear = "armNear";
+inline constexpr const char* kArmFar = "armFar";
+inline constexpr const char* kForearmNear = "forearmNear";
+inline constexpr const char* kForearmFar = "forearmFar";
+inline constexpr const char* kHandNear = "handNear";
+inline constexpr const char* kHandFar = "handFar";
+inline constexpr const char* kWeaponNear = "weaponNear";
+inline constexpr const char* kWeaponFar = "weaponFar";
+inline constexpr const char* kArrow = "arrow";
+inline constexpr const char* kStringTop = "stringTop";
+inline constexpr const char* kStringBottom = "stringBottom";
+}  // namespace hunter_bones
+
 // Draw order bands of the figures, back to front.
 namespace monster_order {
 constexpr float kAura = 0, kShadow = 1, kWingFar = 4, kTailBack = 6, kFarLimb = 8, kTentacle = 9,
