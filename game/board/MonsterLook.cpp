@@ -150,7 +150,8 @@ constexpr float kPi = 3.14159265358979f;
 
 namespace order = monster_order;
 
-// Everything a body family decides about where the rest goes (body bone space, unit size).
+// Where a body family puts the rest (body bone space, unit size): its entry of the look book, with
+// the outlines traced.
 struct Frame {
     std::vector<Vec2> bodyOutline;  // the body's silhouette
     Vec2 bodyCentre;
@@ -241,203 +242,35 @@ class LookBuilder : private FigureKit {
     float tentacleSide_ = 0;
 };
 
+std::vector<Vec2> OutlineOf(const MonsterLooks::Outline& o) {
+    if (o.ellipse ? o.points < 3 : o.spline.size() < 3 || o.perSegment < 1) return {};
+    return o.ellipse ? EllipsePoints(o.centre, o.radii, o.points) : ClosedSpline(o.spline, o.perSegment);
+}
+
 Frame LookBuilder::MakeFrame() {
+    static const MonsterLooks::Body none;
+    const size_t family = static_cast<size_t>(p_.body);
+    const MonsterLooks::Body& b = family < L_.bodies.size() ? L_.bodies[family] : none;
     Frame f;
-    switch (p_.body) {
-        case BodyFamily::Blob: {
-            f.bodyOutline = ClosedSpline({{0, 0},
-                                          {58, -1},
-                                          {80, -22},
-                                          {78, -66},
-                                          {56, -108},
-                                          {10, -128},
-                                          {-38, -120},
-                                          {-70, -88},
-                                          {-82, -40},
-                                          {-70, -3}},
-                                         7);
-            f.bodyCentre = {0, -62};
-            f.width = 164;
-            f.height = 130;
-            f.headPos = {16, -70};
-            f.R = 56;
-            f.mouthPos = {0.16f, 0.42f};
-            f.shoulder = {-30, -96};
-            f.tailRoot = {-72, -30};
-            f.bellyCentre = {16, -36};
-            f.bellyRadii = {44, 27};
-            f.bodyShine = {-40, -96};
-            f.bodyShineRadii = {17, 9};
-            f.tentacleBases = {{-56, -18}, {-28, -12}, {4, -10},  {34, -12},
-                               {60, -18},  {-44, -16}, {48, -15}, {-10, -10}};
-            break;
-        }
-        case BodyFamily::Bean: {
-            f.bodyOutline = ClosedSpline({{0, -8},
-                                          {40, -10},
-                                          {56, -38},
-                                          {60, -86},
-                                          {50, -128},
-                                          {18, -156},
-                                          {-22, -152},
-                                          {-52, -124},
-                                          {-58, -76},
-                                          {-52, -32},
-                                          {-34, -10}},
-                                         7);
-            f.bodyCentre = {0, -82};
-            f.width = 124;
-            f.height = 158;
-            f.headPos = {16, -110};
-            f.R = 50;
-            f.mouthPos = {0.16f, 0.42f};
-            f.shoulder = {-34, -112};
-            f.tailRoot = {-52, -40};
-            f.bellyCentre = {12, -56};
-            f.bellyRadii = {34, 38};
-            f.bodyShine = {-28, -132};
-            f.bodyShineRadii = {12, 8};
-            f.tentacleBases = {{-40, -20}, {-16, -14}, {10, -14}, {34, -20}, {-28, -16}, {22, -16}};
-            break;
-        }
-        case BodyFamily::Winged: {
-            f.lift = 36;
-            f.bodyOutline = ClosedSpline({{0, 0},
-                                          {42, -8},
-                                          {62, -38},
-                                          {60, -80},
-                                          {36, -112},
-                                          {0, -120},
-                                          {-38, -112},
-                                          {-60, -80},
-                                          {-62, -38},
-                                          {-42, -8}},
-                                         7);
-            f.bodyCentre = {0, -60};
-            f.width = 130;
-            f.height = 158;
-            f.headPos = {10, -64};
-            f.R = 52;
-            f.mouthPos = {0.14f, 0.4f};
-            f.shoulder = {0, -72};
-            f.tailRoot = {-52, -26};
-            f.bellyCentre = {10, -34};
-            f.bellyRadii = {34, 24};
-            f.bodyShine = {-30, -92};
-            f.bodyShineRadii = {13, 8};
-            f.tentacleBases = {{-34, -8}, {-12, -2}, {12, -2}, {34, -8}, {-24, -5}, {24, -5}};
-            break;
-        }
-        case BodyFamily::Beast: {
-            f.bodyOutline = ClosedSpline({{-8, -14},
-                                          {40, -18},
-                                          {70, -40},
-                                          {76, -76},
-                                          {54, -110},
-                                          {0, -124},
-                                          {-52, -116},
-                                          {-84, -88},
-                                          {-90, -52},
-                                          {-64, -20}},
-                                         7);
-            f.bodyCentre = {-10, -68};
-            f.width = 200;
-            f.height = 176;
-            f.separateHead = true;
-            f.headPos = {44, -122};
-            f.R = 50;
-            f.headOutline = ClosedSpline({{0, 50},
-                                          {38, 40},
-                                          {58, 8},
-                                          {52, -30},
-                                          {24, -50},
-                                          {-14, -50},
-                                          {-44, -30},
-                                          {-52, 6},
-                                          {-36, 38}},
-                                         6);
-            f.mouthPos = {0.3f, 0.44f};
-            f.mouthWidth = 0.52f;
-            f.shoulder = {-40, -108};
-            f.tailRoot = {-86, -78};
-            f.tailAngle = -20;
-            f.bellyCentre = {-6, -44};
-            f.bellyRadii = {52, 24};
-            f.bodyShine = {-56, -96};
-            f.bodyShineRadii = {15, 8};
-            break;
-        }
-        case BodyFamily::Serpent: {
-            // Two coils on the ground and a neck rising from the upper one.
-            std::vector<Vec2> lower = EllipsePoints({-4, -28}, {80, 29}, 40);
-            f.bodyOutline = lower;
-            f.bodyCentre = {-6, -50};
-            f.width = 176;
-            f.height = 178;
-            f.separateHead = true;
-            f.headPos = {0, 0};  // set on the neck bone
-            f.R = 40;
-            f.headOutline = ClosedSpline({{-40, 18},
-                                          {-44, -12},
-                                          {-22, -36},
-                                          {12, -38},
-                                          {44, -24},
-                                          {66, -4},
-                                          {62, 18},
-                                          {30, 30},
-                                          {-10, 32}},
-                                         6);
-            f.mouthPos = {0.9f, 0.36f};
-            f.mouthWidth = 0.8f;
-            f.shoulder = {-24, -84};
-            f.tailRoot = {-80, -28};
-            f.tailAngle = -10;
-            f.bellyCentre = {0, 0};
-            f.bellyRadii = {0, 0};
-            f.bodyShine = {-50, -44};
-            f.bodyShineRadii = {14, 6};
-            break;
-        }
-        case BodyFamily::Drake: {
-            f.bodyOutline = ClosedSpline({{-16, -18},
-                                          {30, -22},
-                                          {58, -44},
-                                          {62, -76},
-                                          {38, -104},
-                                          {-12, -114},
-                                          {-60, -104},
-                                          {-86, -76},
-                                          {-84, -44},
-                                          {-60, -22}},
-                                         7);
-            f.bodyCentre = {-14, -66};
-            f.width = 210;
-            f.height = 200;
-            f.separateHead = true;
-            f.headPos = {0, 0};
-            f.R = 40;
-            f.headOutline = ClosedSpline({{-36, 24},
-                                          {-44, -8},
-                                          {-26, -34},
-                                          {8, -38},
-                                          {40, -26},
-                                          {72, -12},
-                                          {76, 8},
-                                          {50, 24},
-                                          {8, 32}},
-                                         6);
-            f.mouthPos = {1.05f, 0.34f};
-            f.mouthWidth = 0.85f;
-            f.shoulder = {-30, -98};
-            f.tailRoot = {-80, -60};
-            f.tailAngle = 22;
-            f.bellyCentre = {-8, -46};
-            f.bellyRadii = {50, 22};
-            f.bodyShine = {-52, -90};
-            f.bodyShineRadii = {15, 7};
-            break;
-        }
-    }
+    f.bodyOutline = OutlineOf(b.outline);
+    f.bodyCentre = b.centre;
+    f.width = b.width;
+    f.height = b.height;
+    f.lift = b.lift;
+    f.separateHead = b.separateHead;
+    if (b.separateHead) f.headOutline = OutlineOf(b.headOutline);
+    f.headPos = b.headPosition;
+    f.R = b.faceRadius;
+    f.mouthPos = b.mouthPosition;
+    f.mouthWidth = b.mouthWidth;
+    f.shoulder = b.shoulder;
+    f.tailRoot = b.tailRoot;
+    f.tailAngle = b.tailAngle;
+    f.bellyCentre = b.bellyCentre;
+    f.bellyRadii = b.bellyRadii;
+    f.bodyShine = b.shine;
+    f.bodyShineRadii = b.shineRadii;
+    f.tentacleBases = b.tentacleBases;
     return f;
 }
 

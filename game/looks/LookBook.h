@@ -38,6 +38,35 @@ struct MonsterLooks {
         Growth horns, earTip, finTip, wingSpan, tail, spadeTip, flameTip, tentacles, crownHeight;
     } growth;
     float wingSpread = 0, wingFolded = 0;  // the wing span of spread and of folded wings
+
+    // A closed outline: a smooth curve through control points, or an ellipse.
+    struct Outline {
+        bool ellipse = false;
+        std::vector<Vec2> spline;
+        int perSegment = 0;
+        Vec2 centre, radii;
+        int points = 0;
+    };
+    // What a body family decides about where the rest goes (body bone space, unit size).
+    struct Body {
+        Outline outline;  // the body's silhouette
+        Vec2 centre;
+        float width = 0, height = 0;  // the whole figure, for shadows and auras
+        float lift = 0;               // a flyer hovers this high
+        bool separateHead = false;
+        Vec2 headPosition;     // head bone position (body space, or neck space)
+        float faceRadius = 0;  // eye sizes and spacing follow it
+        Outline headOutline;   // head bone space, when separate
+        Vec2 mouthPosition;    // in face radii from the head centre
+        float mouthWidth = 0;  // in face radii
+        Vec2 shoulder;         // wings
+        Vec2 tailRoot;
+        float tailAngle = 0;  // rest rotation of the tail root
+        Vec2 bellyCentre, bellyRadii;
+        Vec2 shine, shineRadii;
+        std::vector<Vec2> tentacleBases;  // body space; empty: from under the head
+    };
+    std::vector<Body> bodies;  // by body family: blob, bean, beast, serpent, winged, drake
 };
 
 enum class GearMaterial { Plain, Wood, Crystal, Glowing };

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <utility>
 
@@ -113,6 +114,47 @@ class LookReader {
             Fail(at, "fully grown, the value leaves " + Text(lo) + " to " + Text(hi));
         return g;
     }
+    Vec2 Point(const json& value, const std::string& path) {
+        if (Ok() &&
+            (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number() ||
+             !(std::fabs(value[0].get<double>()) <= 1000) || !(std::fabs(value[1].get<double>()) <= 1000))) {
+            Fail(path, "expected [x, y] from -1000 to 1000");
+            return {};
+        }
+        return Ok() ? Vec2{value[0].get<float>(), value[1].get<float>()} : Vec2{};
+    }
+    Vec2 Point(const json& obj, const std::string& field, const std::string& where) {
+        if (!Ok()) return {};
+        if (!obj.is_object() || !obj.contains(field)) {
+            Fail(At(where, field), "missing");
+            return {};
+        }
+        return Point(obj[field], At(where, field));
+    }
+    std::vector<Vec2> Points(const json& obj, const std::string& field, const std::string& where,
+                             size_t minSize, size_t maxSize) {
+        std::vector<Vec2> out;
+        const json& a = Array(obj, field, where, minSize, maxSize);
+        for (size_t i = 0; Ok() && i < a.size(); ++i) out.push_back(Point(a[i], Item(At(where, field), i)));
+        return out;
+    }
+    MonsterLooks::Outline Shape(const json& obj, const std::string& field, const std::string& where) {
+        const json& o = Object(obj, field, where);
+        const std::string at = At(where, field);
+        MonsterLooks::Outline out;
+        out.ellipse = o.is_object() && o.contains("ellipse");
+        if (out.ellipse) {
+            const json& e = Object(o, "ellipse", at);
+            const std::string eat = At(at, "ellipse");
+            out.centre = Point(e, "centre", eat);
+            out.radii = Point(e, "radii", eat);
+            out.points = Int(e, "points", eat, 3, 200);
+        } else {
+            out.spline = Points(o, "spline", at, 3, 64);
+            out.perSegment = Int(o, "perSegment", at, 1, 32);
+        }
+        return out;
+    }
     FigureShading Shading(const json& obj, const std::string& field) {
         const json& o = Object(obj, field, "");
         FigureShading s;
@@ -195,6 +237,32 @@ bool ReadMonsterLooks(const json& root, MonsterLooks& out, std::string& error) {
     w.flameTip = g("flameTip", 1, 200);
     w.tentacles = g("tentacles", 0.1f, 4);
     w.crownHeight = g("crownHeight", 1, 200);
+    const json& bodies = r.Object(root, "bodies", "");
+    for (const char* family : {"blob", "bean", "beast", "serpent", "winged", "drake"}) {
+        const json& j = r.Object(bodies, family, "bodies");
+        const std::string at = std::string("bodies.") + family;
+        MonsterLooks::Body b;
+        b.outline = r.Shape(j, "outline", at);
+        b.centre = r.Point(j, "centre", at);
+        b.width = r.Number(j, "width", at, 1, kSize);
+        b.height = r.Number(j, "height", at, 1, kSize);
+        b.lift = r.Number(j, "lift", at, 0, kSize);
+        b.separateHead = r.Flag(j, "separateHead", at);
+        b.headPosition = r.Point(j, "headPosition", at);
+        b.faceRadius = r.Number(j, "faceRadius", at, 1, kSize);
+        if (b.separateHead) b.headOutline = r.Shape(j, "headOutline", at);
+        b.mouthPosition = r.Point(j, "mouthPosition", at);
+        b.mouthWidth = r.Number(j, "mouthWidth", at, 0.05f, 4);
+        b.shoulder = r.Point(j, "shoulder", at);
+        b.tailRoot = r.Point(j, "tailRoot", at);
+        b.tailAngle = r.Number(j, "tailAngle", at, -180, 180);
+        b.bellyCentre = r.Point(j, "bellyCentre", at);
+        b.bellyRadii = r.Point(j, "bellyRadii", at);
+        b.shine = r.Point(j, "shine", at);
+        b.shineRadii = r.Point(j, "shineRadii", at);
+        b.tentacleBases = r.Points(j, "tentacleBases", at, 0, 8);
+        m.bodies.push_back(std::move(b));
+    }
     const json& wings = r.Object(root, "wings", "");
     m.wingSpread = r.Number(wings, "spread", "wings", 1, kSize);
     m.wingFolded = r.Number(wings, "folded", "wings", 1, kSize);
