@@ -172,9 +172,9 @@ struct Frame {
     std::vector<Vec2> tentacleBases;  // body space; empty: from under the head
 };
 
-class LookBuilder : private FigureKit {
+class MonsterBuilder : private FigureKit {
   public:
-    LookBuilder(int level, const MonsterLookParams& p, const MonsterLooks& looks)
+    MonsterBuilder(int level, const MonsterLookParams& p, const MonsterLooks& looks)
         : FigureKit(d_.parts, looks.shading),
           level_(std::max(0, level)),
           p_(p),
@@ -196,14 +196,7 @@ class LookBuilder : private FigureKit {
 
   private:
     int AddBone(const std::string& name, int parent, Vec2 pos, float rot = 0, float len = 0) {
-        Bone b;
-        b.name = name;
-        b.parent = parent;
-        b.position = pos;
-        b.rotation = rot;
-        b.length = len;
-        d_.bones.push_back(b);
-        return static_cast<int>(d_.bones.size() - 1);
+        return lk::AddBone(d_, name, parent, pos, rot, len);
     }
 
     Frame MakeFrame();
@@ -247,7 +240,7 @@ std::vector<Vec2> OutlineOf(const MonsterLooks::Outline& o) {
     return o.ellipse ? EllipsePoints(o.centre, o.radii, o.points) : ClosedSpline(o.spline, o.perSegment);
 }
 
-Frame LookBuilder::MakeFrame() {
+Frame MonsterBuilder::MakeFrame() {
     static const MonsterLooks::Body none;
     const size_t family = static_cast<size_t>(p_.body);
     const MonsterLooks::Body& b = family < L_.bodies.size() ? L_.bodies[family] : none;
@@ -274,7 +267,7 @@ Frame LookBuilder::MakeFrame() {
     return f;
 }
 
-void LookBuilder::BuildBody(const Frame& f) {
+void MonsterBuilder::BuildBody(const Frame& f) {
     // The figure's own shadow, soft at the rim; it stays on the ground under a flyer.
     float shadowW = f.width * (f.lift > 0 ? 0.34f : 0.42f);
     Part& sh =
@@ -368,7 +361,7 @@ void LookBuilder::BuildBody(const Frame& f) {
     }
 }
 
-void LookBuilder::BuildHead(const Frame& f) {
+void MonsterBuilder::BuildHead(const Frame& f) {
     if (!f.separateHead) return;
     Part& h = Poly("head", head_, f.headOutline, P_, order::kHead, bodyOutline_);
     Lit(h, P_, {-f.R * 0.8f, -f.R}, {f.R * 0.6f, f.R});
@@ -391,7 +384,7 @@ void LookBuilder::BuildHead(const Frame& f) {
     }
 }
 
-void LookBuilder::BuildEyes(const Frame& f) {
+void MonsterBuilder::BuildEyes(const Frame& f) {
     struct Spot {
         float x, y, s;
     };
@@ -517,7 +510,7 @@ void LookBuilder::BuildEyes(const Frame& f) {
     }
 }
 
-void LookBuilder::BuildMouth(const Frame& f) {
+void MonsterBuilder::BuildMouth(const Frame& f) {
     float R = f.R;
     float mw = f.mouthWidth * R * grow_.mouthWidth.At(g_);
     Vec2 at{f.mouthPos.x * R, f.mouthPos.y * R};
@@ -601,7 +594,7 @@ void LookBuilder::BuildMouth(const Frame& f) {
     }
 }
 
-void LookBuilder::BuildHorns(const Frame& f) {
+void MonsterBuilder::BuildHorns(const Frame& f) {
     if (p_.horns == HornStyle::None) return;
     float R = f.R;
     int hb = AddBone(monster_bones::kHorns, head_, {0, 0});
@@ -689,7 +682,7 @@ void LookBuilder::BuildHorns(const Frame& f) {
     }
 }
 
-void LookBuilder::BuildEars(const Frame& f) {
+void MonsterBuilder::BuildEars(const Frame& f) {
     if (p_.ears == EarStyle::None) return;
     float R = f.R;
     int eb = AddBone(monster_bones::kEars, head_, {0, 0});
@@ -761,7 +754,7 @@ void LookBuilder::BuildEars(const Frame& f) {
     }
 }
 
-void LookBuilder::BuildWings(const Frame& f) {
+void MonsterBuilder::BuildWings(const Frame& f) {
     if (p_.wings == WingStyle::None) return;
     bool spread = p_.body == BodyFamily::Winged;
     float span = (spread ? L_.wingSpread : L_.wingFolded) * grow_.wingSpan.At(g_);
@@ -868,7 +861,7 @@ void LookBuilder::BuildWings(const Frame& f) {
     }
 }
 
-void LookBuilder::BuildTail(const Frame& f) {
+void MonsterBuilder::BuildTail(const Frame& f) {
     if (p_.tail == TailStyle::None) return;
     float grow = grow_.tail.At(g_);
     tail0_ = AddBone(monster_bones::kTail0, body_, f.tailRoot, f.tailAngle);
@@ -943,7 +936,7 @@ void LookBuilder::BuildTail(const Frame& f) {
     }
 }
 
-void LookBuilder::BuildTentacles(const Frame& f) {
+void MonsterBuilder::BuildTentacles(const Frame& f) {
     int n = std::clamp(p_.tentacles, 0, 8);
     if (n == 0) return;
     bool beard = f.tentacleBases.empty();
@@ -997,7 +990,7 @@ void LookBuilder::BuildTentacles(const Frame& f) {
     }
 }
 
-void LookBuilder::BuildSpikes(const Frame& f) {
+void MonsterBuilder::BuildSpikes(const Frame& f) {
     int n = std::clamp(p_.spikes, 0, 9);
     if (n == 0) return;
     // Candidate points along the back, top to tail side.
@@ -1031,7 +1024,7 @@ void LookBuilder::BuildSpikes(const Frame& f) {
     }
 }
 
-void LookBuilder::BuildLimbs(const Frame&) {
+void MonsterBuilder::BuildLimbs(const Frame&) {
     Color limb = P_;
     Color farLimb = P_.Shade(-0.28f);
     switch (p_.body) {
@@ -1097,7 +1090,7 @@ void LookBuilder::BuildLimbs(const Frame&) {
     }
 }
 
-void LookBuilder::BuildExtras(const Frame& f) {
+void MonsterBuilder::BuildExtras(const Frame& f) {
     bool aura = p_.aura || level_ >= 28;
     if (aura) {
         Vec2 c{0, -f.height * 0.5f};
@@ -1197,7 +1190,7 @@ void SineTranslation(Animation& a, int bone, Vec2 amp, int cycles, float phaseDe
     }
 }
 
-void LookBuilder::BuildAnimations(const Frame& f) {
+void MonsterBuilder::BuildAnimations(const Frame& f) {
     const bool flyer = f.lift > 0;
     // Idle: two breaths, one blink, limbs and wings alive.
     {
@@ -1396,7 +1389,7 @@ void LookBuilder::BuildAnimations(const Frame& f) {
 
 // Every family is drawn at its own natural size; scale the figure so that it grows from about
 // 125 pixels across at level 0 to about 210 at the top, and centre its mass over the origin.
-void LookBuilder::FitToSize() {
+void MonsterBuilder::FitToSize() {
     SkeletonData probe;
     probe.bones = d_.bones;
     for (auto& part : d_.parts)
@@ -1414,7 +1407,7 @@ void LookBuilder::FitToSize() {
     root.position = {-(r.x + r.w * 0.5f) * s, 0};
 }
 
-SkeletonData LookBuilder::Build() {
+SkeletonData MonsterBuilder::Build() {
     Frame f = MakeFrame();
     d_.name = std::string("monster") + std::to_string(level_);
     root_ = AddBone(monster_bones::kRoot, -1, {0, 0});
@@ -1474,7 +1467,7 @@ SkeletonData LookBuilder::Build() {
 }  // namespace
 
 SkeletonData BuildMonsterSkeleton(int level, const MonsterLookParams& params, const MonsterLooks& looks) {
-    LookBuilder b(level, params, looks);
+    MonsterBuilder b(level, params, looks);
     return b.Build();
 }
 

@@ -115,9 +115,10 @@ struct Look {
 
 // The figure kit with the hunters' look book at hand: parts go into a skin, one slot at a time,
 // on the rig's bones by name.
-class Kit : public FigureKit {
+class HunterKit : public FigureKit {
   public:
-    Kit(const SkeletonData& rig, std::map<std::string, std::vector<Part>>& skin, const HunterLooks& looks)
+    HunterKit(const SkeletonData& rig, std::map<std::string, std::vector<Part>>& skin,
+              const HunterLooks& looks)
         : FigureKit(rig, skin, looks.shading),
           looks(looks),
           pal(looks.palette),
@@ -145,7 +146,7 @@ class Kit : public FigureKit {
 // ---------------------------------------------------------------------------------------------
 // Body: the head in the skin tone, the ear and the neck.
 
-void BuildBody(Kit& k, const Look& L) {
+void BuildBody(HunterKit& k, const Look& L) {
     k.Slot(hunter_art::kBody);
     int head = k.B(hunter_bones::kHead), torso = k.B(hunter_bones::kTorso);
     Part& h = k.Ellipse("head", head, kHeadC, kHeadR, L.skin, order::kHead, k.big + 0.5f);
@@ -161,7 +162,7 @@ void BuildBody(Kit& k, const Look& L) {
 // ---------------------------------------------------------------------------------------------
 // Face: eyes, brows, mouth, beard and the marks that make a face someone's.
 
-void BuildEye(Kit& k, int bone, Vec2 e, float s, EyeKind kind, Color iris, const Look& L, bool near) {
+void BuildEye(HunterKit& k, int bone, Vec2 e, float s, EyeKind kind, Color iris, const Look& L, bool near) {
     float ord = order::kFace + (near ? 0.02f : 0.0f);
     Vec2 r{5.5f * s, 7.5f * s};
     auto shiny = [&](Vec2 rr) {
@@ -221,7 +222,7 @@ void BuildEye(Kit& k, int bone, Vec2 e, float s, EyeKind kind, Color iris, const
     }
 }
 
-void BuildFace(Kit& k, const Look& L) {
+void BuildFace(HunterKit& k, const Look& L) {
     k.Slot(hunter_art::kFace);
     const FaceSettings& f = *L.face;
     int head = k.B(hunter_bones::kHead), eyes = k.B(hunter_bones::kEyes), mouth = k.B(hunter_bones::kMouth);
@@ -379,21 +380,21 @@ std::vector<Vec2> Hairline(const std::vector<Vec2>& fringe) {
     return pts;
 }
 
-void HairPiece(Kit& k, int bone, std::vector<Vec2> pts, Color c, float ord, const char* name = "hair") {
+void HairPiece(HunterKit& k, int bone, std::vector<Vec2> pts, Color c, float ord, const char* name = "hair") {
     Part& h = k.Poly(name, bone, std::move(pts), c, ord, k.big - 0.5f);
     k.Lit(h, c, kHeadC + Vec2{-30, -50}, kHeadC + Vec2{30, 30}, 0.22f, -0.22f);
 }
 
-void HairStrands(Kit& k, int bone, const std::vector<std::vector<Vec2>>& strands, Color c, float ord) {
+void HairStrands(HunterKit& k, int bone, const std::vector<std::vector<Vec2>>& strands, Color c, float ord) {
     for (auto& s : strands) k.Line("hairStrand", bone, s, 2.2f, c.Shade(-0.3f), ord + 0.01f);
 }
 
-void HairShine(Kit& k, int bone, float ord) {
+void HairShine(HunterKit& k, int bone, float ord) {
     k.Line("hairShine", bone, SampleBezier2(HeadPt(218, 0.9f), HeadPt(235, 0.97f), HeadPt(252, 0.97f), 6),
            3.2f, k.White().WithAlpha(0.45f), ord + 0.02f);
 }
 
-void BuildHair(Kit& k, const Look& L) {
+void BuildHair(HunterKit& k, const Look& L) {
     k.Slot(hunter_art::kHair);
     const bool helmet = L.p.helmet > 0;
     const Color c = L.hair;
@@ -717,7 +718,7 @@ void BuildHair(Kit& k, const Look& L) {
 // ---------------------------------------------------------------------------------------------
 // Helmet: a cap over the skull leaving the face open; each tier adds its own pride.
 
-void BuildHelmet(Kit& k, const Look& L) {
+void BuildHelmet(HunterKit& k, const Look& L) {
     k.Slot(hunter_art::kHelmet);
     if (L.p.helmet <= 0) return;
     const int t = std::clamp(L.p.helmet - 1, 0, 6);
@@ -839,7 +840,7 @@ void BuildHelmet(Kit& k, const Look& L) {
 // Armour: chest, belt, skirt, sleeves and trousers. Warriors wear plate, casters robes,
 // duelists and archers leather coats.
 
-void BuildArmor(Kit& k, const Look& L) {
+void BuildArmor(HunterKit& k, const Look& L) {
     k.Slot(hunter_art::kArmor);
     const int t = std::clamp(L.p.armor, 0, 6);
     const Tier& T = k.TierOf(t);
@@ -982,7 +983,7 @@ void BuildArmor(Kit& k, const Look& L) {
 // ---------------------------------------------------------------------------------------------
 // Shoulders, forearms and hands, boots.
 
-void BuildShoulders(Kit& k, const Look& L) {
+void BuildShoulders(HunterKit& k, const Look& L) {
     k.Slot(hunter_art::kShoulder);
     const int t = std::clamp(L.p.shoulder, 0, 6);
     const Tier& T = k.TierOf(t);
@@ -1033,7 +1034,7 @@ void BuildShoulders(Kit& k, const Look& L) {
     }
 }
 
-void BuildArms(Kit& k, const Look& L) {
+void BuildArms(HunterKit& k, const Look& L) {
     k.Slot(hunter_art::kArm);
     const int t = std::clamp(L.p.arm, 0, 6);
     const Tier& T = k.TierOf(t);
@@ -1073,7 +1074,7 @@ void BuildArms(Kit& k, const Look& L) {
     }
 }
 
-void BuildFeet(Kit& k, const Look& L) {
+void BuildFeet(HunterKit& k, const Look& L) {
     k.Slot(hunter_art::kFeet);
     const int t = std::clamp(L.p.feet, 0, 6);
     const Tier& T = k.TierOf(t);
@@ -1114,7 +1115,7 @@ void BuildFeet(Kit& k, const Look& L) {
 // the grip at the origin; the rig's pose turns it.
 
 // A sword, knife or club of a tier: grip, guard and blade, `len` long from the guard.
-void Blade(Kit& k, int bone, int t, float len, float w, float ord) {
+void Blade(HunterKit& k, int bone, int t, float len, float w, float ord) {
     const Tier& T = k.TierOf(t);
     const float g = -8;  // the guard
     Color grip = t == 0 ? k.pal.grip : T.leather;
@@ -1204,7 +1205,7 @@ void Blade(Kit& k, int bone, int t, float len, float w, float ord) {
     if (t == 4) k.Ellipse("guardGem", bone, {0, g}, {3, 3}, k.pal.gem, ord + 0.03f, 1.5f);
 }
 
-void BuildMelee(Kit& k, const Look& L) {
+void BuildMelee(HunterKit& k, const Look& L) {
     k.Slot(hunter_art::kMelee);
     if (L.job != Jobs::Warrior && L.job != Jobs::Duelist) return;
     const int t = std::clamp(L.p.melee, 0, 6);
@@ -1217,14 +1218,14 @@ void BuildMelee(Kit& k, const Look& L) {
         Blade(k, bone, t, 48 + 4.0f * t, 10 + 0.5f * t, order::kFarWeapon);
 }
 
-void BuildOffhand(Kit& k, const Look& L) {
+void BuildOffhand(HunterKit& k, const Look& L) {
     k.Slot(hunter_art::kOffhand);
     if (L.job != Jobs::Duelist) return;
     const int t = std::clamp(L.p.duelistOffhand, 0, 6);
     Blade(k, k.B(hunter_bones::kWeaponNear), t, 25 + 2.0f * t, 8.5f, order::kNearHeld);
 }
 
-void BuildShield(Kit& k, const Look& L) {
+void BuildShield(HunterKit& k, const Look& L) {
     k.Slot(hunter_art::kShield);
     if (L.job != Jobs::Warrior || L.p.shield <= 0) return;
     const int t = std::clamp(L.p.shield - 1, 0, 6);
@@ -1338,7 +1339,7 @@ void BuildShield(Kit& k, const Look& L) {
     }
 }
 
-void BuildStaff(Kit& k, const Look& L) {
+void BuildStaff(HunterKit& k, const Look& L) {
     k.Slot(hunter_art::kStaff);
     if (L.job != Jobs::Elementalist) return;
     const int t = std::clamp(L.p.staff, 0, 6);
@@ -1427,7 +1428,7 @@ void BuildStaff(Kit& k, const Look& L) {
     k.Glow("castGlow", bone, top, {34, 34}, Mix(orb, k.White(), 0.4f).WithAlpha(0.85f), order::kCastGlow);
 }
 
-void BuildBow(Kit& k, const Look& L) {
+void BuildBow(HunterKit& k, const Look& L) {
     k.Slot(hunter_art::kBow);
     if (L.job != Jobs::Archer) return;
     const int t = std::clamp(L.p.bow, 0, 6);
@@ -1452,7 +1453,7 @@ void BuildBow(Kit& k, const Look& L) {
     k.Poly("arrow", arrow, {{10, 0}, {18, -5}, {20, 0}, {18, 5}}, T.cloth, order::kArrow + 0.01f, 1.5f);
 }
 
-void BuildQuiver(Kit& k, const Look& L) {
+void BuildQuiver(HunterKit& k, const Look& L) {
     k.Slot(hunter_art::kQuiver);
     if (L.job != Jobs::Archer) return;
     const int t = std::clamp(L.p.quiver, 0, 6);
@@ -1494,7 +1495,7 @@ Look MakeLook(const HunterProfile& p, const HunterLooks& looks) {
 std::map<std::string, std::vector<Part>> BuildHunterSkin(const SkeletonData& rig, const HunterProfile& look,
                                                          const HunterLooks& looks) {
     std::map<std::string, std::vector<Part>> skin;
-    Kit k(rig, skin, looks);
+    HunterKit k(rig, skin, looks);
     Look L = MakeLook(look, looks);
     BuildBody(k, L);
     BuildFace(k, L);
@@ -1631,15 +1632,8 @@ class RigBuilder {
     SkeletonData Build();
 
   private:
-    int AddBone(const char* name, int parent, Vec2 pos, float rot = 0, float len = 0) {
-        Bone b;
-        b.name = name;
-        b.parent = parent;
-        b.position = pos;
-        b.rotation = rot;
-        b.length = len;
-        d_.bones.push_back(b);
-        return static_cast<int>(d_.bones.size() - 1);
+    int AddBone(const std::string& name, int parent, Vec2 pos, float rot = 0, float len = 0) {
+        return lk::AddBone(d_, name, parent, pos, rot, len);
     }
     float Rest(int bone) const { return d_.bones[static_cast<size_t>(bone)].rotation; }
     // Rotation keys in absolute angles; stored as offsets from the rest pose.

@@ -92,6 +92,17 @@ bool InsideWithMargin(const std::vector<Vec2>& poly, Vec2 q, float margin) {
 
 }  // namespace shape
 
+int AddBone(SkeletonData& rig, const std::string& name, int parent, Vec2 pos, float rot, float len) {
+    Bone b;
+    b.name = name;
+    b.parent = parent;
+    b.position = pos;
+    b.rotation = rot;
+    b.length = len;
+    rig.bones.push_back(b);
+    return static_cast<int>(rig.bones.size() - 1);
+}
+
 FigureKit::FigureKit(std::vector<Part>& parts, const FigureShading& shading)
     : parts_(&parts), shading_(shading), ink_(shading.ink) {}
 

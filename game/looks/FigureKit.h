@@ -138,6 +138,9 @@ void Append(std::vector<Vec2>& to, const std::vector<Vec2>& more, bool skipFirst
 bool InsideWithMargin(const std::vector<Vec2>& poly, Vec2 q, float margin);
 }  // namespace shape
 
+// Adds a bone to a rig; its index.
+int AddBone(SkeletonData& rig, const std::string& name, int parent, Vec2 pos, float rot = 0, float len = 0);
+
 // How a figure is shaded: lit from the top left, lighter there and darker toward the bottom
 // right, with one outline ink and one highlight colour.
 struct FigureShading {
