@@ -21,6 +21,7 @@
 #include "game/rewards/AdHub.h"
 #include "game/economy/TimeSinceAwayHandler.h"
 #include "game/economy/UpgradeScene.h"
+#include "game/looks/LookData.h"
 #include "persistence/SaveManager.h"
 #include "persistence/SaveScene.h"
 #include "engine/scene/GameContext.h"
@@ -226,6 +227,8 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
     if (!LoadKnockoutContent(contentDir, knockout, error)) return false;
     BoostContent boosts;
     if (!LoadBoostContent(contentDir, boosts, error)) return false;
+    // The figures' and spells' looks, kept for the run: every figure of the game is built from them.
+    if (!LoadLookBook(contentDir, ctx.Statics<LookBook>(), error)) return false;
     ctx.Statics<SummaryFigures>().contributors.push_back([&ctx](nlohmann::json& j) {
         if (auto* gm = GameManager::Instance(ctx)) {
             j["merges"] = GameManager::Shared(ctx).merges;

@@ -9,6 +9,7 @@
 #include "game/economy/BoostData.h"
 #include "game/economy/EconomyData.h"
 #include "game/economy/UpgradeData.h"
+#include "game/looks/LookData.h"
 
 #include <nlohmann/json.hpp>
 
@@ -89,6 +90,9 @@ const Loader kLoaders[] = {
     {"zones.json", Takes::Json, FromJson<CombatContent, ReadCombatContent>},
     {"knockout.json", Takes::Json, FromJson<KnockoutContent, ReadKnockoutContent>},
     {"boosts.json", Takes::Json, Boosts},
+    {"looks/monsters.json", Takes::Json, FromJson<MonsterLooks, ReadMonsterLooks>},
+    {"looks/hunters.json", Takes::Json, FromJson<HunterLooks, ReadHunterLooks>},
+    {"looks/effects.json", Takes::Json, FromJson<EffectLooks, ReadEffectLooks>},
 };
 
 // "zones.json: backgrounds[0].name: expected a text": the message starts with a content file.

@@ -17,13 +17,14 @@ namespace lk {
 
 std::vector<World> MakeWorlds(GameContext& ctx, const CatalogueData& data) {
     auto& cache = ctx.Statics<MonsterLookCache>();
+    const MonsterLooks& looks = ctx.Statics<LookBook>().monsters;
     std::vector<World> worlds;
     for (auto& w : data.worlds) {
         World world;
         world.worldName = w.worldName;
         for (size_t i = 0; i < w.monsters.size(); ++i) {
             const auto& m = w.monsters[i];
-            world.monsters.push_back({cache.Get(static_cast<int>(i), m.look), m.name, m.description});
+            world.monsters.push_back({cache.Get(looks, static_cast<int>(i), m.look), m.name, m.description});
         }
         worlds.push_back(std::move(world));
     }

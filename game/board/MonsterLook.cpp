@@ -1,5 +1,6 @@
 #include "game/board/MonsterLook.h"
 #include "engine/anim/ShapeKit.h"
+#include "game/looks/FigureKit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -132,92 +133,25 @@ const char* ToString(PatternStyle v) {
 namespace {
 
 using shape::Bezier2;
+using shape::Bezier3;
 using shape::ClosedSpline;
+using shape::EllipsePoints;
+using shape::InsideWithMargin;
+using shape::Mirrored;
+using shape::MirrorX;
 using shape::Polar;
 using shape::Rad;
+using shape::Rotate;
 using shape::SampleBezier2;
+using shape::SampleBezier3;
 using shape::Tube;
 
 constexpr float kPi = 3.14159265358979f;
 
-Vec2 Rotate(Vec2 v, float deg) {
-    float c = std::cos(Rad(deg)), s = std::sin(Rad(deg));
-    return {v.x * c - v.y * s, v.x * s + v.y * c};
-}
-Vec2 MirrorX(Vec2 v) {
-    return {-v.x, v.y};
-}
+namespace order = monster_order;
 
-Vec2 Bezier3(Vec2 a, Vec2 b, Vec2 c, Vec2 d, float t) {
-    float u = 1 - t;
-    return a * (u * u * u) + b * (3 * u * u * t) + c * (3 * u * t * t) + d * (t * t * t);
-}
-
-std::vector<Vec2> SampleBezier3(Vec2 a, Vec2 b, Vec2 c, Vec2 d, int n) {
-    std::vector<Vec2> out;
-    for (int i = 0; i <= n; ++i) out.push_back(Bezier3(a, b, c, d, static_cast<float>(i) / n));
-    return out;
-}
-
-std::vector<Vec2> EllipsePoints(Vec2 c, Vec2 r, int n, float fromDeg = 0, float toDeg = 360) {
-    std::vector<Vec2> out;
-    bool full = std::fabs(toDeg - fromDeg) >= 359.9f;
-    int count = full ? n : n + 1;
-    for (int i = 0; i < count; ++i) {
-        float a = Rad(fromDeg + (toDeg - fromDeg) * i / n);
-        out.push_back({c.x + std::cos(a) * r.x, c.y + std::sin(a) * r.y});
-    }
-    return out;
-}
-
-std::vector<Vec2> Mirrored(std::vector<Vec2> pts) {
-    for (auto& p : pts) p.x = -p.x;
-    std::reverse(pts.begin(), pts.end());
-    return pts;
-}
-
-// Whether q lies inside the outline with at least `margin` to spare.
-bool InsideWithMargin(const std::vector<Vec2>& poly, Vec2 q, float margin) {
-    bool inside = false;
-    size_t n = poly.size();
-    for (size_t i = 0, j = n - 1; i < n; j = i++) {
-        Vec2 a = poly[i], b = poly[j];
-        if ((a.y > q.y) != (b.y > q.y) && q.x < (b.x - a.x) * (q.y - a.y) / (b.y - a.y) + a.x)
-            inside = !inside;
-        Vec2 ab = b - a;
-        float len2 = ab.x * ab.x + ab.y * ab.y;
-        float t = len2 > 0 ? Clamp01(((q - a).x * ab.x + (q - a).y * ab.y) / len2) : 0;
-        if (Vec2::Distance(q, a + ab * t) < margin) return false;
-    }
-    return inside;
-}
-
-Color Mix(Color a, Color b, float t) {
-    return Color::Lerp(a, b, t);
-}
-float Luma(Color c) {
-    return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
-}
-
-constexpr Color kInk = Color::RGB(0x24122e);
-constexpr Color kWhite = Color::RGB(0xfffdf7);
-constexpr Color kPupil = Color::RGB(0x1a0f22);
-constexpr Color kMouth = Color::RGB(0x4a1630);
-constexpr Color kTongue = Color::RGB(0xff6f91);
-constexpr Color kBlush = Color::RGB(0xff7aa8, 0.42f);
-constexpr Color kTooth = Color::RGB(0xfff8ea);
-constexpr Color kGold = Color::RGB(0xf5c542);
-
-// Draw order bands, back to front.
-namespace order {
-constexpr float kAura = 0, kShadow = 1, kWingFar = 4, kTailBack = 6, kFarLimb = 8, kTentacle = 9,
-                kWingNear = 10, kSpikes = 12, kTail = 13, kEarFar = 14, kHornFar = 15, kNeck = 18, kBody = 20,
-                kBelly = 21, kPattern = 22, kBodyShine = 23, kNearLimb = 24, kEar = 27, kHorn = 28,
-                kHead = 30, kHeadShine = 31, kCheek = 33, kEye = 40, kMouth = 45, kHornFront = 50,
-                kArmFront = 52, kCrown = 55, kSparkle = 60;
-}
-
-// Everything a body family decides about where the rest goes (body bone space, unit size).
+// Where a body family puts the rest (body bone space, unit size): its entry of the look book, with
+// the outlines traced.
 struct Frame {
     std::vector<Vec2> bodyOutline;  // the body's silhouette
     Vec2 bodyCentre;
@@ -238,109 +172,31 @@ struct Frame {
     std::vector<Vec2> tentacleBases;  // body space; empty: from under the head
 };
 
-class LookBuilder {
+class MonsterBuilder : private FigureKit {
   public:
-    LookBuilder(int level, const MonsterLookParams& p) : level_(std::max(0, level)), p_(p) {
-        g_ = std::clamp(level_ / 31.0f, 0.0f, 1.0f);
+    MonsterBuilder(int level, const MonsterLookParams& p, const MonsterLooks& looks)
+        : FigureKit(d_.parts, looks.shading),
+          level_(std::max(0, level)),
+          p_(p),
+          L_(looks),
+          pal_(looks.palette),
+          grow_(looks.growth) {
+        g_ = std::clamp(level_ / static_cast<float>(looks.grownAtLevel), 0.0f, 1.0f);
         P_ = p.primary;
-        Pl_ = P_.Shade(0.3f);
-        Pd_ = P_.Shade(-0.32f);
+        Pl_ = P_.Shade(looks.primaryLight);
+        Pd_ = P_.Shade(looks.primaryDark);
         Sec_ = p.secondary;
         Acc_ = p.accent;
-        ink_ = Mix(P_.Shade(-0.74f), kInk, 0.45f);
-        bodyOutline_ = 5.0f;
-        detailOutline_ = 3.5f;
+        SetInk(Mix(P_.Shade(looks.inkShade), looks.shading.ink, looks.inkMix));
+        bodyOutline_ = looks.bodyOutline;
+        detailOutline_ = looks.detailOutline;
     }
 
     SkeletonData Build();
 
   private:
     int AddBone(const std::string& name, int parent, Vec2 pos, float rot = 0, float len = 0) {
-        Bone b;
-        b.name = name;
-        b.parent = parent;
-        b.position = pos;
-        b.rotation = rot;
-        b.length = len;
-        d_.bones.push_back(b);
-        return static_cast<int>(d_.bones.size() - 1);
-    }
-    Part& AddPart(Part part) {
-        d_.parts.push_back(std::move(part));
-        return d_.parts.back();
-    }
-    Part& Ellipse(const std::string& name, int bone, Vec2 c, Vec2 r, Color fill, float ord, float outline = 0,
-                  float rot = 0) {
-        Part p;
-        p.name = name;
-        p.kind = PartKind::Ellipse;
-        p.bone = bone;
-        p.centre = c;
-        p.radii = r;
-        p.rotation = rot;
-        p.fill = fill;
-        p.drawOrder = ord;
-        if (outline > 0) {
-            p.outlineColor = ink_;
-            p.outlineWidth = outline;
-        }
-        return AddPart(std::move(p));
-    }
-    Part& Poly(const std::string& name, int bone, std::vector<Vec2> pts, Color fill, float ord,
-               float outline = 0) {
-        Part p;
-        p.name = name;
-        p.kind = PartKind::Polygon;
-        p.bone = bone;
-        p.points = std::move(pts);
-        p.fill = fill;
-        p.drawOrder = ord;
-        if (outline > 0) {
-            p.outlineColor = ink_;
-            p.outlineWidth = outline;
-        }
-        return AddPart(std::move(p));
-    }
-    Part& Capsule(const std::string& name, int bone, Vec2 a, Vec2 b, float ra, float rb, Color fill,
-                  float ord, float outline = 0) {
-        Part p;
-        p.name = name;
-        p.kind = PartKind::Capsule;
-        p.bone = bone;
-        p.points = {a, b};
-        p.radii = {ra, rb};
-        p.fill = fill;
-        p.drawOrder = ord;
-        if (outline > 0) {
-            p.outlineColor = ink_;
-            p.outlineWidth = outline;
-        }
-        return AddPart(std::move(p));
-    }
-    Part& Line(const std::string& name, int bone, std::vector<Vec2> pts, float width, Color col, float ord) {
-        Part p;
-        p.name = name;
-        p.kind = PartKind::Polyline;
-        p.bone = bone;
-        p.points = std::move(pts);
-        p.width = width;
-        p.fill = col;
-        p.drawOrder = ord;
-        return AddPart(std::move(p));
-    }
-    // Lit from the top left: lighter there, darker toward the bottom right.
-    static void Lit(Part& p, Color base, Vec2 topLeft, Vec2 bottomRight, float light = 0.28f,
-                    float dark = -0.3f) {
-        p.fill = base.Shade(light);
-        p.gradient = GradientKind::Linear;
-        p.gradientColor = base.Shade(dark);
-        p.gradientStart = topLeft;
-        p.gradientEnd = bottomRight;
-    }
-    void Shine(int bone, Vec2 at, Vec2 radii, float ord, float alpha = 0.45f) {
-        Ellipse("shine", bone, at, radii, kWhite.WithAlpha(alpha), ord, 0, -35);
-        Ellipse("shine", bone, at + Vec2{radii.x * 1.25f, radii.y * 1.9f}, radii * 0.32f,
-                kWhite.WithAlpha(alpha + 0.15f), ord);
+        return lk::AddBone(d_, name, parent, pos, rot, len);
     }
 
     Frame MakeFrame();
@@ -359,12 +215,15 @@ class LookBuilder {
     void BuildAnimations(const Frame& f);
     void FitToSize();
 
+    SkeletonData d_;  // first: the kit adds parts to it
     int level_;
     MonsterLookParams p_;
+    const MonsterLooks& L_;
+    const MonsterLooks::Palette& pal_;
+    const MonsterLooks::Growths& grow_;
     float g_ = 0;
-    Color P_, Pl_, Pd_, Sec_, Acc_, ink_;
+    Color P_, Pl_, Pd_, Sec_, Acc_;
     float bodyOutline_, detailOutline_;
-    SkeletonData d_;
 
     int root_ = -1, shadow_ = -1, aura_ = -1, fx_ = -1, body_ = -1, neck_ = -1, head_ = -1, mouth_ = -1,
         crown_ = -1;
@@ -376,207 +235,39 @@ class LookBuilder {
     float tentacleSide_ = 0;
 };
 
-Frame LookBuilder::MakeFrame() {
+std::vector<Vec2> OutlineOf(const MonsterLooks::Outline& o) {
+    if (o.ellipse ? o.points < 3 : o.spline.size() < 3 || o.perSegment < 1) return {};
+    return o.ellipse ? EllipsePoints(o.centre, o.radii, o.points) : ClosedSpline(o.spline, o.perSegment);
+}
+
+Frame MonsterBuilder::MakeFrame() {
+    static const MonsterLooks::Body none;
+    const size_t family = static_cast<size_t>(p_.body);
+    const MonsterLooks::Body& b = family < L_.bodies.size() ? L_.bodies[family] : none;
     Frame f;
-    switch (p_.body) {
-        case BodyFamily::Blob: {
-            f.bodyOutline = ClosedSpline({{0, 0},
-                                          {58, -1},
-                                          {80, -22},
-                                          {78, -66},
-                                          {56, -108},
-                                          {10, -128},
-                                          {-38, -120},
-                                          {-70, -88},
-                                          {-82, -40},
-                                          {-70, -3}},
-                                         7);
-            f.bodyCentre = {0, -62};
-            f.width = 164;
-            f.height = 130;
-            f.headPos = {16, -70};
-            f.R = 56;
-            f.mouthPos = {0.16f, 0.42f};
-            f.shoulder = {-30, -96};
-            f.tailRoot = {-72, -30};
-            f.bellyCentre = {16, -36};
-            f.bellyRadii = {44, 27};
-            f.bodyShine = {-40, -96};
-            f.bodyShineRadii = {17, 9};
-            f.tentacleBases = {{-56, -18}, {-28, -12}, {4, -10},  {34, -12},
-                               {60, -18},  {-44, -16}, {48, -15}, {-10, -10}};
-            break;
-        }
-        case BodyFamily::Bean: {
-            f.bodyOutline = ClosedSpline({{0, -8},
-                                          {40, -10},
-                                          {56, -38},
-                                          {60, -86},
-                                          {50, -128},
-                                          {18, -156},
-                                          {-22, -152},
-                                          {-52, -124},
-                                          {-58, -76},
-                                          {-52, -32},
-                                          {-34, -10}},
-                                         7);
-            f.bodyCentre = {0, -82};
-            f.width = 124;
-            f.height = 158;
-            f.headPos = {16, -110};
-            f.R = 50;
-            f.mouthPos = {0.16f, 0.42f};
-            f.shoulder = {-34, -112};
-            f.tailRoot = {-52, -40};
-            f.bellyCentre = {12, -56};
-            f.bellyRadii = {34, 38};
-            f.bodyShine = {-28, -132};
-            f.bodyShineRadii = {12, 8};
-            f.tentacleBases = {{-40, -20}, {-16, -14}, {10, -14}, {34, -20}, {-28, -16}, {22, -16}};
-            break;
-        }
-        case BodyFamily::Winged: {
-            f.lift = 36;
-            f.bodyOutline = ClosedSpline({{0, 0},
-                                          {42, -8},
-                                          {62, -38},
-                                          {60, -80},
-                                          {36, -112},
-                                          {0, -120},
-                                          {-38, -112},
-                                          {-60, -80},
-                                          {-62, -38},
-                                          {-42, -8}},
-                                         7);
-            f.bodyCentre = {0, -60};
-            f.width = 130;
-            f.height = 158;
-            f.headPos = {10, -64};
-            f.R = 52;
-            f.mouthPos = {0.14f, 0.4f};
-            f.shoulder = {0, -72};
-            f.tailRoot = {-52, -26};
-            f.bellyCentre = {10, -34};
-            f.bellyRadii = {34, 24};
-            f.bodyShine = {-30, -92};
-            f.bodyShineRadii = {13, 8};
-            f.tentacleBases = {{-34, -8}, {-12, -2}, {12, -2}, {34, -8}, {-24, -5}, {24, -5}};
-            break;
-        }
-        case BodyFamily::Beast: {
-            f.bodyOutline = ClosedSpline({{-8, -14},
-                                          {40, -18},
-                                          {70, -40},
-                                          {76, -76},
-                                          {54, -110},
-                                          {0, -124},
-                                          {-52, -116},
-                                          {-84, -88},
-                                          {-90, -52},
-                                          {-64, -20}},
-                                         7);
-            f.bodyCentre = {-10, -68};
-            f.width = 200;
-            f.height = 176;
-            f.separateHead = true;
-            f.headPos = {44, -122};
-            f.R = 50;
-            f.headOutline = ClosedSpline({{0, 50},
-                                          {38, 40},
-                                          {58, 8},
-                                          {52, -30},
-                                          {24, -50},
-                                          {-14, -50},
-                                          {-44, -30},
-                                          {-52, 6},
-                                          {-36, 38}},
-                                         6);
-            f.mouthPos = {0.3f, 0.44f};
-            f.mouthWidth = 0.52f;
-            f.shoulder = {-40, -108};
-            f.tailRoot = {-86, -78};
-            f.tailAngle = -20;
-            f.bellyCentre = {-6, -44};
-            f.bellyRadii = {52, 24};
-            f.bodyShine = {-56, -96};
-            f.bodyShineRadii = {15, 8};
-            break;
-        }
-        case BodyFamily::Serpent: {
-            // Two coils on the ground and a neck rising from the upper one.
-            std::vector<Vec2> lower = EllipsePoints({-4, -28}, {80, 29}, 40);
-            f.bodyOutline = lower;
-            f.bodyCentre = {-6, -50};
-            f.width = 176;
-            f.height = 178;
-            f.separateHead = true;
-            f.headPos = {0, 0};  // set on the neck bone
-            f.R = 40;
-            f.headOutline = ClosedSpline({{-40, 18},
-                                          {-44, -12},
-                                          {-22, -36},
-                                          {12, -38},
-                                          {44, -24},
-                                          {66, -4},
-                                          {62, 18},
-                                          {30, 30},
-                                          {-10, 32}},
-                                         6);
-            f.mouthPos = {0.9f, 0.36f};
-            f.mouthWidth = 0.8f;
-            f.shoulder = {-24, -84};
-            f.tailRoot = {-80, -28};
-            f.tailAngle = -10;
-            f.bellyCentre = {0, 0};
-            f.bellyRadii = {0, 0};
-            f.bodyShine = {-50, -44};
-            f.bodyShineRadii = {14, 6};
-            break;
-        }
-        case BodyFamily::Drake: {
-            f.bodyOutline = ClosedSpline({{-16, -18},
-                                          {30, -22},
-                                          {58, -44},
-                                          {62, -76},
-                                          {38, -104},
-                                          {-12, -114},
-                                          {-60, -104},
-                                          {-86, -76},
-                                          {-84, -44},
-                                          {-60, -22}},
-                                         7);
-            f.bodyCentre = {-14, -66};
-            f.width = 210;
-            f.height = 200;
-            f.separateHead = true;
-            f.headPos = {0, 0};
-            f.R = 40;
-            f.headOutline = ClosedSpline({{-36, 24},
-                                          {-44, -8},
-                                          {-26, -34},
-                                          {8, -38},
-                                          {40, -26},
-                                          {72, -12},
-                                          {76, 8},
-                                          {50, 24},
-                                          {8, 32}},
-                                         6);
-            f.mouthPos = {1.05f, 0.34f};
-            f.mouthWidth = 0.85f;
-            f.shoulder = {-30, -98};
-            f.tailRoot = {-80, -60};
-            f.tailAngle = 22;
-            f.bellyCentre = {-8, -46};
-            f.bellyRadii = {50, 22};
-            f.bodyShine = {-52, -90};
-            f.bodyShineRadii = {15, 7};
-            break;
-        }
-    }
+    f.bodyOutline = OutlineOf(b.outline);
+    f.bodyCentre = b.centre;
+    f.width = b.width;
+    f.height = b.height;
+    f.lift = b.lift;
+    f.separateHead = b.separateHead;
+    if (b.separateHead) f.headOutline = OutlineOf(b.headOutline);
+    f.headPos = b.headPosition;
+    f.R = b.faceRadius;
+    f.mouthPos = b.mouthPosition;
+    f.mouthWidth = b.mouthWidth;
+    f.shoulder = b.shoulder;
+    f.tailRoot = b.tailRoot;
+    f.tailAngle = b.tailAngle;
+    f.bellyCentre = b.bellyCentre;
+    f.bellyRadii = b.bellyRadii;
+    f.bodyShine = b.shine;
+    f.bodyShineRadii = b.shineRadii;
+    f.tentacleBases = b.tentacleBases;
     return f;
 }
 
-void LookBuilder::BuildBody(const Frame& f) {
+void MonsterBuilder::BuildBody(const Frame& f) {
     // The figure's own shadow, soft at the rim; it stays on the ground under a flyer.
     float shadowW = f.width * (f.lift > 0 ? 0.34f : 0.42f);
     Part& sh =
@@ -599,8 +290,8 @@ void LookBuilder::BuildBody(const Frame& f) {
         Line("coilBelly", body_, band1, 6, Sec_.WithAlpha(0.9f), order::kBelly);
         std::vector<Vec2> band2 = EllipsePoints({-14, -66}, {56, 18}, 18, 15, 120);
         Line("coilBelly", body_, band2, 5, Sec_.WithAlpha(0.9f), order::kBelly + 0.5f);
-        Shine(body_, {-44, -80}, {14, 6}, order::kBodyShine);
-        Shine(body_, {-50, -42}, {12, 5}, order::kBodyShine);
+        Gleam(body_, {-44, -80}, {14, 6}, order::kBodyShine);
+        Gleam(body_, {-50, -42}, {12, 5}, order::kBodyShine);
     } else {
         Part& b = Poly("body", body_, f.bodyOutline, P_, order::kBody, bodyOutline_);
         Lit(b, P_, tl, br);
@@ -620,7 +311,7 @@ void LookBuilder::BuildBody(const Frame& f) {
                 }
             }
         }
-        Shine(body_, f.bodyShine, f.bodyShineRadii, order::kBodyShine);
+        Gleam(body_, f.bodyShine, f.bodyShineRadii, order::kBodyShine);
     }
 
     // Patterns sit inside the body, clear of the face and the belly.
@@ -643,7 +334,7 @@ void LookBuilder::BuildBody(const Frame& f) {
                 const Vec2 onCoils[] = {{-50, -72}, {-20, -76}, {12, -70}, {-40, -34}, {-8, -36}};
                 at = onCoils[i];
             }
-            float r = (7 + 5 * g_) * sizes[i];
+            float r = grow_.eyeRadius.At(g_) * sizes[i];
             if (p_.body != BodyFamily::Serpent && !InsideWithMargin(f.bodyOutline, at, r * 1.3f + 3))
                 continue;
             Ellipse("spot", body_, at, {r * 1.2f, r}, c, order::kPattern, 0, -20.0f + i * 17);
@@ -662,7 +353,7 @@ void LookBuilder::BuildBody(const Frame& f) {
             Vec2 in = (f.bodyCentre - q).Normalized();
             Vec2 side{-in.y, in.x};
             Vec2 base = q + in * 3.0f;
-            float len = 22 + 10 * g_;
+            float len = grow_.snout.At(g_);
             Poly("stripe", body_, {base + side * 7.0f, base + in * len, base - side * 7.0f}, c,
                  order::kPattern);
             ++made;
@@ -670,30 +361,30 @@ void LookBuilder::BuildBody(const Frame& f) {
     }
 }
 
-void LookBuilder::BuildHead(const Frame& f) {
+void MonsterBuilder::BuildHead(const Frame& f) {
     if (!f.separateHead) return;
     Part& h = Poly("head", head_, f.headOutline, P_, order::kHead, bodyOutline_);
     Lit(h, P_, {-f.R * 0.8f, -f.R}, {f.R * 0.6f, f.R});
-    Shine(head_, {-f.R * 0.45f, -f.R * 0.62f}, {f.R * 0.24f, f.R * 0.12f}, order::kHeadShine);
+    Gleam(head_, {-f.R * 0.45f, -f.R * 0.62f}, {f.R * 0.24f, f.R * 0.12f}, order::kHeadShine);
     if (p_.body == BodyFamily::Beast) {
         // A muzzle patch makes a beast's face read from afar.
         Part& m = Ellipse("muzzle", head_, {f.R * 0.38f, f.R * 0.36f}, {f.R * 0.42f, f.R * 0.3f}, Sec_,
                           order::kHead + 0.5f);
         Lit(m, Sec_, {0, 0}, {0, f.R * 0.6f}, 0.2f, -0.1f);
-        Ellipse("nose", head_, {f.R * 0.62f, f.R * 0.2f}, {f.R * 0.13f, f.R * 0.09f}, ink_,
+        Ellipse("nose", head_, {f.R * 0.62f, f.R * 0.2f}, {f.R * 0.13f, f.R * 0.09f}, Ink(),
                 order::kHead + 0.8f);
         Ellipse("noseShine", head_, {f.R * 0.58f, f.R * 0.17f}, {f.R * 0.04f, f.R * 0.025f},
-                kWhite.WithAlpha(0.7f), order::kHead + 0.9f);
+                White().WithAlpha(0.7f), order::kHead + 0.9f);
     } else {
         // Snouted heads: a nostril and a brow ridge.
         float nx = p_.body == BodyFamily::Drake ? 64 : 54;
-        Ellipse("nostril", head_, {nx, -4}, {4, 2.6f}, ink_, order::kHead + 0.8f, 0, -20);
+        Ellipse("nostril", head_, {nx, -4}, {4, 2.6f}, Ink(), order::kHead + 0.8f, 0, -20);
         Line("brow", head_, SampleBezier2({-8, -30}, {14, -40}, {36, -28}, 6), 3, P_.Shade(-0.4f),
              order::kHead + 0.7f);
     }
 }
 
-void LookBuilder::BuildEyes(const Frame& f) {
+void MonsterBuilder::BuildEyes(const Frame& f) {
     struct Spot {
         float x, y, s;
     };
@@ -733,7 +424,7 @@ void LookBuilder::BuildEyes(const Frame& f) {
         float r = 0.22f * f.R * p_.eyeSize * s.s;
         if (f.separateHead && p_.body != BodyFamily::Beast) r *= 0.8f;
         Vec2 at = Vec2{s.x * R, s.y * R} + shift;
-        int eb = AddBone("eye" + std::to_string(i), head_, at);
+        int eb = AddBone(monster_bones::kEye + std::to_string(i), head_, at);
         eyes_.push_back(eb);
         bool inner = s.x > 0.0f;  // the eye nearer the viewer looks a little bigger
         float ord = order::kEye + i * 0.01f;
@@ -752,28 +443,29 @@ void LookBuilder::BuildEyes(const Frame& f) {
                 e.gradientColor = Acc_;
                 e.gradientStart = {-r * 0.1f, -r * 0.1f};
                 e.gradientEnd = {r, 0};
-                Ellipse("eyeCore", eb, {r * 0.05f, 0}, {r * 0.28f, r * 0.5f}, kWhite.WithAlpha(0.9f),
+                Ellipse("eyeCore", eb, {r * 0.05f, 0}, {r * 0.28f, r * 0.5f}, White().WithAlpha(0.9f),
                         ord + 0.002f);
                 break;
             }
             case EyeStyle::Slit: {
                 Part& e = Ellipse("eye", eb, {0, 0}, sr, Acc_, ord, ol);
-                Lit(e, Mix(Acc_, Color::RGB(0xffe45c), 0.4f), {0, -r}, {0, r}, 0.35f, -0.15f);
-                Ellipse("pupil", eb, {r * 0.14f, r * 0.04f}, {r * 0.16f, r * 0.78f}, kPupil, ord + 0.002f);
-                Ellipse("glint", eb, {-r * 0.3f, -r * 0.42f}, {r * 0.2f, r * 0.2f}, kWhite, ord + 0.003f);
+                Lit(e, Mix(Acc_, pal_.glowEye, 0.4f), {0, -r}, {0, r}, 0.35f, -0.15f);
+                Ellipse("pupil", eb, {r * 0.14f, r * 0.04f}, {r * 0.16f, r * 0.78f}, pal_.pupil,
+                        ord + 0.002f);
+                Ellipse("glint", eb, {-r * 0.3f, -r * 0.42f}, {r * 0.2f, r * 0.2f}, White(), ord + 0.003f);
                 break;
             }
             default: {
-                Ellipse("eye", eb, {0, 0}, sr, kWhite, ord, ol);
+                Ellipse("eye", eb, {0, 0}, sr, White(), ord, ol);
                 Color iris = Luma(Acc_) > 0.75f ? Acc_.Shade(-0.45f) : Acc_.Shade(-0.2f);
                 Vec2 look{r * (inner ? 0.2f : 0.26f), r * 0.1f};
                 Part& ir = Ellipse("iris", eb, look, {r * 0.62f, r * 0.7f}, iris, ord + 0.001f);
                 Lit(ir, iris, look - Vec2{0, r * 0.7f}, look + Vec2{0, r * 0.7f}, -0.25f, 0.2f);
-                Ellipse("pupil", eb, look + Vec2{r * 0.04f, r * 0.04f}, {r * 0.34f, r * 0.4f}, kPupil,
+                Ellipse("pupil", eb, look + Vec2{r * 0.04f, r * 0.04f}, {r * 0.34f, r * 0.4f}, pal_.pupil,
                         ord + 0.002f);
-                Ellipse("glint", eb, look + Vec2{-r * 0.2f, -r * 0.3f}, {r * 0.22f, r * 0.22f}, kWhite,
+                Ellipse("glint", eb, look + Vec2{-r * 0.2f, -r * 0.3f}, {r * 0.22f, r * 0.22f}, White(),
                         ord + 0.003f);
-                Ellipse("glint", eb, look + Vec2{r * 0.26f, r * 0.24f}, {r * 0.1f, r * 0.1f}, kWhite,
+                Ellipse("glint", eb, look + Vec2{r * 0.26f, r * 0.24f}, {r * 0.1f, r * 0.1f}, White(),
                         ord + 0.003f);
                 break;
             }
@@ -805,28 +497,29 @@ void LookBuilder::BuildEyes(const Frame& f) {
             std::vector<Vec2> lash;
             for (auto& q : edge)
                 if (q.y > -lr * 1.1f && std::fabs(q.x) < lr * 0.98f) lash.push_back(q);
-            if (lash.size() >= 2) Line("lash", eb, lash, std::max(2.5f, r * 0.22f), ink_, ord + 0.005f);
+            if (lash.size() >= 2) Line("lash", eb, lash, std::max(2.5f, r * 0.22f), Ink(), ord + 0.005f);
         }
     }
     bool cute = (p_.eyeStyle == EyeStyle::Round || p_.eyeStyle == EyeStyle::Sleepy) &&
                 (p_.mouth == MouthStyle::Smile || p_.mouth == MouthStyle::Open) && !f.separateHead;
     if (cute) {
-        Ellipse("cheek", head_, {-0.5f * f.R, 0.22f * f.R}, {0.15f * f.R, 0.09f * f.R}, kBlush,
+        Ellipse("cheek", head_, {-0.5f * f.R, 0.22f * f.R}, {0.15f * f.R, 0.09f * f.R}, pal_.blush,
                 order::kCheek);
-        Ellipse("cheek", head_, {0.66f * f.R, 0.2f * f.R}, {0.14f * f.R, 0.09f * f.R}, kBlush, order::kCheek);
+        Ellipse("cheek", head_, {0.66f * f.R, 0.2f * f.R}, {0.14f * f.R, 0.09f * f.R}, pal_.blush,
+                order::kCheek);
     }
 }
 
-void LookBuilder::BuildMouth(const Frame& f) {
+void MonsterBuilder::BuildMouth(const Frame& f) {
     float R = f.R;
-    float mw = f.mouthWidth * R * (1 + 0.25f * g_);
+    float mw = f.mouthWidth * R * grow_.mouthWidth.At(g_);
     Vec2 at{f.mouthPos.x * R, f.mouthPos.y * R};
-    mouth_ = AddBone("mouth", head_, at);
+    mouth_ = AddBone(monster_bones::kMouth, head_, at);
     float ord = order::kMouth;
     switch (p_.mouth) {
         case MouthStyle::Smile: {
             auto arc = SampleBezier2({-mw * 0.5f, -mw * 0.02f}, {0, mw * 0.42f}, {mw * 0.5f, -mw * 0.1f}, 10);
-            Line("mouth", mouth_, arc, std::max(3.5f, mw * 0.11f), ink_, ord);
+            Line("mouth", mouth_, arc, std::max(3.5f, mw * 0.11f), Ink(), ord);
             break;
         }
         case MouthStyle::Open:
@@ -836,18 +529,19 @@ void LookBuilder::BuildMouth(const Frame& f) {
             auto bottom =
                 SampleBezier2({mw * 0.5f, -mw * 0.04f}, {mw * 0.05f, mw * 0.85f}, {-mw * 0.5f, 0}, 10);
             shape.insert(shape.end(), bottom.begin() + 1, bottom.end() - 1);
-            Part& m = Poly("mouth", mouth_, shape, kMouth, ord, detailOutline_);
-            Lit(m, kMouth, {0, 0}, {0, mw * 0.4f}, 0.0f, -0.3f);
-            Ellipse("tongue", mouth_, {mw * 0.04f, mw * 0.25f}, {mw * 0.22f, mw * 0.1f}, kTongue, ord + 0.1f);
+            Part& m = Poly("mouth", mouth_, shape, pal_.mouth, ord, detailOutline_);
+            Lit(m, pal_.mouth, {0, 0}, {0, mw * 0.4f}, 0.0f, -0.3f);
+            Ellipse("tongue", mouth_, {mw * 0.04f, mw * 0.25f}, {mw * 0.22f, mw * 0.1f}, pal_.tongue,
+                    ord + 0.1f);
             if (p_.mouth == MouthStyle::Fangs) {
-                float fl = mw * (0.28f + 0.22f * g_);
+                float fl = mw * grow_.fangLength.At(g_);
                 float fw = mw * 0.1f;
                 for (float sx : {-0.26f, 0.24f}) {
                     float x = sx * mw;
                     float y = -mw * 0.07f + (sx > 0 ? -0.01f : 0.02f) * mw;
                     Part& fang = Poly("fang", mouth_, {{x - fw, y}, {x + fw, y}, {x + fw * 0.15f, y + fl}},
-                                      kTooth, ord + 0.2f, 2.2f);
-                    Lit(fang, kTooth, {x, y}, {x, y + fl}, 0.0f, -0.15f);
+                                      pal_.tooth, ord + 0.2f, 2.2f);
+                    Lit(fang, pal_.tooth, {x, y}, {x, y + fl}, 0.0f, -0.15f);
                 }
             }
             break;
@@ -859,27 +553,27 @@ void LookBuilder::BuildMouth(const Frame& f) {
             std::vector<Vec2> shape = SampleBezier2(a, topCtl, b, 10);
             auto bottom = SampleBezier2(b, botCtl, a, 12);
             shape.insert(shape.end(), bottom.begin() + 1, bottom.end() - 1);
-            Poly("mouth", mouth_, shape, kMouth, ord, detailOutline_);
-            int k = 5 + static_cast<int>(g_ * 2);
-            float th = w * (0.14f + 0.08f * g_);
+            Poly("mouth", mouth_, shape, pal_.mouth, ord, detailOutline_);
+            int k = static_cast<int>(grow_.teeth.base) + static_cast<int>(g_ * grow_.teeth.perLevel);
+            float th = w * grow_.toothHeight.At(g_);
             for (int i = 0; i < k; ++i) {
                 float t0 = (i + 0.08f) / k, t1 = (i + 0.92f) / k, tm = (i + 0.5f) / k;
                 Vec2 p0 = Bezier2(a, topCtl, b, t0), p1 = Bezier2(a, topCtl, b, t1),
                      pm = Bezier2(a, topCtl, b, tm);
-                Poly("tooth", mouth_, {p0 - Vec2{0, 1}, p1 - Vec2{0, 1}, pm + Vec2{0, th}}, kTooth,
+                Poly("tooth", mouth_, {p0 - Vec2{0, 1}, p1 - Vec2{0, 1}, pm + Vec2{0, th}}, pal_.tooth,
                      ord + 0.2f);
             }
             for (int i = 0; i < k - 1; ++i) {
                 float t0 = (i + 0.6f) / k, t1 = (i + 1.4f) / k, tm = (i + 1.0f) / k;
                 Vec2 p0 = Bezier2(b, botCtl, a, t0), p1 = Bezier2(b, botCtl, a, t1),
                      pm = Bezier2(b, botCtl, a, tm);
-                Poly("tooth", mouth_, {p0 + Vec2{0, 1}, p1 + Vec2{0, 1}, pm - Vec2{0, th * 0.8f}}, kTooth,
+                Poly("tooth", mouth_, {p0 + Vec2{0, 1}, p1 + Vec2{0, 1}, pm - Vec2{0, th * 0.8f}}, pal_.tooth,
                      ord + 0.2f);
             }
             break;
         }
         case MouthStyle::Beak: {
-            Color beak = Mix(Acc_, Color::RGB(0xffb02e), 0.35f);
+            Color beak = Mix(Acc_, pal_.beak, 0.35f);
             Part& top = Poly("beak", mouth_,
                              ClosedSpline({{-mw * 0.22f, -mw * 0.3f},
                                            {mw * 0.35f, -mw * 0.22f},
@@ -900,13 +594,13 @@ void LookBuilder::BuildMouth(const Frame& f) {
     }
 }
 
-void LookBuilder::BuildHorns(const Frame& f) {
+void MonsterBuilder::BuildHorns(const Frame& f) {
     if (p_.horns == HornStyle::None) return;
     float R = f.R;
-    int hb = AddBone("horns", head_, {0, 0});
-    Color ivory = Color::RGB(0xf6ead0);
+    int hb = AddBone(monster_bones::kHorns, head_, {0, 0});
+    Color ivory = pal_.ivory;
     Color horn = Mix(ivory, Acc_, 0.22f);
-    float grow = 0.7f + 0.8f * g_;
+    float grow = grow_.horns.At(g_);
     // Two horns: the far one (back, darker) and the near one.
     float topY = f.separateHead ? -R * 0.72f : -R * 0.92f;
     float backX = f.separateHead ? -R * 0.3f : -R * 0.42f;
@@ -956,7 +650,7 @@ void LookBuilder::BuildHorns(const Frame& f) {
             break;
         }
         case HornStyle::Antlers: {
-            Color tan = Mix(Color::RGB(0xc89a64), Acc_, 0.15f);
+            Color tan = Mix(pal_.tan, Acc_, 0.15f);
             auto antler = [&](Vec2 base, float sign, bool far, float ord) {
                 Color c = far ? tan.Shade(-0.25f) : tan;
                 float s = R * 0.95f * grow;
@@ -988,11 +682,11 @@ void LookBuilder::BuildHorns(const Frame& f) {
     }
 }
 
-void LookBuilder::BuildEars(const Frame& f) {
+void MonsterBuilder::BuildEars(const Frame& f) {
     if (p_.ears == EarStyle::None) return;
     float R = f.R;
-    int eb = AddBone("ears", head_, {0, 0});
-    Color inner = Mix(Sec_, kTongue, 0.35f);
+    int eb = AddBone(monster_bones::kEars, head_, {0, 0});
+    Color inner = Mix(Sec_, pal_.tongue, 0.35f);
     float backX = f.separateHead ? -R * 0.52f : -R * 0.7f;
     float frontX = f.separateHead ? R * 0.28f : R * 0.5f;
     float topY = f.separateHead ? -R * 0.6f : -R * 0.8f;
@@ -1014,7 +708,7 @@ void LookBuilder::BuildEars(const Frame& f) {
             }
             case EarStyle::Pointy: {
                 Vec2 a{x - R * 0.26f, topY + R * 0.28f}, b{x + R * 0.26f, topY + R * 0.28f};
-                Vec2 tip{x + sign * R * 0.18f, topY - R * (0.5f + 0.2f * g_)};
+                Vec2 tip{x + sign * R * 0.18f, topY - R * grow_.earTip.At(g_)};
                 Part& e = Poly("ear", eb,
                                {a, Vec2::Lerp(a, tip, 0.5f) + Vec2{-R * 0.04f, 0}, tip,
                                 Vec2::Lerp(b, tip, 0.5f) + Vec2{R * 0.04f, 0}, b},
@@ -1042,7 +736,7 @@ void LookBuilder::BuildEars(const Frame& f) {
                 std::vector<Vec2> fin{at + Vec2{0, R * 0.15f}};
                 for (int k = 0; k < 3; ++k) {
                     float a = (far ? 200.0f : 320.0f) + (far ? -1 : 1) * k * 28.0f;
-                    Vec2 tipP = at + Polar(a, R * (0.62f + 0.1f * g_));
+                    Vec2 tipP = at + Polar(a, R * grow_.finTip.At(g_));
                     Vec2 valley = at + Polar(a + (far ? -14.0f : 14.0f), R * 0.36f);
                     fin.push_back(tipP);
                     fin.push_back(valley);
@@ -1060,17 +754,17 @@ void LookBuilder::BuildEars(const Frame& f) {
     }
 }
 
-void LookBuilder::BuildWings(const Frame& f) {
+void MonsterBuilder::BuildWings(const Frame& f) {
     if (p_.wings == WingStyle::None) return;
     bool spread = p_.body == BodyFamily::Winged;
-    float span = (spread ? 92.0f : 78.0f) * (0.8f + 0.55f * g_);
+    float span = (spread ? L_.wingSpread : L_.wingFolded) * grow_.wingSpan.At(g_);
     if (p_.body == BodyFamily::Drake) span *= 1.05f;
     Vec2 nearRoot = spread ? f.shoulder + Vec2{-44, 0} : f.shoulder;
     Vec2 farRoot = spread ? f.shoulder + Vec2{44, 0} : f.shoulder + Vec2{28, -6};
     // The near wing points back (-x) and up; the far one is mirrored (spread) or tilted (folded).
     // Folded wings stand up off the back rather than out behind it, so big ones stay in the tile.
-    wingNear_ = AddBone("wingNear", body_, nearRoot, spread ? 0.0f : 14.0f);
-    wingFar_ = AddBone("wingFar", body_, farRoot, spread ? 0.0f : 52.0f);
+    wingNear_ = AddBone(monster_bones::kWingNear, body_, nearRoot, spread ? 0.0f : 14.0f);
+    wingFar_ = AddBone(monster_bones::kWingFar, body_, farRoot, spread ? 0.0f : 52.0f);
     for (int w = 0; w < 2; ++w) {
         bool far = w == 1;
         bool mirror = far && spread;
@@ -1108,7 +802,7 @@ void LookBuilder::BuildWings(const Frame& f) {
                      ord + 0.02f);
                 Part& claw = Poly("wingClaw", bone,
                                   {M(elbow + Vec2{-4, 2}), M(elbow + Vec2{-2, -12}), M(elbow + Vec2{5, 0})},
-                                  kTooth, ord + 0.03f, 2);
+                                  pal_.tooth, ord + 0.03f, 2);
                 (void)claw;
                 break;
             }
@@ -1140,7 +834,7 @@ void LookBuilder::BuildWings(const Frame& f) {
                 break;
             }
             case WingStyle::Insect: {
-                Color film = Mix(Acc_, kWhite, 0.45f);
+                Color film = Mix(Acc_, White(), 0.45f);
                 for (int k = 0; k < 2; ++k) {
                     Vec2 c = k == 0 ? Vec2{-0.52f * L, -0.46f * L} : Vec2{-0.4f * L, -0.02f * L};
                     Vec2 r = k == 0 ? Vec2{0.56f * L, 0.24f * L} : Vec2{0.38f * L, 0.17f * L};
@@ -1151,13 +845,13 @@ void LookBuilder::BuildWings(const Frame& f) {
                     }
                     Part& e = Ellipse("wing", bone, c, r, film.WithAlpha(far ? 0.45f : 0.6f), ord - k * 0.01f,
                                       3, rot);
-                    e.outlineColor = Mix(ink_, Acc_, 0.3f).WithAlpha(0.9f);
+                    e.outlineColor = Mix(Ink(), Acc_, 0.3f).WithAlpha(0.9f);
                     e.gradient = GradientKind::Radial;
                     e.gradientColor = Acc_.WithAlpha(far ? 0.55f : 0.75f);
                     e.gradientStart = c;
                     e.gradientEnd = c + Vec2{r.x, 0};
                     Line("vein", bone, {M({0, 0}), c + Rotate({mirror ? r.x * 0.7f : -r.x * 0.7f, 0}, rot)},
-                         2, Mix(ink_, Acc_, 0.4f).WithAlpha(0.6f), ord + 0.01f);
+                         2, Mix(Ink(), Acc_, 0.4f).WithAlpha(0.6f), ord + 0.01f);
                 }
                 break;
             }
@@ -1167,10 +861,10 @@ void LookBuilder::BuildWings(const Frame& f) {
     }
 }
 
-void LookBuilder::BuildTail(const Frame& f) {
+void MonsterBuilder::BuildTail(const Frame& f) {
     if (p_.tail == TailStyle::None) return;
-    float grow = 0.85f + 0.4f * g_;
-    tail0_ = AddBone("tail0", body_, f.tailRoot, f.tailAngle);
+    float grow = grow_.tail.At(g_);
+    tail0_ = AddBone(monster_bones::kTail0, body_, f.tailRoot, f.tailAngle);
     Color c = P_;
     if (p_.tail == TailStyle::Stub) {
         Part& s = Ellipse("tail", tail0_, {-12, 0}, {20, 18}, Sec_, order::kTail, bodyOutline_ - 1);
@@ -1208,13 +902,13 @@ void LookBuilder::BuildTail(const Frame& f) {
         r1 = 12;
     }
     Capsule("tail", tail0_, {0, 0}, {-L1, 0}, r0, r1, c, order::kTail, bodyOutline_ - 0.5f);
-    tail1_ = AddBone("tail1", tail0_, {-L1, 0}, p_.body == BodyFamily::Drake ? 50.0f : 35.0f);
+    tail1_ = AddBone(monster_bones::kTail1, tail0_, {-L1, 0}, p_.body == BodyFamily::Drake ? 50.0f : 35.0f);
     Part& t2 =
         Capsule("tail", tail1_, {0, 0}, {-L2, 0}, r1, r2, c, order::kTail - 0.05f, bodyOutline_ - 0.5f);
     Lit(t2, c, {0, -r1}, {0, r1});
     Vec2 end{-L2, 0};
     if (p_.tail == TailStyle::Devil) {
-        float s = 14 + 6 * g_;
+        float s = grow_.spadeTip.At(g_);
         auto spade = ClosedSpline({{end.x + 2, end.y},
                                    {end.x - s * 0.5f, end.y - s * 0.9f},
                                    {end.x - s * 1.7f, end.y},
@@ -1223,7 +917,7 @@ void LookBuilder::BuildTail(const Frame& f) {
         Part& sp = Poly("tailTip", tail1_, spade, Acc_, order::kTail + 0.1f, detailOutline_);
         Lit(sp, Acc_, {end.x - s, end.y - s}, {end.x, end.y + s});
     } else if (p_.tail == TailStyle::Flame) {
-        float s = 20 + 8 * g_;
+        float s = grow_.flameTip.At(g_);
         auto flame = ClosedSpline({{end.x + 4, end.y + 6},
                                    {end.x - s * 0.3f, end.y + s * 0.6f},
                                    {end.x - s * 1.1f, end.y + s * 0.3f},
@@ -1232,21 +926,21 @@ void LookBuilder::BuildTail(const Frame& f) {
                                    {end.x - s * 1.2f, end.y - s * 1.1f},
                                    {end.x - s * 0.2f, end.y - s * 0.6f}},
                                   5);
-        Part& fl = Poly("flame", tail1_, flame, Color::RGB(0xffe27a), order::kTail + 0.1f, 3);
-        fl.outlineColor = Color::RGB(0xe8501a);
+        Part& fl = Poly("flame", tail1_, flame, pal_.flame, order::kTail + 0.1f, 3);
+        fl.outlineColor = pal_.flameEdge;
         fl.gradient = GradientKind::Radial;
-        fl.gradientColor = Color::RGB(0xff6a1f);
+        fl.gradientColor = pal_.flameCore;
         fl.gradientStart = end + Vec2{-s * 0.4f, 0};
         fl.gradientEnd = end + Vec2{-s * 1.6f, 0};
         fl.tintable = true;
     }
 }
 
-void LookBuilder::BuildTentacles(const Frame& f) {
+void MonsterBuilder::BuildTentacles(const Frame& f) {
     int n = std::clamp(p_.tentacles, 0, 8);
     if (n == 0) return;
     bool beard = f.tentacleBases.empty();
-    float grow = 0.85f + 0.35f * g_;
+    float grow = grow_.tentacles.At(g_);
     Color c = Mix(P_, Acc_, 0.25f);
     for (int i = 0; i < n; ++i) {
         Vec2 base;
@@ -1278,9 +972,9 @@ void LookBuilder::BuildTentacles(const Frame& f) {
             rb = 9;
             rc = 3;
         }
-        int a = AddBone("tentacle" + std::to_string(i), parent, base, rot);
+        int a = AddBone(monster_bones::kTentacle + std::to_string(i), parent, base, rot);
         float curl = beard ? ((i % 2) ? 20.0f : -20.0f) : (rot > 0 ? 42.0f : -42.0f);
-        int b = AddBone("tentacleTip" + std::to_string(i), a, {0, la}, curl);
+        int b = AddBone(monster_bones::kTentacleTip + std::to_string(i), a, {0, la}, curl);
         tentacles_.push_back({a, b});
         float ord = beard ? order::kMouth - 0.5f : order::kTentacle;
         Part& s1 =
@@ -1296,7 +990,7 @@ void LookBuilder::BuildTentacles(const Frame& f) {
     }
 }
 
-void LookBuilder::BuildSpikes(const Frame& f) {
+void MonsterBuilder::BuildSpikes(const Frame& f) {
     int n = std::clamp(p_.spikes, 0, 9);
     if (n == 0) return;
     // Candidate points along the back, top to tail side.
@@ -1315,7 +1009,7 @@ void LookBuilder::BuildSpikes(const Frame& f) {
         line.push_back({ring[i], nrm});
     }
     if (line.empty()) return;
-    float h = 16 + 16 * g_;
+    float h = grow_.crownHeight.At(g_);
     for (int k = 0; k < n; ++k) {
         float t = n > 1 ? static_cast<float>(k) / (n - 1) : 0.5f;
         size_t idx = static_cast<size_t>(std::round(t * (line.size() - 1)));
@@ -1330,7 +1024,7 @@ void LookBuilder::BuildSpikes(const Frame& f) {
     }
 }
 
-void LookBuilder::BuildLimbs(const Frame&) {
+void MonsterBuilder::BuildLimbs(const Frame&) {
     Color limb = P_;
     Color farLimb = P_.Shade(-0.28f);
     switch (p_.body) {
@@ -1338,8 +1032,8 @@ void LookBuilder::BuildLimbs(const Frame&) {
             Part& fn = Ellipse("foot", body_, {24, -7}, {21, 10}, limb, order::kNearLimb, bodyOutline_ - 1);
             Lit(fn, limb, {24, -17}, {24, 3});
             Ellipse("foot", body_, {-18, -7}, {19, 9}, farLimb, order::kFarLimb, bodyOutline_ - 1);
-            armNear_ = AddBone("armNear", body_, {44, -62}, -14);
-            armFar_ = AddBone("armFar", body_, {-46, -66}, 10);
+            armNear_ = AddBone(monster_bones::kArmNear, body_, {44, -62}, -14);
+            armFar_ = AddBone(monster_bones::kArmFar, body_, {-46, -66}, 10);
             Part& an =
                 Capsule("arm", armNear_, {0, 0}, {12, 30}, 11, 10, limb, order::kArmFront, bodyOutline_ - 1);
             Lit(an, limb, {0, 0}, {12, 30});
@@ -1347,8 +1041,8 @@ void LookBuilder::BuildLimbs(const Frame&) {
             break;
         }
         case BodyFamily::Blob: {
-            armNear_ = AddBone("armNear", body_, {70, -40}, -20);
-            armFar_ = AddBone("armFar", body_, {-72, -44}, 20);
+            armNear_ = AddBone(monster_bones::kArmNear, body_, {70, -40}, -20);
+            armFar_ = AddBone(monster_bones::kArmFar, body_, {-72, -44}, 20);
             Part& an =
                 Capsule("arm", armNear_, {0, 0}, {14, 14}, 10, 9, limb, order::kArmFront, bodyOutline_ - 1);
             Lit(an, limb, {0, 0}, {14, 14});
@@ -1356,7 +1050,7 @@ void LookBuilder::BuildLimbs(const Frame&) {
             break;
         }
         case BodyFamily::Winged: {
-            Color talon = Mix(Acc_, Color::RGB(0xffb02e), 0.4f);
+            Color talon = Mix(Acc_, pal_.beak, 0.4f);
             for (int k = 0; k < 2; ++k) {
                 float x = k == 0 ? -16.0f : 18.0f;
                 float ord = k == 0 ? order::kFarLimb : order::kNearLimb;
@@ -1384,7 +1078,7 @@ void LookBuilder::BuildLimbs(const Frame&) {
                     if (!far && (drake || level_ >= 8))
                         for (int t = 0; t < 3; ++t) {
                             float cx = x + 12 + t * 6.0f;
-                            Poly("claw", body_, {{cx - 3, -4}, {cx + 3, -4}, {cx + 4, 3}}, kTooth,
+                            Poly("claw", body_, {{cx - 3, -4}, {cx + 3, -4}, {cx + 4, 3}}, pal_.tooth,
                                  ord + 0.02f, 1.8f);
                         }
                 }
@@ -1396,7 +1090,7 @@ void LookBuilder::BuildLimbs(const Frame&) {
     }
 }
 
-void LookBuilder::BuildExtras(const Frame& f) {
+void MonsterBuilder::BuildExtras(const Frame& f) {
     bool aura = p_.aura || level_ >= 28;
     if (aura) {
         Vec2 c{0, -f.height * 0.5f};
@@ -1415,7 +1109,7 @@ void LookBuilder::BuildExtras(const Frame& f) {
             std::vector<Vec2> star;
             for (int k = 0; k < 8; ++k) star.push_back(at + Polar(-90 + 45.0f * k, (k % 2) ? s * 0.3f : s));
             Part& sp =
-                Poly("sparkle" + std::to_string(i), fx_, star, Mix(Acc_, kWhite, 0.7f), order::kSparkle);
+                Poly("sparkle" + std::to_string(i), fx_, star, Mix(Acc_, White(), 0.7f), order::kSparkle);
             sp.outlineColor = Acc_.WithAlpha(0.6f);
             sp.outlineWidth = 1.5f;
         }
@@ -1426,15 +1120,15 @@ void LookBuilder::BuildExtras(const Frame& f) {
         float topY = f.separateHead ? -R * 0.85f : -R * 1.02f;
         if (p_.body == BodyFamily::Bean) topY = -R * 1.2f;
         if (p_.body == BodyFamily::Blob) topY = -R * 1.0f;
-        sprout_ = AddBone("sprout", head_, {-R * 0.05f, topY + R * 0.12f});
-        Color stem = Color::RGB(0x3d8a35), leaf = Color::RGB(0x8be36b);
+        sprout_ = AddBone(monster_bones::kSprout, head_, {-R * 0.05f, topY + R * 0.12f});
+        Color stem = pal_.stem, leaf = pal_.leaf;
         Line("stem", sprout_, SampleBezier2({0, 4}, {-2, -10}, {5, -20}, 6), 4.5f, stem, order::kHorn);
         for (int k = 0; k < 2; ++k) {
             float sign = k == 0 ? -1.0f : 1.0f;
             Vec2 at{5 + sign * 12, -22 - 2.0f * k};
             Part& l = Ellipse("leaf", sprout_, at, {13, 6.5f}, leaf, order::kHorn + 0.01f,
                               detailOutline_ - 0.5f, sign * -25);
-            l.outlineColor = Mix(ink_, stem, 0.5f);
+            l.outlineColor = Mix(Ink(), stem, 0.5f);
             Lit(l, leaf, at - Vec2{0, 6}, at + Vec2{0, 6}, 0.2f, -0.2f);
             Line("leafVein", sprout_, {at - Rotate({9, 0}, sign * -25), at + Rotate({9, 0}, sign * -25)},
                  1.6f, stem.WithAlpha(0.8f), order::kHorn + 0.02f);
@@ -1447,7 +1141,7 @@ void LookBuilder::BuildExtras(const Frame& f) {
         float topY = f.separateHead ? -R * 0.62f : -R * 0.95f;
         if (p_.body == BodyFamily::Bean) topY = -R * 1.15f;
         Vec2 at{f.separateHead ? R * 0.02f : R * 0.05f, topY};
-        crown_ = AddBone("crown", head_, at, 8);
+        crown_ = AddBone(monster_bones::kCrown, head_, at, 8);
         int points = level_ >= 30 ? 5 : 3;
         std::vector<Vec2> shape{{-w * 0.5f, 0}};
         for (int k = 0; k < points; ++k) {
@@ -1456,19 +1150,19 @@ void LookBuilder::BuildExtras(const Frame& f) {
             shape.push_back({x1, k + 1 < points ? -h * 0.45f : 0});
         }
         shape.back() = {w * 0.5f, 0};
-        Part& c = Poly("crown", crown_, shape, kGold, order::kCrown, detailOutline_);
-        c.outlineColor = Color::RGB(0x5a2e0c);
-        Lit(c, kGold, {0, -h}, {0, 0}, 0.35f, -0.25f);
+        Part& c = Poly("crown", crown_, shape, pal_.gold, order::kCrown, detailOutline_);
+        c.outlineColor = pal_.crownInk;
+        Lit(c, pal_.gold, {0, -h}, {0, 0}, 0.35f, -0.25f);
         Part& band = Poly("crownBand", crown_,
                           {{-w * 0.5f, -h * 0.22f}, {w * 0.5f, -h * 0.22f}, {w * 0.5f, 0}, {-w * 0.5f, 0}},
-                          Color::RGB(0xe0a020), order::kCrown + 0.01f);
+                          pal_.crownBand, order::kCrown + 0.01f);
         (void)band;
         for (int k = 0; k < points; ++k) {
             float x = -w * 0.5f + w * (k + 0.5f) / points;
-            Ellipse("crownGem", crown_, {x, -h}, {R * 0.07f, R * 0.07f},
-                    k % 2 ? colors::Gem : Color::RGB(0xff4a6a), order::kCrown + 0.02f, 2);
+            Ellipse("crownGem", crown_, {x, -h}, {R * 0.07f, R * 0.07f}, k % 2 ? colors::Gem : pal_.crownRuby,
+                    order::kCrown + 0.02f, 2);
         }
-        Ellipse("crownGem", crown_, {0, -h * 0.11f}, {R * 0.1f, R * 0.07f}, Color::RGB(0xff4a6a),
+        Ellipse("crownGem", crown_, {0, -h * 0.11f}, {R * 0.1f, R * 0.07f}, pal_.crownRuby,
                 order::kCrown + 0.02f, 2);
     }
 }
@@ -1496,7 +1190,7 @@ void SineTranslation(Animation& a, int bone, Vec2 amp, int cycles, float phaseDe
     }
 }
 
-void LookBuilder::BuildAnimations(const Frame& f) {
+void MonsterBuilder::BuildAnimations(const Frame& f) {
     const bool flyer = f.lift > 0;
     // Idle: two breaths, one blink, limbs and wings alive.
     {
@@ -1695,7 +1389,7 @@ void LookBuilder::BuildAnimations(const Frame& f) {
 
 // Every family is drawn at its own natural size; scale the figure so that it grows from about
 // 125 pixels across at level 0 to about 210 at the top, and centre its mass over the origin.
-void LookBuilder::FitToSize() {
+void MonsterBuilder::FitToSize() {
     SkeletonData probe;
     probe.bones = d_.bones;
     for (auto& part : d_.parts)
@@ -1706,23 +1400,23 @@ void LookBuilder::FitToSize() {
     if (r.w <= 1 || r.h <= 1) return;
     // Sized by area, so a squat blob and a tall bean of one level weigh the same on the board;
     // capped to stay inside a board tile.
-    float target = (125.0f + 85.0f * g_) * std::clamp(p_.size, 0.6f, 1.4f);
+    float target = grow_.height.At(g_) * std::clamp(p_.size, 0.6f, 1.4f);
     float s = std::min({target / std::sqrt(r.w * r.h), 215.0f / r.h, 240.0f / r.w});
     Bone& root = d_.bones[static_cast<size_t>(root_)];
     root.scale = {s, s};
     root.position = {-(r.x + r.w * 0.5f) * s, 0};
 }
 
-SkeletonData LookBuilder::Build() {
+SkeletonData MonsterBuilder::Build() {
     Frame f = MakeFrame();
     d_.name = std::string("monster") + std::to_string(level_);
-    root_ = AddBone("root", -1, {0, 0});
-    shadow_ = AddBone("shadow", root_, {0, 0});
-    aura_ = AddBone("aura", root_, {0, 0});
-    fx_ = AddBone("fx", root_, {0, 0});
-    body_ = AddBone("body", root_, {0, -f.lift});
+    root_ = AddBone(monster_bones::kRoot, -1, {0, 0});
+    shadow_ = AddBone(monster_bones::kShadow, root_, {0, 0});
+    aura_ = AddBone(monster_bones::kAura, root_, {0, 0});
+    fx_ = AddBone(monster_bones::kFx, root_, {0, 0});
+    body_ = AddBone(monster_bones::kBody, root_, {0, -f.lift});
     if (p_.body == BodyFamily::Serpent) {
-        neck_ = AddBone("neck", body_, {-24, -72}, 0);
+        neck_ = AddBone(monster_bones::kNeck, body_, {-24, -72}, 0);
         // The neck rises from the upper coil and bends forward to the head.
         auto path = SampleBezier3({0, 0}, {6, -40}, {46, -46}, {44, -74}, 12);
         Part& n = Poly("neck", neck_, Tube(path, 40, 30), P_, order::kNeck, bodyOutline_);
@@ -1733,9 +1427,9 @@ SkeletonData LookBuilder::Build() {
             belly.push_back(path[i] + Vec2{d.y, -d.x} * 11.0f);
         }
         Line("neckBelly", neck_, belly, 9, Sec_, order::kNeck + 0.1f);
-        head_ = AddBone("head", neck_, {54, -86});
+        head_ = AddBone(monster_bones::kHead, neck_, {54, -86});
     } else if (p_.body == BodyFamily::Drake) {
-        neck_ = AddBone("neck", body_, {30, -84}, 0);
+        neck_ = AddBone(monster_bones::kNeck, body_, {30, -84}, 0);
         auto path = SampleBezier3({0, 0}, {16, -20}, {20, -52}, {40, -66}, 12);
         Part& n = Poly("neck", neck_, Tube(path, 40, 28), P_, order::kNeck, bodyOutline_);
         Lit(n, P_, {0, -66}, {40, 0});
@@ -1745,11 +1439,11 @@ SkeletonData LookBuilder::Build() {
             belly.push_back(path[i] + Vec2{-d.y, d.x} * 10.0f);
         }
         Line("neckBelly", neck_, belly, 8, Sec_, order::kNeck + 0.1f);
-        head_ = AddBone("head", neck_, {50, -74});
+        head_ = AddBone(monster_bones::kHead, neck_, {50, -74});
     } else if (f.separateHead) {
-        head_ = AddBone("head", body_, f.headPos);
+        head_ = AddBone(monster_bones::kHead, body_, f.headPos);
     } else {
-        head_ = AddBone("head", body_, f.headPos);
+        head_ = AddBone(monster_bones::kHead, body_, f.headPos);
     }
     BuildBody(f);
     BuildHead(f);
@@ -1772,16 +1466,18 @@ SkeletonData LookBuilder::Build() {
 
 }  // namespace
 
-SkeletonData BuildMonsterSkeleton(int level, const MonsterLookParams& params) {
-    LookBuilder b(level, params);
+SkeletonData BuildMonsterSkeleton(int level, const MonsterLookParams& params, const MonsterLooks& looks) {
+    MonsterBuilder b(level, params, looks);
     return b.Build();
 }
 
-std::shared_ptr<const SkeletonData> MonsterLookCache::Get(int level, const MonsterLookParams& params) {
+std::shared_ptr<const SkeletonData> MonsterLookCache::Get(const MonsterLooks& looks, int level,
+                                                          const MonsterLookParams& params) {
     auto it = cache_.find(level);
-    if (it != cache_.end() && it->second.params == params) return it->second.data;
-    auto data = std::make_shared<const SkeletonData>(BuildMonsterSkeleton(level, params));
-    cache_[level] = {params, data};
+    if (it != cache_.end() && it->second.params == params && it->second.looks == &looks)
+        return it->second.data;
+    auto data = std::make_shared<const SkeletonData>(BuildMonsterSkeleton(level, params, looks));
+    cache_[level] = {params, &looks, data};
     return data;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include "engine/anim/Skeleton.h"
 #include "engine/core/Math.h"
+#include "game/looks/FigureKit.h"
+#include "game/looks/LookBook.h"
 
 #include <map>
 #include <memory>
@@ -53,32 +55,25 @@ const char* ToString(WingStyle v);
 const char* ToString(TailStyle v);
 const char* ToString(PatternStyle v);
 
-// The names of the animations every monster figure has.
-namespace monster_anim {
-inline constexpr const char* kIdle = "idle";
-inline constexpr const char* kAttack = "attack";
-inline constexpr const char* kHit = "hit";
-inline constexpr const char* kDeath = "death";
-inline constexpr const char* kSpawn = "spawn";
-inline constexpr const char* kDamagingEvent = "OnDamaging";
-}  // namespace monster_anim
-
 // A cartoon monster for a level: a rig with outlined vector parts lit from the top left, a
 // soft shadow, and the animations idle (loops), attack (raises "OnDamaging" at the hit),
 // hit, death and spawn. About 200 x 200 canvas pixels, origin at the feet, facing +x.
-SkeletonData BuildMonsterSkeleton(int level, const MonsterLookParams& params);
+// Its colours and growth come from the look book (content/looks/monsters.json).
+SkeletonData BuildMonsterSkeleton(int level, const MonsterLookParams& params, const MonsterLooks& looks);
 
 // Built rigs by level, shared by every figure of that level. Kept per game run (in the
 // context's statics), so nothing is shared between runs.
 class MonsterLookCache {
   public:
-    std::shared_ptr<const SkeletonData> Get(int level, const MonsterLookParams& params);
+    std::shared_ptr<const SkeletonData> Get(const MonsterLooks& looks, int level,
+                                            const MonsterLookParams& params);
     size_t Size() const { return cache_.size(); }
     void Clear() { cache_.clear(); }
 
   private:
     struct Entry {
         MonsterLookParams params;
+        const MonsterLooks* looks = nullptr;
         std::shared_ptr<const SkeletonData> data;
     };
     std::map<int, Entry> cache_;

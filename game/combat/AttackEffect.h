@@ -4,6 +4,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
 #include "engine/scene/Component.h"
+#include "game/looks/LookBook.h"
 #include "engine/ui/DrawList.h"
 
 #include <deque>
@@ -15,43 +16,6 @@
 namespace lk {
 
 class AttackSlot;
-
-// How one kind of spell looks in flight: soft glows under a bright core, an optional spinning
-// crystal and orbiting motes, a ribbon behind it and loose motes shed along the way. The art
-// points along -x: the flight turns the effect to 180 degrees plus its heading.
-struct AttackEffectLook {
-    struct Glow {
-        float radius;
-        float stretch;  // length along the flight over width
-        Color color;
-    };
-    std::vector<Glow> glows;
-    Color core = colors::White;
-    float coreRadius = 12;
-    float flicker = 0.1f;   // how much the glows breathe
-    int crystalPoints = 0;  // a star of this many points spins in the core (0: none)
-    float crystalRadius = 20;
-    Color crystalColor = colors::White;
-    float crystalSpin = 360;  // degrees per second
-    int orbiters = 0;
-    float orbitRadius = 30;
-    float orbitSpeed = 540;  // degrees per second
-    Color orbiterColor = colors::White;
-
-    Color trailHead = colors::White;
-    Color trailTail = colors::Clear;
-    float trailWidth = 24;
-    float trailLife = 0.22f;  // seconds a point of the ribbon lasts
-    float trailWobble = 0;    // sideways sway of the ribbon, in pixels
-
-    float moteRate = 40;  // per second in flight
-    float moteLife = 0.5f;
-    float moteSizeMin = 5, moteSizeMax = 10;
-    float moteGravity = 0;  // pixels per second squared; negative rises
-    float moteDrift = 60;   // random speed each mote starts with
-    ParticleShape moteShape = ParticleShape::Circle;
-    std::vector<Color> moteColors{colors::White};
-};
 
 // A spell thrown by a caster hunter: it flies a curved arc to a monster in an attack slot and
 // deals its damage on arrival. Effects are pooled by the manager; one made alone destroys itself.
@@ -67,7 +31,7 @@ class AttackEffect : public Component, public IDrawable {
     // The path is cut into one straight piece per this many pixels of its chord.
     float pixelsPerSegment = 20;
     float fadeTime = 0.125f;  // after arrival, before the effect is put away
-    AttackEffectLook look;
+    AttackEffectLook look;    // from content/looks/effects.json
     // Set by the manager: finished effects go back to its pool instead of being destroyed.
     std::function<void(AttackEffect*)> onFinished;
 

@@ -125,11 +125,6 @@ ParticleBurst* Layer(Node* parent, const std::string& name, ParticleShape shape,
     return p;
 }
 
-// A bright blob that swells out of nothing and fades: the moment of impact.
-void Flash(Node* parent, float size, Color c) {
-    Layer(parent, "Flash", ParticleShape::Circle, 1, 0.22f, 0, 0, size, size, 0, {c});
-}
-
 AttackEffect* MakeEffect(GameContext&, Node* parent, const std::string& name, const AttackEffectLook& look,
                          float speed, float arc, const std::string& hit, const std::string& puff,
                          const std::string& fireSfx, const std::string& hitSfx) {
@@ -146,163 +141,31 @@ AttackEffect* MakeEffect(GameContext&, Node* parent, const std::string& name, co
     return e;
 }
 
-AttackEffectLook FireLook() {
-    AttackEffectLook l;
-    l.glows = {{70, 1.6f, Color::RGB(0xff3d12, 0.34f)},
-               {46, 1.45f, Color::RGB(0xff7a1f, 0.6f)},
-               {28, 1.3f, Color::RGB(0xffc24a, 0.9f)}};
-    l.core = Color::RGB(0xfff0b8);
-    l.coreRadius = 14;
-    l.flicker = 0.16f;
-    l.trailHead = Color::RGB(0xffb13b, 0.95f);
-    l.trailTail = Color::RGB(0xc8200a, 0.0f);
-    l.trailWidth = 58;
-    l.trailLife = 0.28f;
-    l.moteRate = 80;
-    l.moteLife = 0.5f;
-    l.moteSizeMin = 5;
-    l.moteSizeMax = 11;
-    l.moteGravity = -380;  // embers rise
-    l.moteDrift = 70;
-    l.moteShape = ParticleShape::Circle;
-    l.moteColors = {Color::RGB(0xffd166), Color::RGB(0xff8a2a), Color::RGB(0xff4a1c)};
-    return l;
-}
-
-AttackEffectLook FrostLook() {
-    AttackEffectLook l;
-    l.glows = {{62, 1.35f, Color::RGB(0x2f8cff, 0.32f)},
-               {40, 1.25f, Color::RGB(0x7fd6ff, 0.6f)},
-               {24, 1.15f, Color::RGB(0xd8f7ff, 0.9f)}};
-    l.core = Color::RGB(0xbfefff);
-    l.coreRadius = 9;
-    l.flicker = 0.05f;
-    l.crystalPoints = 6;
-    l.crystalRadius = 27;
-    l.crystalColor = Color::RGB(0x9fe6ff);
-    l.crystalSpin = 420;
-    l.trailHead = Color::RGB(0xc8f4ff, 0.9f);
-    l.trailTail = Color::RGB(0x2f8cff, 0.0f);
-    l.trailWidth = 44;
-    l.trailLife = 0.32f;
-    l.moteRate = 50;
-    l.moteLife = 0.7f;
-    l.moteSizeMin = 7;
-    l.moteSizeMax = 13;
-    l.moteGravity = 160;  // snow drifts down
-    l.moteDrift = 45;
-    l.moteShape = ParticleShape::Star;
-    l.moteColors = {colors::White, Color::RGB(0xbff0ff), Color::RGB(0x7fd6ff)};
-    return l;
-}
-
-AttackEffectLook ArcaneLook() {
-    AttackEffectLook l;
-    l.glows = {{68, 1.25f, Color::RGB(0x7a22ff, 0.34f)},
-               {44, 1.2f, Color::RGB(0xc054ff, 0.6f)},
-               {26, 1.1f, Color::RGB(0xff8af0, 0.9f)}};
-    l.core = Color::RGB(0xffd6fb);
-    l.coreRadius = 11;
-    l.flicker = 0.1f;
-    l.orbiters = 3;
-    l.orbitRadius = 34;
-    l.orbitSpeed = 620;
-    l.orbiterColor = Color::RGB(0xffb0ff);
-    l.trailHead = Color::RGB(0xe78cff, 0.9f);
-    l.trailTail = Color::RGB(0x5a14d8, 0.0f);
-    l.trailWidth = 46;
-    l.trailLife = 0.34f;
-    l.trailWobble = 14;
-    l.moteRate = 55;
-    l.moteLife = 0.55f;
-    l.moteSizeMin = 7;
-    l.moteSizeMax = 14;
-    l.moteGravity = 0;
-    l.moteDrift = 60;
-    l.moteShape = ParticleShape::Star;
-    l.moteColors = {colors::White, Color::RGB(0xff8af0), Color::RGB(0xb48cff)};
-    return l;
-}
-
 }  // namespace
 
-void AddDefaultAttackEffects(AttackEffectManager& m) {
-    struct Spell {
-        const char* id;
-        AttackEffectLook (*look)();
-        float speed, arc;
-        const char* fireSfx;
-        const char* hitSfx;
-    };
-    // Fire is quick and low, frost floats high and slow, arcane sits between.
-    static const Spell kSpells[] = {
-        {"fire", FireLook, 1250, 0.22f, "Whoosh", "Fire"},
-        {"frost", FrostLook, 1000, 0.34f, "Cast", "Frost"},
-        {"arcane", ArcaneLook, 1120, 0.28f, "Cast", "Arcane"},
-    };
-    for (const Spell& s : kSpells) {
-        std::string id = s.id;
+void AddAttackEffects(AttackEffectManager& m, const EffectLooks& looks) {
+    for (const SpellLook& s : looks.spells) {
+        const std::string id = s.id;
         m.attackEffects.emplace_back(id, [s, id](GameContext& ctx, Node* parent) {
-            return MakeEffect(ctx, parent, id, s.look(), s.speed, s.arc, id + "Hit", id + "Puff", s.fireSfx,
-                              s.hitSfx);
+            return MakeEffect(ctx, parent, id, s.look, s.speed, s.arc, id + "Hit", id + "Puff", s.fireSound,
+                              s.hitSound);
         });
     }
-
-    m.hitEffects.emplace_back("fireHit", [](GameContext&, Node* parent) {
-        Node* n = parent->AddChild("FireHit");
-        Flash(n, 86, Color::RGB(0xfff1b0, 0.95f));
-        Layer(n, "Flames", ParticleShape::Circle, 20, 0.55f, 160, 460, 14, 28, -520,
-              {Color::RGB(0xffd166), Color::RGB(0xff8a2a), Color::RGB(0xff4a1c)});
-        Layer(n, "Sparks", ParticleShape::Spark, 16, 0.45f, 420, 950, 10, 18, 900,
-              {Color::RGB(0xfff1a8), Color::RGB(0xffb340)});
-        return n;
-    });
-    m.hitEffects.emplace_back("frostHit", [](GameContext&, Node* parent) {
-        Node* n = parent->AddChild("FrostHit");
-        Flash(n, 78, Color::RGB(0xe8fbff, 0.95f));
-        Layer(n, "Shards", ParticleShape::Spark, 18, 0.5f, 380, 820, 12, 22, 320,
-              {colors::White, Color::RGB(0xbff0ff), Color::RGB(0x7fd6ff)});
-        Layer(n, "Flakes", ParticleShape::Star, 12, 0.8f, 120, 320, 10, 18, 220,
-              {colors::White, Color::RGB(0xa8e8ff)});
-        return n;
-    });
-    m.hitEffects.emplace_back("arcaneHit", [](GameContext&, Node* parent) {
-        Node* n = parent->AddChild("ArcaneHit");
-        Flash(n, 84, Color::RGB(0xffd0ff, 0.95f));
-        Layer(n, "Ring", ParticleShape::Spark, 26, 0.34f, 620, 700, 8, 12, 0,
-              {Color::RGB(0xe0b0ff), colors::White});
-        Layer(n, "Stars", ParticleShape::Star, 18, 0.65f, 220, 560, 10, 22, 0,
-              {Color::RGB(0xff8af0), Color::RGB(0xc65bff), colors::White});
-        return n;
-    });
-    m.hitEffects.emplace_back("firePuff", [](GameContext&, Node* parent) {
-        Node* n = parent->AddChild("FirePuff");
-        Flash(n, 40, Color::RGB(0xffc24a, 0.8f));
-        Layer(n, "Smoke", ParticleShape::Circle, 10, 0.35f, 80, 220, 9, 16, -260,
-              {Color::RGB(0xff8a2a), Color::RGB(0xffd166)});
-        return n;
-    });
-    m.hitEffects.emplace_back("frostPuff", [](GameContext&, Node* parent) {
-        Node* n = parent->AddChild("FrostPuff");
-        Flash(n, 36, Color::RGB(0xd8f7ff, 0.8f));
-        Layer(n, "Flakes", ParticleShape::Star, 8, 0.45f, 90, 220, 7, 12, 140,
-              {colors::White, Color::RGB(0x9fe6ff)});
-        return n;
-    });
-    m.hitEffects.emplace_back("arcanePuff", [](GameContext&, Node* parent) {
-        Node* n = parent->AddChild("ArcanePuff");
-        Flash(n, 40, Color::RGB(0xff8af0, 0.8f));
-        Layer(n, "Sparkles", ParticleShape::Star, 9, 0.4f, 100, 260, 7, 13, 0,
-              {colors::White, Color::RGB(0xc65bff)});
-        return n;
-    });
+    for (const BurstLook& b : looks.bursts)
+        m.hitEffects.emplace_back(b.id, [b](GameContext&, Node* parent) {
+            Node* n = parent->AddChild(b.node);
+            for (const BurstLayer& l : b.layers)
+                Layer(n, l.name, l.shape, l.count, l.life, l.speedMin, l.speedMax, l.sizeMin, l.sizeMax,
+                      l.gravity, l.colors);
+            return n;
+        });
 }
 
-AttackEffectManager* BuildAttackEffects(GameContext&, Node* effectsLayer) {
+AttackEffectManager* BuildAttackEffects(GameContext& ctx, Node* effectsLayer) {
     Node* n = effectsLayer->AddChild("AttackEffectManager");
     n->SetActive(false);  // filled before it wakes
     auto* m = n->AddComponent<AttackEffectManager>();
-    AddDefaultAttackEffects(*m);
+    AddAttackEffects(*m, ctx.Statics<LookBook>().effects);
     n->SetActive(true);
     return m;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
+#include "game/looks/LookBook.h"
 
 #include <functional>
 #include <map>
@@ -63,9 +64,11 @@ class AttackEffectManager : public Component {
     std::map<std::string, size_t> nextCopy_;
 };
 
-// The three caster spells ("fire", "frost", "arcane"), their launch puffs and hit bursts.
-void AddDefaultAttackEffects(AttackEffectManager& manager);
-// Adds the manager, its spells and its pools under the effects layer (drawn above the fight).
+// The caster spells of the look book ("fire", "frost", "arcane"), their launch puffs ("firePuff")
+// and hit bursts ("fireHit").
+void AddAttackEffects(AttackEffectManager& manager, const EffectLooks& looks);
+// Adds the manager, its spells (from the run's look book) and its pools under the effects layer
+// (drawn above the fight).
 AttackEffectManager* BuildAttackEffects(GameContext& ctx, Node* effectsLayer);
 
 }  // namespace lk

@@ -48,11 +48,12 @@ WeaponStyle GearEquipper::GetWeaponStyle() const {
 }
 
 void GearEquipper::ApplySkinChanges() {
-    if (!figure) return;
-    auto rig =
-        NodePtr() ? Ctx().Statics<HunterLookCache>().Get(GetWeaponStyle()) : BuildHunterRig(GetWeaponStyle());
+    // The look book is the run's: an equipper on no node has none to dress the figure from.
+    if (!figure || !NodePtr()) return;
+    const HunterLooks& looks = Ctx().Statics<LookBook>().hunters;
+    auto rig = Ctx().Statics<HunterLookCache>().Get(looks, GetWeaponStyle());
     if (figure->Data() == nullptr || figure->Data()->name != rig->name) figure->SetData(rig);
-    figure->SetSkin(BuildHunterSkin(*figure->Data(), Profile()));
+    figure->SetSkin(BuildHunterSkin(*figure->Data(), Profile(), looks));
 }
 
 }  // namespace lk

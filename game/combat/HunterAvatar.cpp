@@ -19,7 +19,8 @@ HunterAvatar* HunterAvatar::Create(GameContext& ctx, Node* parent) {
     img->raycastTarget = false;
     Node* fn = n->AddChild("Figure");
     auto* fig = fn->AddComponent<Figure>();
-    fig->SetData(ctx.Statics<HunterLookCache>().Get(WeaponStyle::WarriorNoShield));
+    fig->SetData(
+        ctx.Statics<HunterLookCache>().Get(ctx.Statics<LookBook>().hunters, WeaponStyle::WarriorNoShield));
     auto* wrapper = fn->AddComponent<AnimationWrapper>();
     wrapper->figure = fig;
     wrapper->profile = HunterAnimationProfile(WeaponStyle::WarriorNoShield);

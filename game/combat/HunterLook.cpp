@@ -1,5 +1,6 @@
 #include "game/combat/HunterLook.h"
 #include "engine/anim/ShapeKit.h"
+#include "game/looks/FigureKit.h"
 
 #include <algorithm>
 #include <array>
@@ -21,8 +22,11 @@ const std::vector<std::string>& HunterSkinSlots() {
 
 namespace {
 
+using shape::Append;
+using shape::Arc;
 using shape::Bezier2;
 using shape::ClosedSpline;
+using shape::OpenSpline;
 using shape::Polar;
 using shape::Rad;
 using shape::SampleBezier2;
@@ -79,59 +83,7 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-Color Mix(Color a, Color b, float t) {
-    return Color::Lerp(a, b, t);
-}
-
-// An open smooth curve through the points (Catmull-Rom with the ends repeated).
-std::vector<Vec2> OpenSpline(const std::vector<Vec2>& c, int perSegment) {
-    std::vector<Vec2> out;
-    size_t n = c.size();
-    if (n < 2) return c;
-    for (size_t i = 0; i + 1 < n; ++i) {
-        Vec2 p0 = c[i == 0 ? 0 : i - 1], p1 = c[i], p2 = c[i + 1], p3 = c[std::min(i + 2, n - 1)];
-        for (int k = 0; k < perSegment; ++k) {
-            float t = static_cast<float>(k) / perSegment, t2 = t * t, t3 = t2 * t;
-            out.push_back((p1 * 2 + (p2 - p0) * t + (p0 * 2 - p1 * 5 + p2 * 4 - p3) * t2 +
-                           (p1 * 3 - p0 - p2 * 3 + p3) * t3) *
-                          0.5f);
-        }
-    }
-    out.push_back(c.back());
-    return out;
-}
-
-std::vector<Vec2> Arc(Vec2 c, Vec2 r, float fromDeg, float toDeg, int n) {
-    std::vector<Vec2> out;
-    for (int i = 0; i <= n; ++i) {
-        float a = Rad(fromDeg + (toDeg - fromDeg) * i / n);
-        out.push_back({c.x + std::cos(a) * r.x, c.y + std::sin(a) * r.y});
-    }
-    return out;
-}
-
-void Append(std::vector<Vec2>& to, const std::vector<Vec2>& more, bool skipFirst = false) {
-    to.insert(to.end(), more.begin() + (skipFirst && !more.empty() ? 1 : 0), more.end());
-}
-
-constexpr Color kInk = Color::RGB(0x2a1830);
-constexpr Color kWhite = Color::RGB(0xfffdf7);
-constexpr Color kGold = Color::RGB(0xf5c542);
-constexpr Color kMouthDark = Color::RGB(0x6a2436);
-constexpr Color kTongue = Color::RGB(0xff7a8e);
-constexpr Color kBlush = Color::RGB(0xff7aa0, 0.42f);
-
-// Draw order, back to front. The far arm and its weapon sit over the torso but under the head;
-// the near upper arm and pauldron tuck under the big head, the near forearm, hand and what it
-// holds go over everything.
-namespace order {
-constexpr float kAura = 0, kHairBack = 2, kQuiver = 3, kFarLeg = 6, kFarBoot = 6.5f, kNearLeg = 8,
-                kNearBoot = 8.5f, kTorso = 10, kTorsoDetail = 10.3f, kSkirt = 10.6f, kBelt = 10.8f,
-                kFarWeapon = 11.4f, kFarSleeve = 11.6f, kFarArm = 12, kFarHand = 12.5f, kFarShoulder = 13,
-                kNeck = 14, kHead = 16, kFace = 18, kBrow = 18.5f, kBeard = 18.7f, kMouth = 19, kHair = 20,
-                kEar = 20.5f, kHelmet = 22, kNearSleeve = 15.2f, kNearArm = 24.3f, kNearHeld = 24.7f,
-                kNearHand = 25, kShield = 26, kNearShoulder = 15.4f, kArrow = 24.6f, kCastGlow = 30;
-}
+namespace order = hunter_order;
 
 // The bow's tips and the nock in the bow hand's weapon space; the string's halves are drawn this
 // long and stretched by their bones.
@@ -149,132 +101,7 @@ Vec2 HeadPt(float deg, float s = 1) {
     return HeadPt(deg, s, s);
 }
 
-// What a gear tier is made of.
-struct Tier {
-    Color metal;    // blades, plates, rims
-    Color trim;     // bands, guards, rivets
-    Color cloth;    // tunic, robe, plume
-    Color leather;  // straps, grips, belts
-    Color glow;     // obsidian's inner light
-    bool wood = false;
-    bool crystal = false;
-    bool glowing = false;
-    bool goldTrim = false;
-};
-
-const Tier& TierOf(int t) {
-    static const Tier tiers[7] = {
-        // 0 leather and wood
-        {Color::RGB(0xb27a45), Color::RGB(0x7a4a26), Color::RGB(0x73984c), Color::RGB(0x8e5a30),
-         colors::Clear, true, false, false, false},
-        // 1 bronze
-        {Color::RGB(0xdc8a30), Color::RGB(0x8c4612), Color::RGB(0xbd4b3c), Color::RGB(0x7a4828),
-         colors::Clear, false, false, false, false},
-        // 2 iron
-        {Color::RGB(0x8f98a6), Color::RGB(0x5a616e), Color::RGB(0x4b6cb6), Color::RGB(0x604430),
-         colors::Clear, false, false, false, false},
-        // 3 steel
-        {Color::RGB(0xd2dce8), Color::RGB(0x8896aa), Color::RGB(0x2c9480), Color::RGB(0x4e3a2e),
-         colors::Clear, false, false, false, false},
-        // 4 steel with gold trim
-        {Color::RGB(0xe4e9f0), Color::RGB(0xf5c542), Color::RGB(0x8040c0), Color::RGB(0x5c2d4e),
-         colors::Clear, false, false, false, true},
-        // 5 crystal
-        {Color::RGB(0x9fe9ff), Color::RGB(0x4fb4ea), Color::RGB(0xe6f4ff), Color::RGB(0x5d82a8),
-         Color::RGB(0xbff4ff), false, true, false, false},
-        // 6 obsidian
-        {Color::RGB(0x362c4c), Color::RGB(0xb25cff), Color::RGB(0x431f5c), Color::RGB(0x261c32),
-         Color::RGB(0xd77bff), false, false, true, false},
-    };
-    return tiers[std::clamp(t, 0, 6)];
-}
-
-constexpr Color kSkinTones[5] = {Color::RGB(0xffd9bb), Color::RGB(0xf0b88c), Color::RGB(0xc98a5c),
-                                 Color::RGB(0x8f5a3a), Color::RGB(0xffe8da)};
-
-enum class HairStyle {
-    Bald,
-    Buzz,
-    Ponytail,
-    Bun,
-    Mohawk,
-    Long,
-    Curly,
-    Spiky,
-    Braids,
-    Afro,
-    SidePart,
-    Hood,
-    Bowl,
-    Messy,
-    Pigtails,
-    SweptBack,
-    Bob,
-    Headband
-};
-
-struct HairSpec {
-    HairStyle style;
-    Color color;
-};
-
-// One style per number, each with its own colour.
-const HairSpec& HairOf(int n) {
-    static const HairSpec specs[18] = {
-        {HairStyle::Bald, Color::RGB(0x6b4a36)},     {HairStyle::Buzz, Color::RGB(0x2e2431)},
-        {HairStyle::Ponytail, Color::RGB(0x9a552a)}, {HairStyle::Bun, Color::RGB(0xf2cb62)},
-        {HairStyle::Mohawk, Color::RGB(0xe2463c)},   {HairStyle::Long, Color::RGB(0x2c2b4a)},
-        {HairStyle::Curly, Color::RGB(0x6e4026)},    {HairStyle::Spiky, Color::RGB(0xf7dc6a)},
-        {HairStyle::Braids, Color::RGB(0xdb6a2c)},   {HairStyle::Afro, Color::RGB(0x3a2418)},
-        {HairStyle::SidePart, Color::RGB(0x8c3a22)}, {HairStyle::Hood, Color::RGB(0x5a3a26)},
-        {HairStyle::Bowl, Color::RGB(0xdfe2e8)},     {HairStyle::Messy, Color::RGB(0x2f7892)},
-        {HairStyle::Pigtails, Color::RGB(0xf07fb4)}, {HairStyle::SweptBack, Color::RGB(0x8d929c)},
-        {HairStyle::Bob, Color::RGB(0x241c28)},      {HairStyle::Headband, Color::RGB(0xc98a3a)},
-    };
-    return specs[std::clamp(n, 0, 17)];
-}
-
-enum class EyeKind { Shiny, Dot, Determined, Sleepy, Happy, Fierce, Wink };
-enum class MouthKind { Smile, Grin, Flat, Smirk, Oh, Teeth, Frown };
-enum class BeardKind { None, Stubble, Full, Moustache, Goatee };
-
-struct FaceSpec {
-    EyeKind eyes;
-    int brows;  // 0 none, 1 soft, 2 angry, 3 raised, 4 bushy
-    MouthKind mouth;
-    BeardKind beard;
-    int skin;
-    bool scar, freckles, blush;
-    Color iris;
-};
-
-const FaceSpec& FaceOf(int n) {
-    using E = EyeKind;
-    using M = MouthKind;
-    using B = BeardKind;
-    constexpr Color brown = Color::RGB(0x4a2a1e), blue = Color::RGB(0x2a4a8a), green = Color::RGB(0x2e6a3a),
-                    dark = Color::RGB(0x2a1830), violet = Color::RGB(0x5a2a7a);
-    static const FaceSpec specs[17] = {
-        {E::Shiny, 1, M::Smile, B::None, 0, false, false, true, brown},
-        {E::Dot, 1, M::Grin, B::None, 1, false, true, false, dark},
-        {E::Determined, 2, M::Flat, B::Full, 2, false, false, false, brown},
-        {E::Shiny, 3, M::Smirk, B::None, 3, false, false, true, green},
-        {E::Sleepy, 1, M::Oh, B::None, 0, false, true, false, blue},
-        {E::Fierce, 2, M::Teeth, B::None, 1, true, false, false, dark},
-        {E::Happy, 1, M::Grin, B::None, 2, false, false, true, brown},
-        {E::Shiny, 4, M::Flat, B::Moustache, 0, false, false, false, blue},
-        {E::Determined, 2, M::Frown, B::Stubble, 3, true, false, false, brown},
-        {E::Wink, 3, M::Smirk, B::None, 1, false, false, true, violet},
-        {E::Dot, 4, M::Smile, B::Goatee, 2, false, false, false, dark},
-        {E::Fierce, 2, M::Flat, B::Full, 0, true, false, false, green},
-        {E::Shiny, 1, M::Teeth, B::None, 4, false, true, true, blue},
-        {E::Sleepy, 3, M::Smile, B::Moustache, 3, false, false, false, brown},
-        {E::Happy, 4, M::Oh, B::None, 1, false, true, false, dark},
-        {E::Determined, 1, M::Grin, B::Stubble, 4, false, false, false, violet},
-        {E::Shiny, 2, M::Smirk, B::None, 2, true, false, true, green},
-    };
-    return specs[std::clamp(n, 0, 16)];
-}
+using Tier = GearTier;
 
 // Everything the pieces read from a look.
 struct Look {
@@ -282,184 +109,94 @@ struct Look {
     WeaponStyle style;
     Jobs job;
     Color skin, skinDark, hair, brow;
-    const FaceSpec* face;
-    const HairSpec* hairSpec;
+    const FaceSettings* face;
+    const HairStyling* styling;
 };
 
-// Adds parts to a skin, one slot at a time, on the rig's bones by name.
-class Kit {
+// The figure kit with the hunters' look book at hand: parts go into a skin, one slot at a time,
+// on the rig's bones by name.
+class HunterKit : public FigureKit {
   public:
-    Kit(const SkeletonData& rig, std::map<std::string, std::vector<Part>>& skin) : rig_(rig), skin_(skin) {}
+    HunterKit(const SkeletonData& rig, std::map<std::string, std::vector<Part>>& skin,
+              const HunterLooks& looks)
+        : FigureKit(rig, skin, looks.shading),
+          looks(looks),
+          pal(looks.palette),
+          big(looks.bigOutline),
+          detail(looks.detailOutline),
+          fine(looks.fineOutline) {}
 
-    void Slot(const char* slot) {
-        slot_ = slot;
-        skin_[slot_];  // an empty slot hides the rig's default parts
-    }
-    int B(const char* bone) const {
-        int b = rig_.FindBone(bone);
-        return b < 0 ? 0 : b;
-    }
-    Part& Add(Part p) {
-        p.slot = slot_;
-        auto& v = skin_[slot_];
-        v.push_back(std::move(p));
-        return v.back();
-    }
-    Part& Ellipse(const char* name, int bone, Vec2 c, Vec2 r, Color fill, float ord, float outline = 0,
-                  float rot = 0) {
-        Part p;
-        p.name = name;
-        p.kind = PartKind::Ellipse;
-        p.bone = bone;
-        p.centre = c;
-        p.radii = r;
-        p.rotation = rot;
-        p.fill = fill;
-        p.drawOrder = ord;
-        Outline(p, outline);
-        return Add(std::move(p));
-    }
-    Part& Poly(const char* name, int bone, std::vector<Vec2> pts, Color fill, float ord, float outline = 0) {
-        Part p;
-        p.name = name;
-        p.kind = PartKind::Polygon;
-        p.bone = bone;
-        p.points = std::move(pts);
-        p.fill = fill;
-        p.drawOrder = ord;
-        Outline(p, outline);
-        return Add(std::move(p));
-    }
-    Part& Capsule(const char* name, int bone, Vec2 a, Vec2 b, float ra, float rb, Color fill, float ord,
-                  float outline = 0) {
-        Part p;
-        p.name = name;
-        p.kind = PartKind::Capsule;
-        p.bone = bone;
-        p.points = {a, b};
-        p.radii = {ra, rb};
-        p.fill = fill;
-        p.drawOrder = ord;
-        Outline(p, outline);
-        return Add(std::move(p));
-    }
-    Part& Line(const char* name, int bone, std::vector<Vec2> pts, float width, Color col, float ord,
-               bool closed = false) {
-        Part p;
-        p.name = name;
-        p.kind = PartKind::Polyline;
-        p.bone = bone;
-        p.points = std::move(pts);
-        p.width = width;
-        p.fill = col;
-        p.drawOrder = ord;
-        p.closed = closed;
-        return Add(std::move(p));
-    }
-    // A soft light that neither tints nor flashes.
-    Part& Glow(const char* name, int bone, Vec2 c, Vec2 r, Color col, float ord) {
-        Part& g = Ellipse(name, bone, c, r, col, ord);
-        g.gradient = GradientKind::Radial;
-        g.gradientColor = col.WithAlpha(0);
-        g.gradientStart = c;
-        g.gradientEnd = c + Vec2{r.x, 0};
-        g.tintable = false;
-        return g;
-    }
-    void Shine(int bone, Vec2 at, Vec2 radii, float ord, float alpha = 0.5f, float rot = -35) {
-        Ellipse("shine", bone, at, radii, kWhite.WithAlpha(alpha), ord, 0, rot);
+    const GearTier& TierOf(int t) const { return looks.Tier(t); }
+    // Metal catches more light than cloth; crystal is pale and cool all over.
+    void Metal(Part& p, const GearTier& t, Color base, Vec2 topLeft, Vec2 bottomRight) const {
+        const HunterLooks::Shade& s = t.crystal   ? looks.crystal
+                                      : t.glowing ? looks.glowing
+                                      : t.wood    ? looks.wood
+                                                  : looks.plain;
+        FigureKit::Lit(p, base, topLeft, bottomRight, s.light, s.dark);
     }
 
-  private:
-    static void Outline(Part& p, float w) {
-        if (w <= 0) return;
-        p.outlineColor = kInk;
-        p.outlineWidth = w;
-    }
-    const SkeletonData& rig_;
-    std::map<std::string, std::vector<Part>>& skin_;
-    std::string slot_;
+    const HunterLooks& looks;
+    const HunterLooks::Palette& pal;
+    const float big;     // outline of body-sized parts
+    const float detail;  // outline of gear details
+    const float fine;
 };
-
-// Lit from the top left: lighter there, darker toward the bottom right.
-void Lit(Part& p, Color base, Vec2 topLeft, Vec2 bottomRight, float light = 0.28f, float dark = -0.28f) {
-    p.fill = base.Shade(light);
-    p.gradient = GradientKind::Linear;
-    p.gradientColor = base.Shade(dark);
-    p.gradientStart = topLeft;
-    p.gradientEnd = bottomRight;
-}
-
-// Metal catches more light than cloth; crystal is pale and cool all over.
-void Metal(Part& p, const Tier& t, Color base, Vec2 topLeft, Vec2 bottomRight) {
-    if (t.crystal)
-        Lit(p, base, topLeft, bottomRight, 0.45f, -0.12f);
-    else if (t.glowing)
-        Lit(p, base, topLeft, bottomRight, 0.18f, -0.35f);
-    else if (t.wood)
-        Lit(p, base, topLeft, bottomRight, 0.2f, -0.25f);
-    else
-        Lit(p, base, topLeft, bottomRight, 0.42f, -0.3f);
-}
-
-constexpr float kBig = 4.0f;     // outline of body-sized parts
-constexpr float kDetail = 3.0f;  // outline of gear details
-constexpr float kFine = 2.2f;
 
 // ---------------------------------------------------------------------------------------------
 // Body: the head in the skin tone, the ear and the neck.
 
-void BuildBody(Kit& k, const Look& L) {
+void BuildBody(HunterKit& k, const Look& L) {
     k.Slot(hunter_art::kBody);
-    int head = k.B("head"), torso = k.B("torso");
-    Part& h = k.Ellipse("head", head, kHeadC, kHeadR, L.skin, order::kHead, kBig + 0.5f);
-    Lit(h, L.skin, kHeadC + Vec2{-36, -40}, kHeadC + Vec2{30, 40}, 0.18f, -0.14f);
+    int head = k.B(hunter_bones::kHead), torso = k.B(hunter_bones::kTorso);
+    Part& h = k.Ellipse("head", head, kHeadC, kHeadR, L.skin, order::kHead, k.big + 0.5f);
+    k.Lit(h, L.skin, kHeadC + Vec2{-36, -40}, kHeadC + Vec2{30, 40}, 0.18f, -0.14f);
     k.Shine(head, kHeadC + Vec2{-24, -24}, {9, 5}, order::kHead + 0.05f, 0.35f);
-    Part& ear = k.Ellipse("ear", head, {17, -31}, {6, 8}, L.skin, order::kEar, kDetail);
-    Lit(ear, L.skin, {12, -39}, {22, -23}, 0.08f, -0.1f);
+    Part& ear = k.Ellipse("ear", head, {17, -31}, {6, 8}, L.skin, order::kEar, k.detail);
+    k.Lit(ear, L.skin, {12, -39}, {22, -23}, 0.08f, -0.1f);
     k.Line("earInner", head, SampleBezier2({16, -35}, {20, -31}, {16, -27}, 6), 2, L.skinDark,
            order::kEar + 0.01f);
-    k.Capsule("neck", torso, {-2, -40}, {-2, -52}, 9, 9, L.skinDark, order::kNeck, kDetail);
+    k.Capsule("neck", torso, {-2, -40}, {-2, -52}, 9, 9, L.skinDark, order::kNeck, k.detail);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Face: eyes, brows, mouth, beard and the marks that make a face someone's.
 
-void BuildEye(Kit& k, int bone, Vec2 e, float s, EyeKind kind, Color iris, const Look& L, bool near) {
+void BuildEye(HunterKit& k, int bone, Vec2 e, float s, EyeKind kind, Color iris, const Look& L, bool near) {
     float ord = order::kFace + (near ? 0.02f : 0.0f);
     Vec2 r{5.5f * s, 7.5f * s};
     auto shiny = [&](Vec2 rr) {
         Part& eye = k.Ellipse("eye", bone, e, rr, iris, ord, 0);
         eye.gradient = GradientKind::Linear;
-        eye.fill = kInk;
-        eye.gradientColor = Mix(iris, kWhite, 0.25f);
+        eye.fill = k.Ink();
+        eye.gradientColor = Mix(iris, k.White(), 0.25f);
         eye.gradientStart = e - Vec2{0, rr.y * 0.2f};
         eye.gradientEnd = e + Vec2{0, rr.y};
         k.Ellipse("eyeGlint", bone, e + Vec2{-rr.x * 0.3f, -rr.y * 0.38f}, {rr.x * 0.42f, rr.x * 0.42f},
-                  kWhite, ord + 0.005f);
+                  k.White(), ord + 0.005f);
         k.Ellipse("eyeGlint", bone, e + Vec2{rr.x * 0.35f, rr.y * 0.42f}, {rr.x * 0.2f, rr.x * 0.2f},
-                  kWhite.WithAlpha(0.9f), ord + 0.005f);
+                  k.White().WithAlpha(0.9f), ord + 0.005f);
     };
     auto lid = [&](float fromY, float tilt) {
         // Skin over the top of the eye; its lower edge, inked, is the expression.
         float w = r.x + 2.5f;
         Vec2 a = e + Vec2{-w, fromY - tilt}, b = e + Vec2{w, fromY + tilt};
         k.Poly("lid", bone, {a, b, e + Vec2{w, -r.y - 3}, e + Vec2{-w, -r.y - 3}}, L.skin, ord + 0.01f);
-        k.Line("lash", bone, {a + Vec2{0.5f, 0}, b - Vec2{0.5f, 0}}, 2.4f, kInk, ord + 0.012f);
+        k.Line("lash", bone, {a + Vec2{0.5f, 0}, b - Vec2{0.5f, 0}}, 2.4f, k.Ink(), ord + 0.012f);
     };
     auto closedArc = [&](bool up) {
         float w = r.x + 0.5f;
         Vec2 mid = e + Vec2{0, up ? -r.y * 0.45f : r.y * 0.25f};
         k.Line("eyeClosed", bone,
                SampleBezier2(e + Vec2{-w, 1.5f}, mid + Vec2{0, up ? -2.0f : 3.0f}, e + Vec2{w, 1.5f}, 8),
-               2.8f, kInk, ord);
+               2.8f, k.Ink(), ord);
     };
     switch (kind) {
         case EyeKind::Shiny:
             shiny(r);
             break;
         case EyeKind::Dot:
-            k.Ellipse("eye", bone, e, {3.0f * s, 4.2f * s}, kInk, ord);
+            k.Ellipse("eye", bone, e, {3.0f * s, 4.2f * s}, k.Ink(), ord);
             break;
         case EyeKind::Determined:
             shiny(r);
@@ -485,10 +222,10 @@ void BuildEye(Kit& k, int bone, Vec2 e, float s, EyeKind kind, Color iris, const
     }
 }
 
-void BuildFace(Kit& k, const Look& L) {
+void BuildFace(HunterKit& k, const Look& L) {
     k.Slot(hunter_art::kFace);
-    const FaceSpec& f = *L.face;
-    int head = k.B("head"), eyes = k.B("eyes"), mouth = k.B("mouth");
+    const FaceSettings& f = *L.face;
+    int head = k.B(hunter_bones::kHead), eyes = k.B(hunter_bones::kEyes), mouth = k.B(hunter_bones::kMouth);
     // The eye bone sits between the eyes; the far eye (toward -x) is a little smaller.
     BuildEye(k, eyes, {-13, 0}, 0.92f, f.eyes, f.iris, L, false);
     BuildEye(k, eyes, {12, 0}, 1.05f, f.eyes, f.iris, L, true);
@@ -523,8 +260,8 @@ void BuildFace(Kit& k, const Look& L) {
             break;
     }
     if (f.blush) {
-        k.Ellipse("blush", head, {-38, -21}, {5, 3}, kBlush, order::kFace - 0.05f);
-        k.Ellipse("blush", head, {2, -21}, {7.5f, 3.8f}, kBlush, order::kFace - 0.05f);
+        k.Ellipse("blush", head, {-38, -21}, {5, 3}, k.pal.blush, order::kFace - 0.05f);
+        k.Ellipse("blush", head, {2, -21}, {7.5f, 3.8f}, k.pal.blush, order::kFace - 0.05f);
     }
     if (f.freckles) {
         Color fc = L.skin.Shade(-0.4f).WithAlpha(0.75f);
@@ -555,8 +292,8 @@ void BuildFace(Kit& k, const Look& L) {
             break;
         }
         case BeardKind::Full: {
-            Part& b = k.Poly("beard", head, ClosedSpline(jaw(0), 2), L.hair, order::kBeard, kDetail);
-            Lit(b, L.hair, {-30, -20}, {10, 8}, 0.2f, -0.2f);
+            Part& b = k.Poly("beard", head, ClosedSpline(jaw(0), 2), L.hair, order::kBeard, k.detail);
+            k.Lit(b, L.hair, {-30, -20}, {10, 8}, 0.2f, -0.2f);
             k.Line("beardCurl", head, SampleBezier2({-30, 0}, {-24, 5}, {-17, 2}, 5), 2, L.hair.Shade(-0.35f),
                    order::kBeard + 0.01f);
             k.Line("beardCurl", head, SampleBezier2({-10, 1}, {-4, 5}, {2, -1}, 5), 2, L.hair.Shade(-0.35f),
@@ -564,25 +301,25 @@ void BuildFace(Kit& k, const Look& L) {
             for (float sx : {-1.0f, 1.0f}) {
                 Vec2 c{-18 + sx * 5.5f, -19};
                 Part& m =
-                    k.Ellipse("moustache", head, c, {6, 3}, L.hair, order::kMouth + 0.02f, kFine, sx * 18);
-                Lit(m, L.hair, c - Vec2{0, 3}, c + Vec2{0, 3}, 0.2f, -0.2f);
+                    k.Ellipse("moustache", head, c, {6, 3}, L.hair, order::kMouth + 0.02f, k.fine, sx * 18);
+                k.Lit(m, L.hair, c - Vec2{0, 3}, c + Vec2{0, 3}, 0.2f, -0.2f);
             }
             break;
         }
         case BeardKind::Moustache: {
             for (float sx : {-1.0f, 1.0f}) {
                 Vec2 c{-18 + sx * 5.5f, -19};
-                Part& m = k.Ellipse("moustache", head, c, {6.5f, 3.2f}, L.hair, order::kMouth + 0.02f, kFine,
+                Part& m = k.Ellipse("moustache", head, c, {6.5f, 3.2f}, L.hair, order::kMouth + 0.02f, k.fine,
                                     sx * 18);
-                Lit(m, L.hair, c - Vec2{0, 3}, c + Vec2{0, 3}, 0.2f, -0.2f);
+                k.Lit(m, L.hair, c - Vec2{0, 3}, c + Vec2{0, 3}, 0.2f, -0.2f);
             }
             break;
         }
         case BeardKind::Goatee: {
             Part& g =
                 k.Poly("goatee", head, ClosedSpline({{-24, -8}, {-12, -8}, {-14, 2}, {-19, 6}, {-23, 1}}, 3),
-                       L.hair, order::kBeard, kFine);
-            Lit(g, L.hair, {-22, -8}, {-16, 6}, 0.2f, -0.2f);
+                       L.hair, order::kBeard, k.fine);
+            k.Lit(g, L.hair, {-22, -8}, {-16, 6}, 0.2f, -0.2f);
             break;
         }
         case BeardKind::None:
@@ -591,35 +328,35 @@ void BuildFace(Kit& k, const Look& L) {
     float mo = order::kMouth;
     switch (f.mouth) {
         case MouthKind::Smile:
-            k.Line("mouth", mouth, SampleBezier2({-6, -1}, {0, 5}, {6, -2}, 8), 2.8f, kInk, mo);
+            k.Line("mouth", mouth, SampleBezier2({-6, -1}, {0, 5}, {6, -2}, 8), 2.8f, k.Ink(), mo);
             break;
         case MouthKind::Grin: {
             std::vector<Vec2> pts = SampleBezier2({-7, -2}, {0, -3}, {7, -3}, 4);
             Append(pts, SampleBezier2({7, -3}, {1, 11}, {-7, -2}, 8), true);
             pts.pop_back();
-            k.Poly("mouth", mouth, pts, kMouthDark, mo, kFine);
-            k.Ellipse("tongue", mouth, {0.5f, 3.2f}, {3.4f, 1.9f}, kTongue, mo + 0.01f);
+            k.Poly("mouth", mouth, pts, k.pal.mouthDark, mo, k.fine);
+            k.Ellipse("tongue", mouth, {0.5f, 3.2f}, {3.4f, 1.9f}, k.pal.tongue, mo + 0.01f);
             break;
         }
         case MouthKind::Flat:
-            k.Line("mouth", mouth, {{-5, 0}, {5, 0.6f}}, 2.8f, kInk, mo);
+            k.Line("mouth", mouth, {{-5, 0}, {5, 0.6f}}, 2.8f, k.Ink(), mo);
             break;
         case MouthKind::Smirk:
-            k.Line("mouth", mouth, SampleBezier2({-5, 0.5f}, {2, 1.5f}, {6, -3}, 8), 2.8f, kInk, mo);
+            k.Line("mouth", mouth, SampleBezier2({-5, 0.5f}, {2, 1.5f}, {6, -3}, 8), 2.8f, k.Ink(), mo);
             break;
         case MouthKind::Oh:
-            k.Ellipse("mouth", mouth, {0, 1}, {3, 3.8f}, kMouthDark, mo, kFine);
+            k.Ellipse("mouth", mouth, {0, 1}, {3, 3.8f}, k.pal.mouthDark, mo, k.fine);
             break;
         case MouthKind::Teeth: {
             std::vector<Vec2> pts = {{-7, -2.5f}, {7, -3}};
             Append(pts, SampleBezier2({7, -3}, {1, 9}, {-7, -2.5f}, 8), true);
             pts.pop_back();
-            k.Poly("mouth", mouth, pts, kWhite, mo, kFine);
-            k.Line("teeth", mouth, {{-6, 0.5f}, {6, 0}}, 1.4f, Color::RGB(0xc8b8b0), mo + 0.01f);
+            k.Poly("mouth", mouth, pts, k.White(), mo, k.fine);
+            k.Line("teeth", mouth, {{-6, 0.5f}, {6, 0}}, 1.4f, k.pal.teeth, mo + 0.01f);
             break;
         }
         case MouthKind::Frown:
-            k.Line("mouth", mouth, SampleBezier2({-5, 2}, {0, -3}, {5, 2}, 8), 2.8f, kInk, mo);
+            k.Line("mouth", mouth, SampleBezier2({-5, 2}, {0, -3}, {5, 2}, 8), 2.8f, k.Ink(), mo);
             break;
     }
 }
@@ -643,42 +380,42 @@ std::vector<Vec2> Hairline(const std::vector<Vec2>& fringe) {
     return pts;
 }
 
-void HairPiece(Kit& k, int bone, std::vector<Vec2> pts, Color c, float ord, const char* name = "hair") {
-    Part& h = k.Poly(name, bone, std::move(pts), c, ord, kBig - 0.5f);
-    Lit(h, c, kHeadC + Vec2{-30, -50}, kHeadC + Vec2{30, 30}, 0.22f, -0.22f);
+void HairPiece(HunterKit& k, int bone, std::vector<Vec2> pts, Color c, float ord, const char* name = "hair") {
+    Part& h = k.Poly(name, bone, std::move(pts), c, ord, k.big - 0.5f);
+    k.Lit(h, c, kHeadC + Vec2{-30, -50}, kHeadC + Vec2{30, 30}, 0.22f, -0.22f);
 }
 
-void HairStrands(Kit& k, int bone, const std::vector<std::vector<Vec2>>& strands, Color c, float ord) {
+void HairStrands(HunterKit& k, int bone, const std::vector<std::vector<Vec2>>& strands, Color c, float ord) {
     for (auto& s : strands) k.Line("hairStrand", bone, s, 2.2f, c.Shade(-0.3f), ord + 0.01f);
 }
 
-void HairShine(Kit& k, int bone, float ord) {
+void HairShine(HunterKit& k, int bone, float ord) {
     k.Line("hairShine", bone, SampleBezier2(HeadPt(218, 0.9f), HeadPt(235, 0.97f), HeadPt(252, 0.97f), 6),
-           3.2f, kWhite.WithAlpha(0.45f), ord + 0.02f);
+           3.2f, k.White().WithAlpha(0.45f), ord + 0.02f);
 }
 
-void BuildHair(Kit& k, const Look& L) {
+void BuildHair(HunterKit& k, const Look& L) {
     k.Slot(hunter_art::kHair);
     const bool helmet = L.p.helmet > 0;
     const Color c = L.hair;
     const Color cd = c.Shade(-0.18f);
-    int head = k.B("head"), tail = k.B("hairTail");
+    int head = k.B(hunter_bones::kHead), tail = k.B(hunter_bones::kHairTail);
     const float ord = order::kHair;
     const float back = order::kHairBack;
     // Under a helmet only what hangs below it shows, and a tuft by the ear keeps the colour.
     auto tuft = [&]() {
         k.Poly("hair", head, ClosedSpline({{10, -40}, {26, -38}, {30, -22}, {22, -14}, {14, -26}}, 3), c,
-               order::kHair, kDetail);
+               order::kHair, k.detail);
     };
     auto sideFringe = [&]() {
         return std::vector<Vec2>{{0, -56}, {-12, -52}, {-22, -58}, {-34, -53}, {-44, -50}};
     };
-    switch (L.hairSpec->style) {
+    switch (L.styling->style) {
         case HairStyle::Bald: {
             if (helmet) break;
             k.Shine(head, kHeadC + Vec2{-14, -30}, {12, 6}, order::kHead + 0.06f, 0.5f, -20);
             k.Poly("hair", head, ClosedSpline({{14, -46}, {30, -44}, {36, -28}, {26, -16}, {16, -30}}, 3), c,
-                   ord, kDetail);
+                   ord, k.detail);
             break;
         }
         case HairStyle::Buzz: {
@@ -687,8 +424,8 @@ void BuildHair(Kit& k, const Look& L) {
                 break;
             }
             std::vector<Vec2> line = Hairline({{-10, -60}, {-30, -62}, {-42, -56}});
-            Part& h = k.Poly("hair", head, HairCap(1.02f, 212, 388, line), c, ord, kDetail);
-            Lit(h, c, kHeadC + Vec2{-30, -50}, kHeadC + Vec2{30, 30}, 0.12f, -0.12f);
+            Part& h = k.Poly("hair", head, HairCap(1.02f, 212, 388, line), c, ord, k.detail);
+            k.Lit(h, c, kHeadC + Vec2{-30, -50}, kHeadC + Vec2{30, 30}, 0.12f, -0.12f);
             k.Line("hairShine", head, Arc(kHeadC, kHeadR * 0.9f, 226, 262, 8), 3,
                    c.Shade(0.35f).WithAlpha(0.6f), ord + 0.01f);
             break;
@@ -696,7 +433,7 @@ void BuildHair(Kit& k, const Look& L) {
         case HairStyle::Ponytail: {
             auto path = OpenSpline({{0, 0}, {14, 14}, {14, 40}, {4, 58}}, 4);
             HairPiece(k, tail, Tube(path, 22, 0), cd, back, "ponytail");
-            k.Ellipse("hairTie", tail, {3, 5}, {7, 5}, TierOf(L.p.armor).cloth, back + 0.01f, kFine, 40);
+            k.Ellipse("hairTie", tail, {3, 5}, {7, 5}, k.TierOf(L.p.armor).cloth, back + 0.01f, k.fine, 40);
             if (helmet) break;
             HairPiece(k, head, HairCap(1.07f, 196, 392, Hairline(sideFringe())), c, ord);
             HairStrands(k, head, {SampleBezier2({-4, -74}, {-18, -66}, {-24, -58}, 6)}, c, ord);
@@ -710,12 +447,12 @@ void BuildHair(Kit& k, const Look& L) {
             }
             HairPiece(k, head, HairCap(1.05f, 198, 392, Hairline({{-4, -60}, {-24, -62}, {-44, -52}})), c,
                       ord);
-            Part& bun = k.Ellipse("bun", head, {14, -84}, {16, 14}, c, ord - 0.01f, kBig - 0.5f);
-            Lit(bun, c, {4, -98}, {26, -70}, 0.25f, -0.2f);
+            Part& bun = k.Ellipse("bun", head, {14, -84}, {16, 14}, c, ord - 0.01f, k.big - 0.5f);
+            k.Lit(bun, c, {4, -98}, {26, -70}, 0.25f, -0.2f);
             k.Line("bunSwirl", head, SampleBezier2({6, -86}, {14, -94}, {22, -84}, 6), 2.2f, c.Shade(-0.3f),
                    ord);
-            k.Capsule("bunBand", head, {2, -74}, {24, -76}, 3.5f, 3.5f, TierOf(L.p.armor).cloth, ord + 0.01f,
-                      kFine);
+            k.Capsule("bunBand", head, {2, -74}, {24, -76}, 3.5f, 3.5f, k.TierOf(L.p.armor).cloth,
+                      ord + 0.01f, k.fine);
             HairShine(k, head, ord);
             break;
         }
@@ -766,7 +503,7 @@ void BuildHair(Kit& k, const Look& L) {
         }
         case HairStyle::Curly:
         case HairStyle::Afro: {
-            bool afro = L.hairSpec->style == HairStyle::Afro;
+            bool afro = L.styling->style == HairStyle::Afro;
             float s = afro ? 1.3f : 1.06f;
             std::vector<Vec2> bumps;
             int n = afro ? 11 : 10;
@@ -774,8 +511,8 @@ void BuildHair(Kit& k, const Look& L) {
             if (helmet) {
                 // Puffs below the rim at the back.
                 for (Vec2 at : {Vec2{26, -30}, Vec2{34, -18}, Vec2{20, -16}}) {
-                    Part& b = k.Ellipse("curl", head, at, {11, 10}, c, ord, kDetail);
-                    Lit(b, c, at - Vec2{6, 8}, at + Vec2{6, 8}, 0.22f, -0.2f);
+                    Part& b = k.Ellipse("curl", head, at, {11, 10}, c, ord, k.detail);
+                    k.Lit(b, c, at - Vec2{6, 8}, at + Vec2{6, 8}, 0.22f, -0.2f);
                 }
                 break;
             }
@@ -784,8 +521,8 @@ void BuildHair(Kit& k, const Look& L) {
                 Vec2 at = HeadPt(a, s * (afro ? 0.92f : 0.95f), s * (afro ? 1.02f : 0.95f));
                 if (afro) at.y -= 12;
                 float r = afro ? 20.0f : 13.0f;
-                Part& b = k.Ellipse("curl", head, at, {r, r * 0.92f}, c, ord - 0.005f, kDetail);
-                Lit(b, c, at - Vec2{r, r}, at + Vec2{r, r}, 0.22f, -0.2f);
+                Part& b = k.Ellipse("curl", head, at, {r, r * 0.92f}, c, ord - 0.005f, k.detail);
+                k.Lit(b, c, at - Vec2{r, r}, at + Vec2{r, r}, 0.22f, -0.2f);
             }
             // A solid heart under the curls so no skin shows between them.
             std::vector<Vec2> core =
@@ -821,10 +558,10 @@ void BuildHair(Kit& k, const Look& L) {
                 float ob = side == 0 ? ord + 0.03f : back;
                 for (int i = 0; i < 4; ++i) {
                     Vec2 at = root + Vec2{side == 0 ? 2.0f : 4.0f, 9.0f + i * 10.0f};
-                    k.Ellipse("braid", head, at, {7 - i * 0.6f, 6.5f}, i % 2 ? cd : c, ob, kDetail);
+                    k.Ellipse("braid", head, at, {7 - i * 0.6f, 6.5f}, i % 2 ? cd : c, ob, k.detail);
                 }
                 k.Ellipse("hairTie", head, root + Vec2{side == 0 ? 2.0f : 4.0f, 46}, {4, 3},
-                          TierOf(L.p.armor).cloth, ob + 0.01f, kFine);
+                          k.TierOf(L.p.armor).cloth, ob + 0.01f, k.fine);
             }
             if (helmet) break;
             std::vector<Vec2> line = Hairline({{-4, -60}, {-20, -56}, {-36, -58}, {-46, -48}});
@@ -852,7 +589,7 @@ void BuildHair(Kit& k, const Look& L) {
                 break;
             }
             // A cloth hood over the head and down to the shoulders, the face looking out.
-            Color hood = Mix(TierOf(L.p.armor).cloth, Color::RGB(0x4a5a3a), 0.45f);
+            Color hood = Mix(k.TierOf(L.p.armor).cloth, k.pal.hood, 0.45f);
             // Over the top and down the back to the shoulders, then back up around the face's
             // opening (bottom, back, top, front).
             const Vec2 oc{-20, -30}, orad{29, 31};
@@ -860,8 +597,8 @@ void BuildHair(Kit& k, const Look& L) {
             Append(outer, {{42, 4}, {16, 10}});
             std::vector<Vec2> opening = Arc(oc, orad, 80, -158, 22);
             Append(outer, opening);
-            Part& h = k.Poly("hood", head, outer, hood, order::kHelmet - 0.5f, kBig - 0.5f);
-            Lit(h, hood, kHeadC + Vec2{-30, -50}, kHeadC + Vec2{40, 40}, 0.2f, -0.25f);
+            Part& h = k.Poly("hood", head, outer, hood, order::kHelmet - 0.5f, k.big - 0.5f);
+            k.Lit(h, hood, kHeadC + Vec2{-30, -50}, kHeadC + Vec2{40, 40}, 0.2f, -0.25f);
             // The hem of the opening, and a lock of hair under it.
             k.Line("hoodRim", head, Arc(oc, orad * 0.97f, 80, -158, 22), 4, hood.Shade(-0.3f),
                    order::kHelmet - 0.45f);
@@ -911,7 +648,7 @@ void BuildHair(Kit& k, const Look& L) {
                                         root + Vec2{side == 0 ? 10.0f : -14.0f, 52}},
                                        4);
                 HairPiece(k, head, Tube(path, 20, 2), side == 0 ? c : cd, ob, "pigtail");
-                k.Ellipse("hairTie", head, root, {5, 5}, Color::RGB(0xff5a8a), ob + 0.01f, kFine);
+                k.Ellipse("hairTie", head, root, {5, 5}, k.pal.hairTie, ob + 0.01f, k.fine);
             }
             if (helmet) break;
             HairPiece(k, head,
@@ -967,12 +704,12 @@ void BuildHair(Kit& k, const Look& L) {
             HairPiece(k, head,
                       HairCap(1.08f, 196, 394, Hairline({{-6, -58}, {-22, -60}, {-36, -54}, {-46, -44}})), c,
                       ord);
-            Color band = Color::RGB(0xd8413a);
+            Color band = k.pal.headband;
             k.Line("headband", head, Arc(kHeadC, kHeadR * 1.09f, 206, 372, 16), 7, band.Shade(-0.5f),
                    ord + 0.02f);
             k.Line("headband", head, Arc(kHeadC, kHeadR * 1.09f, 206, 372, 16), 4.5f, band, ord + 0.03f);
             k.Poly("headbandKnot", head, {{40, -46}, {58, -40}, {54, -30}, {44, -40}, {52, -20}, {42, -22}},
-                   band, ord + 0.02f, kFine);
+                   band, ord + 0.02f, k.fine);
             break;
         }
     }
@@ -981,25 +718,25 @@ void BuildHair(Kit& k, const Look& L) {
 // ---------------------------------------------------------------------------------------------
 // Helmet: a cap over the skull leaving the face open; each tier adds its own pride.
 
-void BuildHelmet(Kit& k, const Look& L) {
+void BuildHelmet(HunterKit& k, const Look& L) {
     k.Slot(hunter_art::kHelmet);
     if (L.p.helmet <= 0) return;
     const int t = std::clamp(L.p.helmet - 1, 0, 6);
-    const Tier& T = TierOf(t);
-    int head = k.B("head");
+    const Tier& T = k.TierOf(t);
+    int head = k.B(hunter_bones::kHead);
     const float ord = order::kHelmet;
     Color base = t == 0 ? T.leather : T.metal;
     // The dome: over the top from the brow at the front to the nape, lower edge above the ear.
     std::vector<Vec2> dome = Arc(kHeadC, {kHeadR.x * 1.1f, kHeadR.y * 1.14f}, 203, 384, 24);
     std::vector<Vec2> rim = {{30, -24}, {16, -34}, {4, -50}, {-20, -56}, {-46, -56}};
     Append(dome, rim);
-    Part& d = k.Poly("helmet", head, dome, base, ord, kBig);
-    Metal(d, T, base, kHeadC + Vec2{-36, -50}, kHeadC + Vec2{30, 20});
+    Part& d = k.Poly("helmet", head, dome, base, ord, k.big);
+    k.Metal(d, T, base, kHeadC + Vec2{-36, -50}, kHeadC + Vec2{30, 20});
     // The brim band along the lower edge.
     std::vector<Vec2> band = {{36, -28}, {16, -36}, {4, -52}, {-20, -58}, {-50, -56}};
-    Color bandCol = T.goldTrim ? kGold : T.trim;
+    Color bandCol = T.goldTrim ? k.pal.gold : T.trim;
     if (t == 0) bandCol = T.leather.Shade(-0.25f);
-    k.Line("helmetBandRim", head, band, 9.5f, kInk, ord + 0.01f);
+    k.Line("helmetBandRim", head, band, 9.5f, k.Ink(), ord + 0.01f);
     k.Line("helmetBand", head, band, 6, bandCol, ord + 0.02f);
     if (!T.crystal && !T.glowing && t > 0)
         k.Shine(head, kHeadC + Vec2{-22, -34}, {12, 6}, ord + 0.03f, 0.55f, -30);
@@ -1010,8 +747,8 @@ void BuildHelmet(Kit& k, const Look& L) {
                    T.leather.Shade(-0.4f), ord + 0.01f);
             Part& flap =
                 k.Poly("helmetFlap", head, ClosedSpline({{10, -40}, {30, -38}, {32, -16}, {18, -14}}, 3),
-                       T.leather, ord + 0.04f, kDetail);
-            Lit(flap, T.leather, {10, -40}, {30, -14});
+                       T.leather, ord + 0.04f, k.detail);
+            k.Lit(flap, T.leather, {10, -40}, {30, -14});
             break;
         }
         case 1: {
@@ -1020,8 +757,8 @@ void BuildHelmet(Kit& k, const Look& L) {
                 k.Ellipse("rivet", head, Vec2::Lerp(band[1], band[4], i / 3.0f) + Vec2{0, 0.5f}, {1.7f, 1.7f},
                           T.metal.Shade(0.5f), ord + 0.03f);
             Part& knob =
-                k.Ellipse("helmetKnob", head, HeadPt(276, 1.18f), {7, 6}, T.metal, ord - 0.01f, kDetail);
-            Metal(knob, T, T.metal, HeadPt(276, 1.18f) - Vec2{5, 5}, HeadPt(276, 1.18f) + Vec2{5, 5});
+                k.Ellipse("helmetKnob", head, HeadPt(276, 1.18f), {7, 6}, T.metal, ord - 0.01f, k.detail);
+            k.Metal(knob, T, T.metal, HeadPt(276, 1.18f) - Vec2{5, 5}, HeadPt(276, 1.18f) + Vec2{5, 5});
             break;
         }
         case 2: {
@@ -1029,8 +766,8 @@ void BuildHelmet(Kit& k, const Look& L) {
             k.Line("helmetRidge", head, Arc(kHeadC, kHeadR * 1.05f, 222, 350, 12), 5, T.trim, ord + 0.02f);
             Part& g = k.Poly("helmetGuard", head,
                              ClosedSpline({{8, -46}, {34, -40}, {36, -14}, {20, -10}, {12, -28}}, 3), T.metal,
-                             ord + 0.04f, kDetail);
-            Metal(g, T, T.metal, {8, -46}, {30, -10});
+                             ord + 0.04f, k.detail);
+            k.Metal(g, T, T.metal, {8, -46}, {30, -10});
             break;
         }
         case 3:
@@ -1038,41 +775,42 @@ void BuildHelmet(Kit& k, const Look& L) {
             // Steel: cheek guard and a plume; gilded ones grow small wings instead.
             Part& g = k.Poly("helmetGuard", head,
                              ClosedSpline({{8, -46}, {34, -40}, {36, -12}, {20, -8}, {12, -28}}, 3), T.metal,
-                             ord + 0.04f, kDetail);
-            Metal(g, T, T.metal, {8, -46}, {30, -10});
+                             ord + 0.04f, k.detail);
+            k.Metal(g, T, T.metal, {8, -46}, {30, -10});
             if (t == 3) {
                 auto path =
                     OpenSpline({HeadPt(262, 1.16f), HeadPt(290, 1.4f), HeadPt(330, 1.42f), {54, -46}}, 4);
                 Part& plume =
-                    k.Poly("plume", head, Tube(path, 16, 4), T.cloth.Shade(0.1f), ord - 0.02f, kDetail);
-                Lit(plume, Color::RGB(0xd83a3a), HeadPt(280, 1.4f), {50, -40}, 0.25f, -0.25f);
+                    k.Poly("plume", head, Tube(path, 16, 4), T.cloth.Shade(0.1f), ord - 0.02f, k.detail);
+                k.Lit(plume, k.pal.plume, HeadPt(280, 1.4f), {50, -40}, 0.25f, -0.25f);
             } else {
-                k.Line("helmetRidge", head, Arc(kHeadC, kHeadR * 1.06f, 222, 350, 12), 5, kGold, ord + 0.02f);
+                k.Line("helmetRidge", head, Arc(kHeadC, kHeadR * 1.06f, 222, 350, 12), 5, k.pal.gold,
+                       ord + 0.02f);
                 for (int w = 0; w < 3; ++w) {
                     Vec2 at{16.0f + w * 4, -62.0f - w * 2};
                     Vec2 tip = at + Polar(-40.0f - w * 16, 26.0f - w * 3);
                     Part& f = k.Poly(
                         "helmetWing", head,
                         Tube(SampleBezier2(at, Vec2::Lerp(at, tip, 0.5f) + Vec2{-2, -4}, tip, 5), 9, 2),
-                        kWhite, ord + 0.05f - w * 0.001f, kFine);
-                    Lit(f, Color::RGB(0xf4f0ff), tip, at, 0.2f, -0.15f);
+                        k.White(), ord + 0.05f - w * 0.001f, k.fine);
+                    k.Lit(f, k.pal.feather, tip, at, 0.2f, -0.15f);
                 }
-                k.Ellipse("helmetGem", head, {-22, -58}, {4, 4}, Color::RGB(0xe83a5a), ord + 0.03f, kFine);
+                k.Ellipse("helmetGem", head, {-22, -58}, {4, 4}, k.pal.gem, ord + 0.03f, k.fine);
             }
             break;
         }
         case 5: {
             // Crystal: facets and a crown of shards.
             k.Poly("facet", head, {HeadPt(230, 1.1f), HeadPt(262, 1.14f), {-6, -62}, {-28, -58}},
-                   kWhite.WithAlpha(0.45f), ord + 0.01f);
+                   k.White().WithAlpha(0.45f), ord + 0.01f);
             k.Poly("facet", head, {HeadPt(300, 1.14f), HeadPt(340, 1.1f), {26, -38}, {6, -52}},
                    T.trim.WithAlpha(0.35f), ord + 0.01f);
             for (int i = 0; i < 3; ++i) {
                 float a = 240 + i * 32.0f;
                 Vec2 b0 = HeadPt(a - 9, 1.08f), b1 = HeadPt(a + 9, 1.08f),
                      tip = HeadPt(a, 1.5f + (i == 1 ? 0.12f : 0));
-                Part& s = k.Poly("crystalShard", head, {b0, tip, b1}, T.metal, ord - 0.01f, kDetail);
-                Metal(s, T, T.metal, tip, (b0 + b1) * 0.5f);
+                Part& s = k.Poly("crystalShard", head, {b0, tip, b1}, T.metal, ord - 0.01f, k.detail);
+                k.Metal(s, T, T.metal, tip, (b0 + b1) * 0.5f);
             }
             k.Glow("crystalGlow", head, HeadPt(272, 1.35f), {30, 22}, T.glow.WithAlpha(0.45f), ord - 0.02f);
             break;
@@ -1083,9 +821,9 @@ void BuildHelmet(Kit& k, const Look& L) {
                 Vec2 root = side == 0 ? HeadPt(238, 1.02f) : HeadPt(312, 1.02f);
                 Vec2 tip = root + (side == 0 ? Vec2{-22, -30} : Vec2{20, -32});
                 Vec2 ctl = root + (side == 0 ? Vec2{-24, -4} : Vec2{24, -6});
-                Part& h = k.Poly("horn", head, Tube(SampleBezier2(root, ctl, tip, 8), 14, 0),
-                                 Color::RGB(0xe8e0d0), side == 0 ? ord + 0.05f : ord - 0.02f, kDetail);
-                Lit(h, Color::RGB(0xe8e0d0), tip, root, 0.2f, -0.3f);
+                Part& h = k.Poly("horn", head, Tube(SampleBezier2(root, ctl, tip, 8), 14, 0), k.pal.horn,
+                                 side == 0 ? ord + 0.05f : ord - 0.02f, k.detail);
+                k.Lit(h, k.pal.horn, tip, root, 0.2f, -0.3f);
             }
             k.Line("rune", head, band, 2.4f, T.glow, ord + 0.03f).tintable = false;
             k.Glow("runeGlow", head, {-10, -56}, {34, 10}, T.glow.WithAlpha(0.5f), ord + 0.025f);
@@ -1102,44 +840,44 @@ void BuildHelmet(Kit& k, const Look& L) {
 // Armour: chest, belt, skirt, sleeves and trousers. Warriors wear plate, casters robes,
 // duelists and archers leather coats.
 
-void BuildArmor(Kit& k, const Look& L) {
+void BuildArmor(HunterKit& k, const Look& L) {
     k.Slot(hunter_art::kArmor);
     const int t = std::clamp(L.p.armor, 0, 6);
-    const Tier& T = TierOf(t);
-    int torso = k.B("torso"), hip = k.B("hip");
+    const Tier& T = k.TierOf(t);
+    int torso = k.B(hunter_bones::kTorso), hip = k.B(hunter_bones::kHip);
     const bool robe = L.job == Jobs::Elementalist;
     const bool light = L.job == Jobs::Duelist || L.job == Jobs::Archer;
     const bool plate = !robe && !light && t > 0;
     // Trousers (under everything).
-    Color trousers = robe ? T.cloth.Shade(-0.35f) : (t == 0 ? Color::RGB(0x6a4a34) : T.cloth.Shade(-0.45f));
+    Color trousers = robe ? T.cloth.Shade(-0.35f) : (t == 0 ? k.pal.trousers : T.cloth.Shade(-0.45f));
     for (int side = 0; side < 2; ++side) {
-        int leg = k.B(side == 0 ? "legFar" : "legNear");
+        int leg = k.B(side == 0 ? hunter_bones::kLegFar : hunter_bones::kLegNear);
         float ord = side == 0 ? order::kFarLeg : order::kNearLeg;
         Color c = side == 0 ? trousers.Shade(-0.2f) : trousers;
-        Part& p = k.Capsule("trousers", leg, {0, 0}, {0, 20}, 8.5f, 7.5f, c, ord, kDetail);
-        Lit(p, c, {-8, 0}, {8, 20});
+        Part& p = k.Capsule("trousers", leg, {0, 0}, {0, 20}, 8.5f, 7.5f, c, ord, k.detail);
+        k.Lit(p, c, {-8, 0}, {8, 20});
     }
     // Sleeves on the upper arms.
     Color sleeve = robe ? T.cloth : (light ? Mix(T.leather, T.cloth, 0.3f) : T.cloth.Shade(-0.1f));
     for (int side = 0; side < 2; ++side) {
-        int arm = k.B(side == 0 ? "armFar" : "armNear");
+        int arm = k.B(side == 0 ? hunter_bones::kArmFar : hunter_bones::kArmNear);
         float ord = side == 0 ? order::kFarSleeve : order::kNearSleeve;
         Color c = side == 0 ? sleeve.Shade(-0.18f) : sleeve;
-        Part& p = k.Capsule("sleeve", arm, {0, 0}, {0, 16}, 8.5f, 7.5f, c, ord, kDetail);
-        Lit(p, c, {-8, 0}, {8, 16});
+        Part& p = k.Capsule("sleeve", arm, {0, 0}, {0, 16}, 8.5f, 7.5f, c, ord, k.detail);
+        k.Lit(p, c, {-8, 0}, {8, 16});
     }
     // The chest: a rounded trapezoid from the hips to the shoulders.
     std::vector<Vec2> chest = ClosedSpline(
         {{-19, 2}, {-22, -16}, {-17, -40}, {-4, -47}, {12, -45}, {19, -30}, {21, -10}, {18, 3}}, 4);
     Color body = robe ? T.cloth : (plate ? T.metal : (light ? T.leather : T.leather));
-    Part& c = k.Poly("chest", torso, chest, body, order::kTorso, kBig);
+    Part& c = k.Poly("chest", torso, chest, body, order::kTorso, k.big);
     if (plate)
-        Metal(c, T, body, {-20, -46}, {20, 2});
+        k.Metal(c, T, body, {-20, -46}, {20, 2});
     else
-        Lit(c, body, {-20, -46}, {20, 2}, 0.22f, -0.25f);
+        k.Lit(c, body, {-20, -46}, {20, 2}, 0.22f, -0.25f);
     if (plate) {
         if (T.crystal) {
-            k.Poly("facet", torso, {{-18, -30}, {-4, -44}, {-2, -20}, {-16, -8}}, kWhite.WithAlpha(0.5f),
+            k.Poly("facet", torso, {{-18, -30}, {-4, -44}, {-2, -20}, {-16, -8}}, k.White().WithAlpha(0.5f),
                    order::kTorsoDetail);
             k.Poly("facet", torso, {{2, -20}, {12, -40}, {18, -22}, {12, -4}}, T.trim.WithAlpha(0.35f),
                    order::kTorsoDetail);
@@ -1162,22 +900,21 @@ void BuildArmor(Kit& k, const Look& L) {
                               order::kTorsoDetail, 1.5f);
         }
         if (T.goldTrim) {
-            k.Line("trim", torso, {{-17, -40}, {-4, -47}, {12, -45}}, 3.5f, kGold,
+            k.Line("trim", torso, {{-17, -40}, {-4, -47}, {12, -45}}, 3.5f, k.pal.gold,
                    order::kTorsoDetail + 0.02f);
-            Part& e =
-                k.Ellipse("emblem", torso, {-6, -24}, {7, 7}, kGold, order::kTorsoDetail + 0.02f, kFine);
-            Lit(e, kGold, {-10, -30}, {-2, -18}, 0.35f, -0.25f);
-            k.Ellipse("emblemGem", torso, {-6, -24}, {3, 3}, Color::RGB(0xe83a5a),
-                      order::kTorsoDetail + 0.03f);
+            Part& e = k.Ellipse("emblem", torso, {-6, -24}, {7, 7}, k.pal.gold, order::kTorsoDetail + 0.02f,
+                                k.fine);
+            k.Lit(e, k.pal.gold, {-10, -30}, {-2, -18}, 0.35f, -0.25f);
+            k.Ellipse("emblemGem", torso, {-6, -24}, {3, 3}, k.pal.gem, order::kTorsoDetail + 0.03f);
         }
     } else if (robe) {
         // Robe: a trimmed opening down the front and a collar.
-        Color trim = T.goldTrim ? kGold : (t == 0 ? T.cloth.Shade(0.35f) : T.trim);
+        Color trim = T.goldTrim ? k.pal.gold : (t == 0 ? T.cloth.Shade(0.35f) : T.trim);
         k.Line("robeTrim", torso, {{-8, -46}, {-12, -24}, {-10, 2}}, 4, trim, order::kTorsoDetail);
         k.Poly("collar", torso, ClosedSpline({{-16, -42}, {-4, -50}, {14, -46}, {6, -40}, {-6, -38}}, 3),
-               trim, order::kTorsoDetail + 0.01f, kFine);
+               trim, order::kTorsoDetail + 0.01f, k.fine);
         if (t >= 5) {
-            Color rune = t == 5 ? Color::RGB(0x7ae0ff) : T.glow;
+            Color rune = t == 5 ? k.pal.rune : T.glow;
             for (Vec2 at : {Vec2{4, -30}, Vec2{8, -16}}) {
                 k.Poly("robeRune", torso,
                        {at + Vec2{0, -4}, at + Vec2{3, 0}, at + Vec2{0, 4}, at + Vec2{-3, 0}}, rune,
@@ -1189,7 +926,7 @@ void BuildArmor(Kit& k, const Look& L) {
         // Leather: a coat with a sash across it (duelists, archers) or a stitched vest (warriors).
         if (light) {
             k.Poly("sash", torso, {{-20, -38}, {-14, -42}, {20, -6}, {16, 0}}, T.cloth, order::kTorsoDetail,
-                   kFine);
+                   k.fine);
             k.Line("coatEdge", torso, {{-2, -46}, {-6, -24}, {-4, 2}}, 2.4f, T.leather.Shade(-0.35f),
                    order::kTorsoDetail + 0.01f);
         } else {
@@ -1200,23 +937,23 @@ void BuildArmor(Kit& k, const Look& L) {
                        order::kTorsoDetail + 0.01f);
         }
         if (t >= 1) {
-            Color trim = T.goldTrim ? kGold : (T.glowing ? T.glow : T.trim);
+            Color trim = T.goldTrim ? k.pal.gold : (T.glowing ? T.glow : T.trim);
             k.Line("trim", torso, {{-17, -40}, {-4, -47}, {12, -45}}, 3.2f, trim,
                    order::kTorsoDetail + 0.02f);
         }
     }
     // The belt with its buckle.
     Color belt = T.leather.Shade(-0.25f);
-    k.Poly("belt", hip, {{-23, -6}, {22, -5}, {22, 2}, {-23, 1}}, belt, order::kBelt, kDetail);
-    Color buckle = T.goldTrim || t == 0 ? kGold : (T.glowing ? T.glow : T.metal.Shade(0.2f));
-    k.Poly("buckle", hip, {{-16, -7}, {-7, -7}, {-7, 3}, {-16, 3}}, buckle, order::kBelt + 0.01f, kFine);
+    k.Poly("belt", hip, {{-23, -6}, {22, -5}, {22, 2}, {-23, 1}}, belt, order::kBelt, k.detail);
+    Color buckle = T.goldTrim || t == 0 ? k.pal.gold : (T.glowing ? T.glow : T.metal.Shade(0.2f));
+    k.Poly("buckle", hip, {{-16, -7}, {-7, -7}, {-7, 3}, {-16, 3}}, buckle, order::kBelt + 0.01f, k.fine);
     // Below the belt: a long robe, plate tassets or a leather skirt.
     if (robe) {
         std::vector<Vec2> skirt = ClosedSpline(
             {{-21, 0}, {20, 0}, {24, 14}, {28, 30}, {10, 33}, {-8, 33}, {-28, 30}, {-25, 14}}, 3);
-        Part& s = k.Poly("robeSkirt", hip, skirt, T.cloth.Shade(-0.05f), order::kSkirt, kBig);
-        Lit(s, T.cloth, {-24, 0}, {24, 32}, 0.15f, -0.3f);
-        Color trim = T.goldTrim ? kGold : (t == 0 ? T.cloth.Shade(0.35f) : T.trim);
+        Part& s = k.Poly("robeSkirt", hip, skirt, T.cloth.Shade(-0.05f), order::kSkirt, k.big);
+        k.Lit(s, T.cloth, {-24, 0}, {24, 32}, 0.15f, -0.3f);
+        Color trim = T.goldTrim ? k.pal.gold : (t == 0 ? T.cloth.Shade(0.35f) : T.trim);
         k.Line("robeHem", hip, {{-26, 28}, {-8, 30}, {10, 30}, {26, 27}}, 3.5f, trim, order::kSkirt + 0.01f);
         k.Line("robeFold", hip, {{-10, 4}, {-12, 28}}, 2, T.cloth.Shade(-0.35f), order::kSkirt + 0.01f);
     } else {
@@ -1225,33 +962,35 @@ void BuildArmor(Kit& k, const Look& L) {
             Color sc = plate ? T.metal : (light ? T.leather.Shade(-0.1f) : T.cloth);
             Part& f =
                 k.Poly("tasset", hip, {{x0, 0}, {x1, 0}, {x1 - 1, 11 + (i == 1 ? 1.0f : 0.0f)}, {x0 + 1, 11}},
-                       sc, order::kSkirt + i * 0.001f, kDetail);
+                       sc, order::kSkirt + i * 0.001f, k.detail);
             if (plate)
-                Metal(f, T, sc, {x0, 0}, {x1, 11});
+                k.Metal(f, T, sc, {x0, 0}, {x1, 11});
             else
-                Lit(f, sc, {x0, 0}, {x1, 11}, 0.2f, -0.2f);
+                k.Lit(f, sc, {x0, 0}, {x1, 11}, 0.2f, -0.2f);
         }
         if (light)
             // A coat tail flaring behind.
             k.Poly("coatTail", hip, ClosedSpline({{8, -2}, {24, 2}, {32, 20}, {18, 16}}, 3),
-                   T.leather.Shade(-0.15f), order::kSkirt - 0.05f, kDetail);
+                   T.leather.Shade(-0.15f), order::kSkirt - 0.05f, k.detail);
     }
     // Obsidian armour hums with light around the whole figure.
-    if (T.glowing) k.Glow("aura", k.B("fx"), {0, -90}, {78, 100}, T.glow.WithAlpha(0.28f), order::kAura);
-    if (T.crystal) k.Glow("aura", k.B("fx"), {0, -90}, {70, 92}, T.glow.WithAlpha(0.22f), order::kAura);
+    if (T.glowing)
+        k.Glow("aura", k.B(hunter_bones::kFx), {0, -90}, {78, 100}, T.glow.WithAlpha(0.28f), order::kAura);
+    if (T.crystal)
+        k.Glow("aura", k.B(hunter_bones::kFx), {0, -90}, {70, 92}, T.glow.WithAlpha(0.22f), order::kAura);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Shoulders, forearms and hands, boots.
 
-void BuildShoulders(Kit& k, const Look& L) {
+void BuildShoulders(HunterKit& k, const Look& L) {
     k.Slot(hunter_art::kShoulder);
     const int t = std::clamp(L.p.shoulder, 0, 6);
-    const Tier& T = TierOf(t);
+    const Tier& T = k.TierOf(t);
     const bool small = L.job != Jobs::Warrior;
     float s = small ? 0.82f : 1.0f + 0.05f * t;
     for (int side = 0; side < 2; ++side) {
-        int arm = k.B(side == 0 ? "armFar" : "armNear");
+        int arm = k.B(side == 0 ? hunter_bones::kArmFar : hunter_bones::kArmNear);
         float ord = side == 0 ? order::kFarShoulder : order::kNearShoulder;
         Color base = t == 0 ? T.leather : (small && t < 5 ? T.cloth.Shade(0.05f) : T.metal);
         if (side == 0) base = base.Shade(-0.15f);
@@ -1262,12 +1001,12 @@ void BuildShoulders(Kit& k, const Look& L) {
                                               {13 * s, 6 * s},
                                               {0, 9 * s}},
                                              3);
-        Part& p = k.Poly("pauldron", arm, pad, base, ord, kDetail);
+        Part& p = k.Poly("pauldron", arm, pad, base, ord, k.detail);
         if (t == 0 || (small && t < 5))
-            Lit(p, base, {-10 * s, -10 * s}, {10 * s, 8 * s}, 0.22f, -0.25f);
+            k.Lit(p, base, {-10 * s, -10 * s}, {10 * s, 8 * s}, 0.22f, -0.25f);
         else
-            Metal(p, T, base, {-10 * s, -10 * s}, {10 * s, 8 * s});
-        Color rim = T.goldTrim ? kGold : (T.glowing ? T.glow : T.trim);
+            k.Metal(p, T, base, {-10 * s, -10 * s}, {10 * s, 8 * s});
+        Color rim = T.goldTrim ? k.pal.gold : (T.glowing ? T.glow : T.trim);
         if (t >= 1) {
             Part& r =
                 k.Line("pauldronRim", arm, SampleBezier2({-12 * s, 5 * s}, {0, 12 * s}, {12 * s, 5 * s}, 6),
@@ -1278,16 +1017,16 @@ void BuildShoulders(Kit& k, const Look& L) {
             // Layered plates on the better ones.
             Part& l = k.Poly("pauldronLayer", arm,
                              ClosedSpline({{-11 * s, 12 * s}, {0, 8 * s}, {11 * s, 12 * s}, {0, 17 * s}}, 3),
-                             base, ord - 0.005f, kFine);
-            Metal(l, T, base, {-10 * s, 8 * s}, {10 * s, 17 * s});
+                             base, ord - 0.005f, k.fine);
+            k.Metal(l, T, base, {-10 * s, 8 * s}, {10 * s, 17 * s});
         }
         if (t >= 5 && !small) {
             for (int i = -1; i <= 1; ++i) {
                 Vec2 b0{i * 7.0f * s - 3, -8 * s}, b1{i * 7.0f * s + 3, -8 * s};
                 Vec2 tip{i * 9.0f * s, -20 * s - (i == 0 ? 4.0f : 0.0f)};
                 Part& sp = k.Poly("pauldronSpike", arm, {b0, tip, b1},
-                                  T.crystal ? T.metal : T.trim.Shade(-0.6f), ord - 0.01f, kFine);
-                if (T.crystal) Metal(sp, T, T.metal, tip, b0);
+                                  T.crystal ? T.metal : T.trim.Shade(-0.6f), ord - 0.01f, k.fine);
+                if (T.crystal) k.Metal(sp, T, T.metal, tip, b0);
             }
         }
         if (t >= 1 && t <= 4 && side == 1)
@@ -1295,76 +1034,77 @@ void BuildShoulders(Kit& k, const Look& L) {
     }
 }
 
-void BuildArms(Kit& k, const Look& L) {
+void BuildArms(HunterKit& k, const Look& L) {
     k.Slot(hunter_art::kArm);
     const int t = std::clamp(L.p.arm, 0, 6);
-    const Tier& T = TierOf(t);
+    const Tier& T = k.TierOf(t);
     const bool robe = L.job == Jobs::Elementalist;
     const bool gauntlet = !robe && t >= 2;
     for (int side = 0; side < 2; ++side) {
         bool far = side == 0;
-        int fore = k.B(far ? "forearmFar" : "forearmNear");
-        int hand = k.B(far ? "handFar" : "handNear");
+        int fore = k.B(far ? hunter_bones::kForearmFar : hunter_bones::kForearmNear);
+        int hand = k.B(far ? hunter_bones::kHandFar : hunter_bones::kHandNear);
         float ordArm = far ? order::kFarArm : order::kNearArm;
         float ordHand = far ? order::kFarHand : order::kNearHand;
-        Color bracer = robe ? TierOf(L.p.armor).cloth : (t == 0 ? T.leather : T.metal);
+        Color bracer = robe ? k.TierOf(L.p.armor).cloth : (t == 0 ? T.leather : T.metal);
         if (far) bracer = bracer.Shade(-0.15f);
-        Part& f = k.Capsule("forearm", fore, {0, 0}, {0, 13}, 7.5f, 7, bracer, ordArm, kDetail);
+        Part& f = k.Capsule("forearm", fore, {0, 0}, {0, 13}, 7.5f, 7, bracer, ordArm, k.detail);
         if (robe || t == 0)
-            Lit(f, bracer, {-7, 0}, {7, 13}, 0.2f, -0.25f);
+            k.Lit(f, bracer, {-7, 0}, {7, 13}, 0.2f, -0.25f);
         else
-            Metal(f, T, bracer, {-7, 0}, {7, 13});
+            k.Metal(f, T, bracer, {-7, 0}, {7, 13});
         // The cuff.
-        Color cuff = robe ? (T.goldTrim ? kGold : TierOf(L.p.armor).trim)
-                          : (T.goldTrim ? kGold : (t == 0 ? T.leather.Shade(-0.3f) : T.trim));
-        Part& cf = k.Capsule("cuff", fore, {-7, 12}, {7, 12}, 3, 3, cuff, ordArm + 0.01f, kFine);
+        Color cuff = robe ? (T.goldTrim ? k.pal.gold : k.TierOf(L.p.armor).trim)
+                          : (T.goldTrim ? k.pal.gold : (t == 0 ? T.leather.Shade(-0.3f) : T.trim));
+        Part& cf = k.Capsule("cuff", fore, {-7, 12}, {7, 12}, 3, 3, cuff, ordArm + 0.01f, k.fine);
         if (T.glowing && !robe) {
             cf.fill = T.glow;
             cf.tintable = false;
         }
         // The hand: bare, or in a gauntlet.
         Color hc = gauntlet ? (far ? T.metal.Shade(-0.15f) : T.metal) : (far ? L.skinDark : L.skin);
-        Part& h = k.Ellipse("hand", hand, {0, 2}, {7.5f, 7.5f}, hc, ordHand, kDetail);
+        Part& h = k.Ellipse("hand", hand, {0, 2}, {7.5f, 7.5f}, hc, ordHand, k.detail);
         if (gauntlet)
-            Metal(h, T, hc, {-6, -4}, {6, 8});
+            k.Metal(h, T, hc, {-6, -4}, {6, 8});
         else
-            Lit(h, hc, {-6, -4}, {6, 8}, 0.15f, -0.15f);
+            k.Lit(h, hc, {-6, -4}, {6, 8}, 0.15f, -0.15f);
         if (gauntlet && T.glowing)
             k.Glow("knuckleGlow", hand, {0, 3}, {9, 9}, T.glow.WithAlpha(0.5f), ordHand + 0.01f);
         if (t == 1 && !robe) k.Line("strap", fore, {{-7, 5}, {7, 7}}, 2, T.leather, ordArm + 0.01f);
     }
 }
 
-void BuildFeet(Kit& k, const Look& L) {
+void BuildFeet(HunterKit& k, const Look& L) {
     k.Slot(hunter_art::kFeet);
     const int t = std::clamp(L.p.feet, 0, 6);
-    const Tier& T = TierOf(t);
+    const Tier& T = k.TierOf(t);
     for (int side = 0; side < 2; ++side) {
         bool far = side == 0;
-        int foot = k.B(far ? "footFar" : "footNear");
-        int leg = k.B(far ? "legFar" : "legNear");
+        int foot = k.B(far ? hunter_bones::kFootFar : hunter_bones::kFootNear);
+        int leg = k.B(far ? hunter_bones::kLegFar : hunter_bones::kLegNear);
         float ord = far ? order::kFarBoot : order::kNearBoot;
         Color base = t == 0 ? T.leather.Shade(-0.15f) : (t == 1 ? T.leather : T.metal);
         if (far) base = base.Shade(-0.2f);
         // The boot points forward (-x); its sole sits on the ground.
         std::vector<Vec2> boot =
             ClosedSpline({{-16, 4}, {-15, -3}, {-7, -7}, {-7, -16}, {7, -16}, {8, -4}, {9, 4}}, 3);
-        Part& b = k.Poly("boot", foot, boot, base, ord, kDetail);
+        Part& b = k.Poly("boot", foot, boot, base, ord, k.detail);
         if (t >= 2)
-            Metal(b, T, base, {-12, -16}, {8, 4});
+            k.Metal(b, T, base, {-12, -16}, {8, 4});
         else
-            Lit(b, base, {-12, -16}, {8, 4}, 0.2f, -0.25f);
+            k.Lit(b, base, {-12, -16}, {8, 4}, 0.2f, -0.25f);
         k.Poly("sole", foot, {{-17, 2}, {10, 2}, {10, 6}, {-16, 6}},
-               T.glowing ? T.glow.Shade(-0.3f) : kInk.Shade(0.2f), ord + 0.01f);
-        Color cuff = T.goldTrim ? kGold : (T.glowing ? T.glow : (t == 0 ? T.leather.Shade(-0.35f) : T.trim));
-        Part& c = k.Capsule("bootCuff", foot, {-9, -15}, {9, -15}, 3.2f, 3.2f, cuff, ord + 0.02f, kFine);
+               T.glowing ? T.glow.Shade(-0.3f) : k.Ink().Shade(0.2f), ord + 0.01f);
+        Color cuff =
+            T.goldTrim ? k.pal.gold : (T.glowing ? T.glow : (t == 0 ? T.leather.Shade(-0.35f) : T.trim));
+        Part& c = k.Capsule("bootCuff", foot, {-9, -15}, {9, -15}, 3.2f, 3.2f, cuff, ord + 0.02f, k.fine);
         if (T.glowing) c.tintable = false;
         if (t >= 2) {
             // Greaves over the shins.
             Part& g =
                 k.Capsule("greave", leg, {0, 10}, {0, 22}, 7.5f, 7, far ? T.metal.Shade(-0.2f) : T.metal,
-                          far ? order::kFarLeg + 0.01f : order::kNearLeg + 0.01f, kFine);
-            Metal(g, T, T.metal, {-6, 10}, {6, 22});
+                          far ? order::kFarLeg + 0.01f : order::kNearLeg + 0.01f, k.fine);
+            k.Metal(g, T, T.metal, {-6, 10}, {6, 22});
         }
         if (T.crystal && !far) k.Shine(foot, {-8, -8}, {4, 2.5f}, ord + 0.03f, 0.7f, -20);
     }
@@ -1375,13 +1115,13 @@ void BuildFeet(Kit& k, const Look& L) {
 // the grip at the origin; the rig's pose turns it.
 
 // A sword, knife or club of a tier: grip, guard and blade, `len` long from the guard.
-void Blade(Kit& k, int bone, int t, float len, float w, float ord) {
-    const Tier& T = TierOf(t);
+void Blade(HunterKit& k, int bone, int t, float len, float w, float ord) {
+    const Tier& T = k.TierOf(t);
     const float g = -8;  // the guard
-    Color grip = t == 0 ? Color::RGB(0xd8c09a) : T.leather;
-    k.Capsule("grip", bone, {0, 9}, {0, g}, 3, 3, grip, ord - 0.02f, kFine);
-    Color pommel = T.goldTrim ? kGold : (t == 0 ? T.metal.Shade(-0.2f) : T.trim);
-    Part& pm = k.Ellipse("pommel", bone, {0, 11}, {4, 4}, pommel, ord - 0.015f, kFine);
+    Color grip = t == 0 ? k.pal.grip : T.leather;
+    k.Capsule("grip", bone, {0, 9}, {0, g}, 3, 3, grip, ord - 0.02f, k.fine);
+    Color pommel = T.goldTrim ? k.pal.gold : (t == 0 ? T.metal.Shade(-0.2f) : T.trim);
+    Part& pm = k.Ellipse("pommel", bone, {0, 11}, {4, 4}, pommel, ord - 0.015f, k.fine);
     if (T.glowing) {
         pm.fill = T.glow;
         pm.tintable = false;
@@ -1429,8 +1169,8 @@ void Blade(Kit& k, int bone, int t, float len, float w, float ord) {
                      {w * 0.5f, g}};
             break;
     }
-    Part& b = k.Poly("blade", bone, blade, T.metal, ord, kDetail);
-    Metal(b, T, T.metal, {-w, g - len}, {w, g});
+    Part& b = k.Poly("blade", bone, blade, T.metal, ord, k.detail);
+    k.Metal(b, T, T.metal, {-w, g - len}, {w, g});
     if (t == 0) {
         k.Line("grain", bone, {{-w * 0.1f, g - 4}, {w * 0.05f, g - len * 0.7f}}, 1.6f, T.metal.Shade(-0.3f),
                ord + 0.01f);
@@ -1449,27 +1189,27 @@ void Blade(Kit& k, int bone, int t, float len, float w, float ord) {
         k.Line("fuller", bone, {{0, g - 3}, {0, g - len * 0.72f}}, std::max(1.6f, w * 0.18f),
                T.metal.Shade(-0.28f), ord + 0.01f);
         k.Line("edgeShine", bone, {{-w * 0.3f, g - 3}, {-w * 0.3f, g - len * 0.7f}}, 1.6f,
-               kWhite.WithAlpha(0.7f), ord + 0.01f);
+               k.White().WithAlpha(0.7f), ord + 0.01f);
     }
     // The guard grows with the tier.
-    Color guard = T.goldTrim ? kGold : (t == 0 ? T.metal.Shade(-0.25f) : T.trim);
+    Color guard = T.goldTrim ? k.pal.gold : (t == 0 ? T.metal.Shade(-0.25f) : T.trim);
     float gw = w * 0.6f + 3 + t * 0.9f;
-    Part& gd = k.Capsule("guard", bone, {-gw, g}, {gw, g}, 3.2f, 3.2f, guard, ord + 0.02f, kFine);
+    Part& gd = k.Capsule("guard", bone, {-gw, g}, {gw, g}, 3.2f, 3.2f, guard, ord + 0.02f, k.fine);
     if (T.glowing) {
         gd.fill = T.glow.Shade(-0.35f);
     }
     if (t >= 3 && t != 5) {
         for (float sx : {-1.0f, 1.0f})
-            k.Ellipse("guardEnd", bone, {sx * gw, g - 2.5f}, {3, 3}, guard, ord + 0.021f, kFine);
+            k.Ellipse("guardEnd", bone, {sx * gw, g - 2.5f}, {3, 3}, guard, ord + 0.021f, k.fine);
     }
-    if (t == 4) k.Ellipse("guardGem", bone, {0, g}, {3, 3}, Color::RGB(0xe83a5a), ord + 0.03f, 1.5f);
+    if (t == 4) k.Ellipse("guardGem", bone, {0, g}, {3, 3}, k.pal.gem, ord + 0.03f, 1.5f);
 }
 
-void BuildMelee(Kit& k, const Look& L) {
+void BuildMelee(HunterKit& k, const Look& L) {
     k.Slot(hunter_art::kMelee);
     if (L.job != Jobs::Warrior && L.job != Jobs::Duelist) return;
     const int t = std::clamp(L.p.melee, 0, 6);
-    int bone = k.B("weaponFar");
+    int bone = k.B(hunter_bones::kWeaponFar);
     if (L.job == Jobs::Duelist)
         Blade(k, bone, t, 36 + 3.0f * t, 10, order::kFarWeapon);
     else if (L.style == WeaponStyle::WarriorNoShield)
@@ -1478,19 +1218,19 @@ void BuildMelee(Kit& k, const Look& L) {
         Blade(k, bone, t, 48 + 4.0f * t, 10 + 0.5f * t, order::kFarWeapon);
 }
 
-void BuildOffhand(Kit& k, const Look& L) {
+void BuildOffhand(HunterKit& k, const Look& L) {
     k.Slot(hunter_art::kOffhand);
     if (L.job != Jobs::Duelist) return;
     const int t = std::clamp(L.p.duelistOffhand, 0, 6);
-    Blade(k, k.B("weaponNear"), t, 25 + 2.0f * t, 8.5f, order::kNearHeld);
+    Blade(k, k.B(hunter_bones::kWeaponNear), t, 25 + 2.0f * t, 8.5f, order::kNearHeld);
 }
 
-void BuildShield(Kit& k, const Look& L) {
+void BuildShield(HunterKit& k, const Look& L) {
     k.Slot(hunter_art::kShield);
     if (L.job != Jobs::Warrior || L.p.shield <= 0) return;
     const int t = std::clamp(L.p.shield - 1, 0, 6);
-    const Tier& T = TierOf(t);
-    int bone = k.B("weaponNear");
+    const Tier& T = k.TierOf(t);
+    int bone = k.B(hunter_bones::kWeaponNear);
     const float ord = order::kShield;
     Vec2 c{-2, -2};
     const Color face = T.metal;
@@ -1521,22 +1261,22 @@ void BuildShield(Kit& k, const Look& L) {
             break;
         }
     }
-    Part& s = k.Poly("shield", bone, outline, face, ord, kBig);
-    Metal(s, T, face, c + Vec2{-20, -24}, c + Vec2{20, 28});
-    Color rim = T.goldTrim ? kGold : (t == 0 ? T.metal.Shade(-0.35f) : T.trim);
+    Part& s = k.Poly("shield", bone, outline, face, ord, k.big);
+    k.Metal(s, T, face, c + Vec2{-20, -24}, c + Vec2{20, 28});
+    Color rim = T.goldTrim ? k.pal.gold : (t == 0 ? T.metal.Shade(-0.35f) : T.trim);
     switch (t) {
         case 0: {
             for (float x : {-9.0f, 4.0f})
                 k.Line("plank", bone, {c + Vec2{x, -22}, c + Vec2{x, 22}}, 2, T.metal.Shade(-0.3f),
                        ord + 0.01f);
             k.Line("shieldRim", bone, Arc(c, {19, 21}, 0, 360, 32), 3.5f, rim, ord + 0.02f, true);
-            k.Ellipse("boss", bone, c, {5, 5}, T.metal.Shade(-0.4f), ord + 0.03f, kFine);
+            k.Ellipse("boss", bone, c, {5, 5}, T.metal.Shade(-0.4f), ord + 0.03f, k.fine);
             break;
         }
         case 1: {
             k.Line("shieldRim", bone, Arc(c, {18.5f, 20.5f}, 0, 360, 32), 4, rim, ord + 0.02f, true);
-            Part& b = k.Ellipse("boss", bone, c, {7, 7}, T.metal, ord + 0.03f, kDetail);
-            Metal(b, T, T.metal, c - Vec2{6, 6}, c + Vec2{6, 6});
+            Part& b = k.Ellipse("boss", bone, c, {7, 7}, T.metal, ord + 0.03f, k.detail);
+            k.Metal(b, T, T.metal, c - Vec2{6, 6}, c + Vec2{6, 6});
             for (int i = 0; i < 6; ++i)
                 k.Ellipse("rivet", bone, c + Polar(i * 60.0f, 14), {1.6f, 1.6f}, T.metal.Shade(0.5f),
                           ord + 0.03f);
@@ -1560,16 +1300,17 @@ void BuildShield(Kit& k, const Look& L) {
                        ClosedSpline({c + Vec2{-18, -18}, c + Vec2{0, -25}, c + Vec2{18, -18},
                                      c + Vec2{14.5f, 9}, c + Vec2{0, 30}, c + Vec2{-14.5f, 9}},
                                     4),
-                       3.2f, kGold, ord + 0.02f, true);
+                       3.2f, k.pal.gold, ord + 0.02f, true);
                 for (int i = 0; i < 8; ++i) {
                     Vec2 d = Polar(i * 45.0f, 1);
                     k.Poly("sunRay", bone,
                            {c + Vec2{0, -12} + d * 5 + Vec2{-d.y, d.x} * 2, c + Vec2{0, -12} + d * 10,
                             c + Vec2{0, -12} + d * 5 - Vec2{-d.y, d.x} * 2},
-                           kGold, ord + 0.03f);
+                           k.pal.gold, ord + 0.03f);
                 }
-                Part& sun = k.Ellipse("sun", bone, c + Vec2{0, -12}, {5, 5}, kGold, ord + 0.035f, kFine);
-                Lit(sun, kGold, c + Vec2{-4, -16}, c + Vec2{4, -8}, 0.35f, -0.2f);
+                Part& sun =
+                    k.Ellipse("sun", bone, c + Vec2{0, -12}, {5, 5}, k.pal.gold, ord + 0.035f, k.fine);
+                k.Lit(sun, k.pal.gold, c + Vec2{-4, -16}, c + Vec2{4, -8}, 0.35f, -0.2f);
             } else {
                 k.Shine(bone, c + Vec2{-11, -14}, {4, 7}, ord + 0.02f, 0.55f, 10);
             }
@@ -1578,13 +1319,13 @@ void BuildShield(Kit& k, const Look& L) {
         case 5: {
             for (int i = 0; i < 6; i += 2) {
                 Vec2 a = c + Polar(-90 + 60.0f * i, 26), b = c + Polar(-30 + 60.0f * i, 26);
-                k.Poly("facet", bone, {c, a, b}, i == 0 ? kWhite.WithAlpha(0.5f) : T.trim.WithAlpha(0.3f),
+                k.Poly("facet", bone, {c, a, b}, i == 0 ? k.White().WithAlpha(0.5f) : T.trim.WithAlpha(0.3f),
                        ord + 0.01f);
             }
             Part& g =
                 k.Poly("shieldGem", bone, {c + Vec2{0, -9}, c + Vec2{7, 0}, c + Vec2{0, 9}, c + Vec2{-7, 0}},
-                       T.trim, ord + 0.02f, kFine);
-            Metal(g, T, T.trim, c - Vec2{6, 9}, c + Vec2{6, 9});
+                       T.trim, ord + 0.02f, k.fine);
+            k.Metal(g, T, T.trim, c - Vec2{6, 9}, c + Vec2{6, 9});
             k.Glow("shieldGlow", bone, c, {34, 34}, T.glow.WithAlpha(0.4f), ord - 0.01f);
             break;
         }
@@ -1598,53 +1339,30 @@ void BuildShield(Kit& k, const Look& L) {
     }
 }
 
-void BuildStaff(Kit& k, const Look& L) {
+void BuildStaff(HunterKit& k, const Look& L) {
     k.Slot(hunter_art::kStaff);
     if (L.job != Jobs::Elementalist) return;
     const int t = std::clamp(L.p.staff, 0, 6);
-    const Tier& T = TierOf(t);
-    int bone = k.B("weaponNear");
+    const Tier& T = k.TierOf(t);
+    int bone = k.B(hunter_bones::kWeaponNear);
     const float ord = order::kNearHeld;
     const Vec2 top{0, -62};
-    Color shaft = t == 0 ? Color::RGB(0x8a5a30) : (t >= 4 ? (t == 4 ? kGold : T.metal) : TierOf(0).metal);
+    Color shaft = t == 0 ? k.pal.wood : (t >= 4 ? (t == 4 ? k.pal.gold : T.metal) : k.TierOf(0).metal);
     if (t == 6) shaft = T.metal;
     std::vector<Vec2> shaftPath = t == 0 ? OpenSpline({{0, 40}, {2, 10}, {-1, -20}, {2, -56}}, 4)
                                          : std::vector<Vec2>{{0, 40}, {0, -56}};
-    Part& sh = k.Poly("staffShaft", bone, Tube(shaftPath, 7, 6), shaft, ord - 0.01f, kDetail);
-    Lit(sh, shaft, {-4, -56}, {4, 40}, 0.25f, -0.25f);
-    k.Capsule("staffWrap", bone, {0, -6}, {0, 8}, 4.2f, 4.2f, T.leather, ord - 0.005f, kFine);
-    Color orb;
+    Part& sh = k.Poly("staffShaft", bone, Tube(shaftPath, 7, 6), shaft, ord - 0.01f, k.detail);
+    k.Lit(sh, shaft, {-4, -56}, {4, 40}, 0.25f, -0.25f);
+    k.Capsule("staffWrap", bone, {0, -6}, {0, 8}, 4.2f, 4.2f, T.leather, ord - 0.005f, k.fine);
+    Color orb = T.orb;
     float orbR = 7 + t * 0.4f;
-    switch (t) {
-        case 0:
-            orb = Color::RGB(0x7ed957);
-            break;
-        case 1:
-            orb = Color::RGB(0xffb43a);
-            break;
-        case 2:
-            orb = Color::RGB(0x4fa3ff);
-            break;
-        case 3:
-            orb = Color::RGB(0xf2f6ff);
-            break;
-        case 4:
-            orb = Color::RGB(0xff3a5a);
-            break;
-        case 5:
-            orb = Color::RGB(0xa6f2ff);
-            break;
-        default:
-            orb = T.glow;
-            break;
-    }
     switch (t) {
         case 0: {
             // A gnarled stick with a sprout.
             k.Poly(
                 "leaf", bone,
                 ClosedSpline({top + Vec2{0, 4}, top + Vec2{10, -6}, top + Vec2{16, -2}, top + Vec2{8, 4}}, 3),
-                Color::RGB(0x6fcf4a), ord + 0.01f, kFine);
+                k.pal.leaf, ord + 0.01f, k.fine);
             break;
         }
         case 1:
@@ -1653,14 +1371,14 @@ void BuildStaff(Kit& k, const Look& L) {
             for (float sx : {-1.0f, 1.0f})
                 k.Line("prong", bone,
                        SampleBezier2(top + Vec2{0, 8}, top + Vec2{sx * 12, 2}, top + Vec2{sx * 5, -9}, 6),
-                       3.5f, t == 1 ? TierOf(1).metal : T.metal, ord + 0.02f);
+                       3.5f, t == 1 ? k.TierOf(1).metal : T.metal, ord + 0.02f);
             break;
         }
         case 3: {
             std::vector<Vec2> moon = Arc(top, {14, 14}, 200, 520, 18);
             Append(moon, Arc(top + Vec2{4, -3}, {9, 9}, 500, 220, 14));
-            Part& m = k.Poly("crescent", bone, moon, T.metal, ord - 0.005f, kDetail);
-            Metal(m, T, T.metal, top - Vec2{12, 12}, top + Vec2{12, 12});
+            Part& m = k.Poly("crescent", bone, moon, T.metal, ord - 0.005f, k.detail);
+            k.Metal(m, T, T.metal, top - Vec2{12, 12}, top + Vec2{12, 12});
             break;
         }
         case 4: {
@@ -1668,8 +1386,8 @@ void BuildStaff(Kit& k, const Look& L) {
                 Part& w = k.Poly("staffWing", bone,
                                  {top + Vec2{0, 6}, top + Vec2{sx * 18, -8}, top + Vec2{sx * 14, 2},
                                   top + Vec2{sx * 6, 10}},
-                                 kGold, ord - 0.005f, kFine);
-                Lit(w, kGold, top + Vec2{sx * 16, -8}, top + Vec2{0, 10}, 0.35f, -0.25f);
+                                 k.pal.gold, ord - 0.005f, k.fine);
+                k.Lit(w, k.pal.gold, top + Vec2{sx * 16, -8}, top + Vec2{0, 10}, 0.35f, -0.25f);
             }
             break;
         }
@@ -1679,8 +1397,8 @@ void BuildStaff(Kit& k, const Look& L) {
                 float h = i == 1 ? 16.0f : 10.0f;
                 Part& s = k.Poly("crystalShard", bone,
                                  {at + Vec2{-4, 0}, at + Vec2{0, -h}, at + Vec2{4, 0}, at + Vec2{0, 5}},
-                                 T.metal, ord + 0.02f, kFine);
-                Metal(s, T, T.metal, at + Vec2{-4, -h}, at + Vec2{4, 5});
+                                 T.metal, ord + 0.02f, k.fine);
+                k.Metal(s, T, T.metal, at + Vec2{-4, -h}, at + Vec2{4, 5});
             }
             break;
         }
@@ -1690,12 +1408,12 @@ void BuildStaff(Kit& k, const Look& L) {
                        Tube(SampleBezier2(top + Vec2{sx * 3, 10}, top + Vec2{sx * 16, 0},
                                           top + Vec2{sx * 4, -14}, 6),
                             5, 0),
-                       T.metal.Shade(0.2f), ord + 0.02f, kFine);
+                       T.metal.Shade(0.2f), ord + 0.02f, k.fine);
             break;
         }
     }
     if (t != 5) {
-        Part& o = k.Ellipse("orb", bone, top, {orbR, orbR}, orb, ord + 0.01f, kDetail);
+        Part& o = k.Ellipse("orb", bone, top, {orbR, orbR}, orb, ord + 0.01f, k.detail);
         o.gradient = GradientKind::Radial;
         o.fill = orb.Shade(0.6f);
         o.gradientColor = orb.Shade(-0.15f);
@@ -1703,83 +1421,82 @@ void BuildStaff(Kit& k, const Look& L) {
         o.gradientEnd = top + Vec2{orbR, 0};
         if (T.glowing) o.tintable = false;
         k.Ellipse("orbGlint", bone, top + Vec2{-orbR * 0.35f, -orbR * 0.4f}, {orbR * 0.28f, orbR * 0.28f},
-                  kWhite.WithAlpha(0.9f), ord + 0.011f);
+                  k.White().WithAlpha(0.9f), ord + 0.011f);
     }
     if (t >= 5) k.Glow("orbGlow", bone, top, {26, 26}, T.glow.WithAlpha(0.5f), ord - 0.02f);
     // The light that gathers while casting; the animations keep it dark the rest of the time.
-    k.Glow("castGlow", bone, top, {34, 34}, Mix(orb, kWhite, 0.4f).WithAlpha(0.85f), order::kCastGlow);
+    k.Glow("castGlow", bone, top, {34, 34}, Mix(orb, k.White(), 0.4f).WithAlpha(0.85f), order::kCastGlow);
 }
 
-void BuildBow(Kit& k, const Look& L) {
+void BuildBow(HunterKit& k, const Look& L) {
     k.Slot(hunter_art::kBow);
     if (L.job != Jobs::Archer) return;
     const int t = std::clamp(L.p.bow, 0, 6);
-    const Tier& T = TierOf(t);
-    int bone = k.B("weaponNear"), arrow = k.B("arrow");
+    const Tier& T = k.TierOf(t);
+    int bone = k.B(hunter_bones::kWeaponNear), arrow = k.B(hunter_bones::kArrow);
     // Upright with its belly toward -x; the grip is at the hand.
     Vec2 a = kBowTop, mid{-12, 0}, b = kBowBottom;
-    Color wood = t == 0 ? T.metal : (t <= 2 ? TierOf(0).metal.Shade(-0.1f) : T.metal);
+    Color wood = t == 0 ? T.metal : (t <= 2 ? k.TierOf(0).metal.Shade(-0.1f) : T.metal);
     Part& limb = k.Poly("bowLimb", bone, Tube(SampleBezier2(a, mid, b, 16), 4.5f, 4.5f), wood,
-                        order::kNearHeld, kDetail);
-    Metal(limb, T, wood, {-12, -40}, {12, 40});
+                        order::kNearHeld, k.detail);
+    k.Metal(limb, T, wood, {-12, -40}, {12, 40});
     // The string in two halves, each on a bone that the rig turns and stretches toward the nock.
-    for (const char* half : {"stringTop", "stringBottom"})
-        k.Line("bowString", k.B(half), {{0, 0}, {0, kStringLen}}, 1.6f, Color::RGB(0xf4ecd8),
+    for (const char* half : {hunter_bones::kStringTop, hunter_bones::kStringBottom})
+        k.Line("bowString", k.B(half), {{0, 0}, {0, kStringLen}}, 1.6f, k.pal.bowString,
                order::kNearHeld - 0.02f);
-    Color tipC = T.goldTrim ? kGold : T.trim;
-    for (Vec2 e : {a, b}) k.Ellipse("bowTip", bone, e, {3, 3}, tipC, order::kNearHeld + 0.01f, kFine);
-    k.Capsule("bowGrip", bone, {-1, -6}, {-1, 6}, 4.5f, 4.5f, T.leather, order::kNearHeld + 0.01f, kFine);
+    Color tipC = T.goldTrim ? k.pal.gold : T.trim;
+    for (Vec2 e : {a, b}) k.Ellipse("bowTip", bone, e, {3, 3}, tipC, order::kNearHeld + 0.01f, k.fine);
+    k.Capsule("bowGrip", bone, {-1, -6}, {-1, 6}, 4.5f, 4.5f, T.leather, order::kNearHeld + 0.01f, k.fine);
     // The nocked arrow, on its own bone so the draw can pull it back.
-    k.Line("arrow", arrow, {{16, 0}, {-26, 0}}, 2.4f, Color::RGB(0x8a5a30), order::kArrow);
+    k.Line("arrow", arrow, {{16, 0}, {-26, 0}}, 2.4f, k.pal.wood, order::kArrow);
     k.Poly("arrow", arrow, {{-24, -4}, {-34, 0}, {-24, 4}}, T.metal.Shade(0.2f), order::kArrow + 0.01f, 1.5f);
     k.Poly("arrow", arrow, {{10, 0}, {18, -5}, {20, 0}, {18, 5}}, T.cloth, order::kArrow + 0.01f, 1.5f);
 }
 
-void BuildQuiver(Kit& k, const Look& L) {
+void BuildQuiver(HunterKit& k, const Look& L) {
     k.Slot(hunter_art::kQuiver);
     if (L.job != Jobs::Archer) return;
     const int t = std::clamp(L.p.quiver, 0, 6);
-    const Tier& T = TierOf(t);
-    int bone = k.B("back");
+    const Tier& T = k.TierOf(t);
+    int bone = k.B(hunter_bones::kBack);
     for (int i = 0; i < 3; ++i) {
         Vec2 at{-4.0f + i * 5, -22.0f - (i == 1 ? 3.0f : 0.0f)};
-        k.Line("quiverShaft", bone, {at, at + Vec2{1, 10}}, 2, Color::RGB(0x8a5a30), order::kQuiver - 0.01f);
+        k.Line("quiverShaft", bone, {at, at + Vec2{1, 10}}, 2, k.pal.wood, order::kQuiver - 0.01f);
         k.Poly("fletching", bone, {at + Vec2{-3, 2}, at + Vec2{0, -6}, at + Vec2{3, 2}},
-               i == 1 ? kWhite : T.cloth, order::kQuiver - 0.005f, 1.5f);
+               i == 1 ? k.White() : T.cloth, order::kQuiver - 0.005f, 1.5f);
     }
     Color body = t == 0 ? T.leather : Mix(T.leather, T.metal, 0.35f);
-    Part& q = k.Capsule("quiver", bone, {0, -14}, {3, 18}, 8, 7, body, order::kQuiver, kDetail);
-    Lit(q, body, {-8, -14}, {8, 18}, 0.22f, -0.25f);
-    Color band = T.goldTrim ? kGold : T.trim;
-    k.Capsule("quiverBand", bone, {-7, -10}, {8, -11}, 2.5f, 2.5f, band, order::kQuiver + 0.01f, kFine);
-    k.Capsule("quiverBand", bone, {-5, 12}, {10, 11}, 2.5f, 2.5f, band, order::kQuiver + 0.01f, kFine);
+    Part& q = k.Capsule("quiver", bone, {0, -14}, {3, 18}, 8, 7, body, order::kQuiver, k.detail);
+    k.Lit(q, body, {-8, -14}, {8, 18}, 0.22f, -0.25f);
+    Color band = T.goldTrim ? k.pal.gold : T.trim;
+    k.Capsule("quiverBand", bone, {-7, -10}, {8, -11}, 2.5f, 2.5f, band, order::kQuiver + 0.01f, k.fine);
+    k.Capsule("quiverBand", bone, {-5, 12}, {10, 11}, 2.5f, 2.5f, band, order::kQuiver + 0.01f, k.fine);
 }
 
 // ---------------------------------------------------------------------------------------------
 
-Look MakeLook(const HunterProfile& p) {
+Look MakeLook(const HunterProfile& p, const HunterLooks& looks) {
     Look L;
     L.p = p;
     L.style = GetWeaponStyle(p);
     L.job = static_cast<Jobs>(std::clamp(p.job, 0, 3));
     if (p.job < 0 || p.job > 3) L.job = Jobs::Warrior;
-    L.face = &FaceOf(p.face);
-    L.hairSpec = &HairOf(p.hair);
-    L.skin = kSkinTones[std::clamp(L.face->skin, 0, 4)];
-    L.skinDark = L.skin.Shade(-0.16f);
-    L.hair = L.hairSpec->color;
-    L.brow = L.hairSpec->style == HairStyle::Bald ? Color::RGB(0x4a3022) : L.hair.Shade(-0.35f);
-    if (L.hairSpec->style == HairStyle::Bowl || L.hairSpec->style == HairStyle::SweptBack)
-        L.brow = L.hair.Shade(-0.45f);
+    L.face = &looks.Face(p.face);
+    L.styling = &looks.Hair(p.hair);
+    L.skin = looks.SkinTone(L.face->skin);
+    L.skinDark = L.skin.Shade(looks.skinShade);
+    L.hair = L.styling->color;
+    L.brow = L.styling->browColored ? L.styling->brow : L.hair.Shade(L.styling->browShade);
     return L;
 }
 
 }  // namespace
 
-std::map<std::string, std::vector<Part>> BuildHunterSkin(const SkeletonData& rig, const HunterProfile& look) {
+std::map<std::string, std::vector<Part>> BuildHunterSkin(const SkeletonData& rig, const HunterProfile& look,
+                                                         const HunterLooks& looks) {
     std::map<std::string, std::vector<Part>> skin;
-    Kit k(rig, skin);
-    Look L = MakeLook(look);
+    HunterKit k(rig, skin, looks);
+    Look L = MakeLook(look, looks);
     BuildBody(k, L);
     BuildFace(k, L);
     BuildHair(k, L);
@@ -1909,20 +1626,14 @@ StylePose PoseOf(WeaponStyle s) {
 
 class RigBuilder {
   public:
-    explicit RigBuilder(WeaponStyle s) : s_(s), pose_(PoseOf(s)), names_(HunterAnimationProfile(s)) {}
+    RigBuilder(WeaponStyle s, const HunterLooks& looks)
+        : s_(s), looks_(looks), pose_(PoseOf(s)), names_(HunterAnimationProfile(s)) {}
 
     SkeletonData Build();
 
   private:
-    int AddBone(const char* name, int parent, Vec2 pos, float rot = 0, float len = 0) {
-        Bone b;
-        b.name = name;
-        b.parent = parent;
-        b.position = pos;
-        b.rotation = rot;
-        b.length = len;
-        d_.bones.push_back(b);
-        return static_cast<int>(d_.bones.size() - 1);
+    int AddBone(const std::string& name, int parent, Vec2 pos, float rot = 0, float len = 0) {
+        return lk::AddBone(d_, name, parent, pos, rot, len);
     }
     float Rest(int bone) const { return d_.bones[static_cast<size_t>(bone)].rotation; }
     // Rotation keys in absolute angles; stored as offsets from the rest pose.
@@ -1977,6 +1688,7 @@ class RigBuilder {
     void SolveHolds();
 
     WeaponStyle s_;
+    const HunterLooks& looks_;
     StylePose pose_;
     AnimationProfile names_;
     SkeletonData d_;
@@ -1985,25 +1697,27 @@ class RigBuilder {
 
 void RigBuilder::BuildBones() {
     auto& b = b_;
-    b.root = AddBone("root", -1, {0, 0});
-    b.fx = AddBone("fx", b.root, {0, 0});
-    b.hip = AddBone("hip", b.root, {0, -34 + pose_.crouch});
-    b.legFar = AddBone("legFar", b.hip, {6, -2}, pose_.legFar, 24);
-    b.footFar = AddBone("footFar", b.legFar, {0, 30}, -pose_.legFar);
-    b.legNear = AddBone("legNear", b.hip, {-6, -2}, pose_.legNear, 24);
-    b.footNear = AddBone("footNear", b.legNear, {0, 30}, -pose_.legNear);
-    b.torso = AddBone("torso", b.hip, {0, 0}, pose_.lean, 48);
-    b.back = AddBone("back", b.torso, {16, -28}, 28);
-    b.head = AddBone("head", b.torso, {-2, -48}, -pose_.lean * 0.5f);
-    b.eyes = AddBone("eyes", b.head, {-19, -33});
-    b.mouth = AddBone("mouth", b.head, {-18, -14});
-    b.hairTail = AddBone("hairTail", b.head, {30, -44}, -10);
+    b.root = AddBone(hunter_bones::kRoot, -1, {0, 0});
+    b.fx = AddBone(hunter_bones::kFx, b.root, {0, 0});
+    b.hip = AddBone(hunter_bones::kHip, b.root, {0, -34 + pose_.crouch});
+    b.legFar = AddBone(hunter_bones::kLegFar, b.hip, {6, -2}, pose_.legFar, 24);
+    b.footFar = AddBone(hunter_bones::kFootFar, b.legFar, {0, 30}, -pose_.legFar);
+    b.legNear = AddBone(hunter_bones::kLegNear, b.hip, {-6, -2}, pose_.legNear, 24);
+    b.footNear = AddBone(hunter_bones::kFootNear, b.legNear, {0, 30}, -pose_.legNear);
+    b.torso = AddBone(hunter_bones::kTorso, b.hip, {0, 0}, pose_.lean, 48);
+    b.back = AddBone(hunter_bones::kBack, b.torso, {16, -28}, 28);
+    b.head = AddBone(hunter_bones::kHead, b.torso, {-2, -48}, -pose_.lean * 0.5f);
+    b.eyes = AddBone(hunter_bones::kEyes, b.head, {-19, -33});
+    b.mouth = AddBone(hunter_bones::kMouth, b.head, {-18, -14});
+    b.hairTail = AddBone(hunter_bones::kHairTail, b.head, {30, -44}, -10);
     auto arm = [&](bool near, ArmPose p) {
         Vec2 sh = near ? kShoulderNear : kShoulderFar;
-        int up = AddBone(near ? "armNear" : "armFar", b.torso, sh, p.a1, kUpper);
-        int fore = AddBone(near ? "forearmNear" : "forearmFar", up, {0, kUpper}, p.a2, kFore);
-        int hand = AddBone(near ? "handNear" : "handFar", fore, {0, kFore});
-        int weapon = AddBone(near ? "weaponNear" : "weaponFar", hand, {0, 2}, p.w - p.a1 - p.a2);
+        int up = AddBone(near ? hunter_bones::kArmNear : hunter_bones::kArmFar, b.torso, sh, p.a1, kUpper);
+        int fore = AddBone(near ? hunter_bones::kForearmNear : hunter_bones::kForearmFar, up, {0, kUpper},
+                           p.a2, kFore);
+        int hand = AddBone(near ? hunter_bones::kHandNear : hunter_bones::kHandFar, fore, {0, kFore});
+        int weapon = AddBone(near ? hunter_bones::kWeaponNear : hunter_bones::kWeaponFar, hand, {0, 2},
+                             p.w - p.a1 - p.a2);
         if (near) {
             b.armNear = up, b.foreNear = fore, b.handNear = hand, b.weaponNear = weapon;
         } else {
@@ -2012,9 +1726,9 @@ void RigBuilder::BuildBones() {
     };
     arm(false, pose_.farArm);
     arm(true, pose_.nearArm);
-    b.arrow = AddBone("arrow", b.weaponNear, {0, 0});
-    b.stringTop = AddBone("stringTop", b.weaponNear, kBowTop);
-    b.stringBottom = AddBone("stringBottom", b.weaponNear, kBowBottom);
+    b.arrow = AddBone(hunter_bones::kArrow, b.weaponNear, {0, 0});
+    b.stringTop = AddBone(hunter_bones::kStringTop, b.weaponNear, kBowTop);
+    b.stringBottom = AddBone(hunter_bones::kStringBottom, b.weaponNear, kBowBottom);
     b.castTip = AddBone(hunter_art::kCastTipBone, b.weaponNear, {0, s_ == WeaponStyle::Mage ? -62.0f : 0.0f});
 }
 
@@ -2400,28 +2114,6 @@ void RigBuilder::SolveHolds() {
     }
 }
 
-HunterProfile DefaultLookOf(WeaponStyle s) {
-    HunterProfile p;
-    switch (s) {
-        case WeaponStyle::WarriorShield:
-            p.Deserialize("0,0,1,0,0,0,0,0,0,0,0,0,2,0");
-            break;
-        case WeaponStyle::WarriorNoShield:
-            p.Deserialize("0,0,0,0,0,0,0,0,0,0,0,0,7,2");
-            break;
-        case WeaponStyle::Archer:
-            p.Deserialize("1,0,0,0,0,0,0,0,0,0,0,0,5,3");
-            break;
-        case WeaponStyle::DuelWield:
-            p.Deserialize("3,0,0,0,0,0,0,0,0,0,0,0,10,9");
-            break;
-        case WeaponStyle::Mage:
-            p.Deserialize("2,0,0,0,0,0,0,0,0,0,0,0,11,4");
-            break;
-    }
-    return p;
-}
-
 SkeletonData RigBuilder::Build() {
     d_.name = std::string("hunter_") + StylePrefix(s_);
     BuildBones();
@@ -2433,7 +2125,9 @@ SkeletonData RigBuilder::Build() {
     d_.Prepare();
     SolveHolds();
     // The rig's own parts are a plain hunter of the style, every part in its slot.
-    for (auto& [slot, parts] : BuildHunterSkin(d_, DefaultLookOf(s_)))
+    HunterProfile plain;
+    plain.Deserialize(looks_.PlainLook(s_));
+    for (auto& [slot, parts] : BuildHunterSkin(d_, plain, looks_))
         for (auto& p : parts) d_.parts.push_back(p);
     d_.defaultAnimation = names_.idleAnimName;
     d_.Prepare();
@@ -2442,7 +2136,7 @@ SkeletonData RigBuilder::Build() {
 
 }  // namespace
 
-SkeletonData BuildHunterSkeleton(WeaponStyle style) {
+SkeletonData BuildHunterSkeleton(WeaponStyle style, const HunterLooks& looks) {
     switch (style) {
         case WeaponStyle::WarriorShield:
         case WeaponStyle::WarriorNoShield:
@@ -2454,19 +2148,19 @@ SkeletonData BuildHunterSkeleton(WeaponStyle style) {
             style = WeaponStyle::WarriorNoShield;
             break;
     }
-    RigBuilder b(style);
+    RigBuilder b(style, looks);
     return b.Build();
 }
 
-std::shared_ptr<const SkeletonData> BuildHunterRig(WeaponStyle style) {
-    return std::make_shared<const SkeletonData>(BuildHunterSkeleton(style));
+std::shared_ptr<const SkeletonData> BuildHunterRig(WeaponStyle style, const HunterLooks& looks) {
+    return std::make_shared<const SkeletonData>(BuildHunterSkeleton(style, looks));
 }
 
-std::shared_ptr<const SkeletonData> HunterLookCache::Get(WeaponStyle style) {
+std::shared_ptr<const SkeletonData> HunterLookCache::Get(const HunterLooks& looks, WeaponStyle style) {
     auto it = cache_.find(style);
-    if (it != cache_.end()) return it->second;
-    auto data = BuildHunterRig(style);
-    cache_[style] = data;
+    if (it != cache_.end() && it->second.looks == &looks) return it->second.data;
+    auto data = BuildHunterRig(style, looks);
+    cache_[style] = {&looks, data};
     return data;
 }
 

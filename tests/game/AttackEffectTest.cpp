@@ -12,6 +12,7 @@
 #include "game/combat/AttackEffect.h"
 #include "game/combat/AttackEffectManager.h"
 #include "presentation/UIManager.h"
+#include "tests/game/ShippedLooks.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -34,6 +35,7 @@ class AttackEffects : public ::testing::Test {
   protected:
     void SetUp() override {
         GameContext& c = d.Ctx();
+        UseShippedLooks(c);
         c.log.AddSink(sink);
         c.playSound = [this](const std::string& k, float v) { sounds.emplace_back(k, v); };
         CatalogueData catalogue;
@@ -307,7 +309,7 @@ TEST_F(AttackEffects, ARepeatedSpellIdKeepsTheFirstAndSaysSo) {
     Node* n = d.Ctx().GetScene().CreateNode("Second");
     n->SetActive(false);
     auto* m = n->AddComponent<AttackEffectManager>();
-    AddDefaultAttackEffects(*m);
+    AddAttackEffects(*m, ShippedLooks().effects);
     m->attackEffects.push_back(m->attackEffects.front());
     n->SetActive(true);
     EXPECT_EQ(m->possibleValues.size(), 3u);

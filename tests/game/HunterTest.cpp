@@ -2,6 +2,7 @@
 #include "game/combat/GearEquipper.h"
 #include "game/combat/HunterLook.h"
 #include "game/combat/HunterProfile.h"
+#include "tests/game/ShippedLooks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -225,7 +226,7 @@ float EventTime(const Animation& a, const std::string& name) {
 TEST(HunterLookTest, EveryStyleHasItsFiveAnimationsAndItsBlowWhereItBelongs) {
     for (WeaponStyle s : kStyles) {
         SCOPED_TRACE(ToString(s));
-        auto rig = BuildHunterRig(s);
+        auto rig = BuildHunterRig(s, ShippedLooks().hunters);
         AnimationProfile names = HunterAnimationProfile(s);
         const std::string all[] = {names.walkAnimName, names.idleAnimName, names.attackAnimName,
                                    names.hitAnimName, names.deathAnimName};
@@ -274,7 +275,7 @@ TEST(HunterLookTest, EveryStyleHasItsFiveAnimationsAndItsBlowWhereItBelongs) {
 TEST(HunterLookTest, FiguresStandOnTheOriginAboutAHeadTallerThanAMonster) {
     for (WeaponStyle s : kStyles) {
         SCOPED_TRACE(ToString(s));
-        Figure fig(BuildHunterRig(s));
+        Figure fig(BuildHunterRig(s, ShippedLooks().hunters));
         // The tallest look: a helmet of the top tier.
         GearEquipper gear;
         gear.figure = &fig;
@@ -305,7 +306,7 @@ TEST(HunterLookTest, SecondHandsHoldOnThroughEveryAnimation) {
                           {WeaponStyle::Archer, "handFar", "arrow", {14, 0}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(ToString(c.style));
-        auto rig = BuildHunterRig(c.style);
+        auto rig = BuildHunterRig(c.style, ShippedLooks().hunters);
         Figure fig(rig);
         AnimationProfile names = HunterAnimationProfile(c.style);
         for (const std::string& anim :
@@ -349,9 +350,9 @@ uint64_t Fingerprint(const std::vector<Part>& parts) {
 }
 
 TEST(HunterLookTest, EveryNumberGivesItsOwnPiece) {
-    auto rig = BuildHunterRig(WeaponStyle::WarriorShield);
+    auto rig = BuildHunterRig(WeaponStyle::WarriorShield, ShippedLooks().hunters);
     auto slotPrint = [&](const HunterProfile& p, const char* slot) {
-        auto skin = BuildHunterSkin(*rig, p);
+        auto skin = BuildHunterSkin(*rig, p, ShippedLooks().hunters);
         return Fingerprint(skin[slot]);
     };
     struct Range {
@@ -389,7 +390,7 @@ TEST(HunterLookTest, EveryNumberGivesItsOwnPiece) {
 }
 
 TEST(HunterLookTest, GearShowsOnlyWhereTheJobCarriesIt) {
-    auto rig = BuildHunterRig(WeaponStyle::WarriorShield);
+    auto rig = BuildHunterRig(WeaponStyle::WarriorShield, ShippedLooks().hunters);
     struct Case {
         HunterProfile look;
         std::set<std::string> empty;
@@ -414,7 +415,7 @@ TEST(HunterLookTest, GearShowsOnlyWhereTheJobCarriesIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.look.Serialize());
-        auto skin = BuildHunterSkin(*rig, c.look);
+        auto skin = BuildHunterSkin(*rig, c.look, ShippedLooks().hunters);
         for (const std::string& slot : HunterSkinSlots()) {
             ASSERT_EQ(skin.count(slot), 1u)
                 << slot << " must be listed, even empty, to replace the rig's own";
@@ -424,10 +425,14 @@ TEST(HunterLookTest, GearShowsOnlyWhereTheJobCarriesIt) {
         EXPECT_EQ(skin.size(), HunterSkinSlots().size());
     }
     // Numbers beyond the kit are its last piece, never a crash.
-    EXPECT_EQ(Fingerprint(BuildHunterSkin(*rig, Look(0, 99, 99, 99, 99, 99))[hunter_art::kHelmet]),
-              Fingerprint(BuildHunterSkin(*rig, Look(0, 6, 7, 7, 17, 16))[hunter_art::kHelmet]));
-    EXPECT_EQ(Fingerprint(BuildHunterSkin(*rig, Look(0, -5, 0, 0, -5, -5))[hunter_art::kHair]),
-              Fingerprint(BuildHunterSkin(*rig, Look(0, 0, 0, 0, 0, 0))[hunter_art::kHair]));
+    EXPECT_EQ(Fingerprint(BuildHunterSkin(*rig, Look(0, 99, 99, 99, 99, 99),
+                                          ShippedLooks().hunters)[hunter_art::kHelmet]),
+              Fingerprint(BuildHunterSkin(*rig, Look(0, 6, 7, 7, 17, 16),
+                                          ShippedLooks().hunters)[hunter_art::kHelmet]));
+    EXPECT_EQ(Fingerprint(BuildHunterSkin(*rig, Look(0, -5, 0, 0, -5, -5),
+                                          ShippedLooks().hunters)[hunter_art::kHair]),
+              Fingerprint(
+                  BuildHunterSkin(*rig, Look(0, 0, 0, 0, 0, 0), ShippedLooks().hunters)[hunter_art::kHair]));
 }
 
 TEST(HunterLookTest, EveryLookIsMadeOfDrawableShapes) {
@@ -438,8 +443,8 @@ TEST(HunterLookTest, EveryLookIsMadeOfDrawableShapes) {
             EXPECT_FALSE(TriangulatePolygon(p.points).empty()) << what << ": " << p.name << " in " << p.slot;
         }
     };
-    for (WeaponStyle s : kStyles) check(BuildHunterRig(s)->parts, ToString(s));
-    auto rig = BuildHunterRig(WeaponStyle::WarriorShield);
+    for (WeaponStyle s : kStyles) check(BuildHunterRig(s, ShippedLooks().hunters)->parts, ToString(s));
+    auto rig = BuildHunterRig(WeaponStyle::WarriorShield, ShippedLooks().hunters);
     std::vector<HunterProfile> looks;
     for (int job = 0; job < 4; ++job)
         for (int t = 0; t <= 6; ++t)
@@ -447,26 +452,30 @@ TEST(HunterLookTest, EveryLookIsMadeOfDrawableShapes) {
     for (int hair = 0; hair < 18; ++hair)
         for (int helmet : {0, 3}) looks.push_back(Look(hair % 4, 2, 3, helmet, hair, hair % 17));
     for (const HunterProfile& p : looks)
-        for (auto& [slot, parts] : BuildHunterSkin(*rig, p)) check(parts, p.Serialize());
+        for (auto& [slot, parts] : BuildHunterSkin(*rig, p, ShippedLooks().hunters))
+            check(parts, p.Serialize());
 }
 
 TEST(HunterLookTest, EquipperSwapsRigWithTheStyleAndTheCacheSharesThem) {
     GameContext ctx(1);
+    UseShippedLooks(ctx);
     Node* n = ctx.GetScene().CreateNode("Hunter");
     auto* fig = n->AddComponent<Figure>();
     auto* gear = n->AddComponent<GearEquipper>();
     gear->figure = fig;
     gear->SetupFromProfile(Look(0, 2, 0, 0));
-    EXPECT_EQ(fig->SharedData(), ctx.Statics<HunterLookCache>().Get(WeaponStyle::WarriorNoShield));
+    EXPECT_EQ(fig->SharedData(), ctx.Statics<HunterLookCache>().Get(ctx.Statics<LookBook>().hunters,
+                                                                    WeaponStyle::WarriorNoShield));
     EXPECT_EQ(gear->GetWeaponStyle(), WeaponStyle::WarriorNoShield);
     for (const std::string& slot : HunterSkinSlots()) EXPECT_TRUE(fig->HasSlotOverride(slot)) << slot;
     gear->Shield = 3;
     gear->ApplySkinChanges();
-    EXPECT_EQ(fig->SharedData(), ctx.Statics<HunterLookCache>().Get(WeaponStyle::WarriorShield));
+    EXPECT_EQ(fig->SharedData(), ctx.Statics<HunterLookCache>().Get(ctx.Statics<LookBook>().hunters,
+                                                                    WeaponStyle::WarriorShield));
     EXPECT_EQ(gear->Profile().shield, 3);
     EXPECT_EQ(ctx.Statics<HunterLookCache>().Size(), 2u);
-    EXPECT_NE(ctx.Statics<HunterLookCache>().Get(WeaponStyle::Mage),
-              ctx.Statics<HunterLookCache>().Get(WeaponStyle::Archer));
+    EXPECT_NE(ctx.Statics<HunterLookCache>().Get(ctx.Statics<LookBook>().hunters, WeaponStyle::Mage),
+              ctx.Statics<HunterLookCache>().Get(ctx.Statics<LookBook>().hunters, WeaponStyle::Archer));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -475,6 +484,7 @@ TEST(HunterLookTest, EquipperSwapsRigWithTheStyleAndTheCacheSharesThem) {
 class HunterAvatarTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        UseShippedLooks(Ctx());
         Ctx().playSound = [this](const std::string& key, float volume) { sounds.emplace_back(key, volume); };
         spot = Ctx().GetScene().CreateNode("Spot");
         avatar = HunterAvatar::Create(Ctx(), spot);
@@ -614,7 +624,7 @@ TEST_F(HunterAvatarTest, ARespawnFromTheCallbackWalksInAgain) {
     EXPECT_EQ(respawns, 1);
     EXPECT_FALSE(avatar->IsDead());
     EXPECT_EQ(avatar->CurrentState(), CombatState::Entering);
-    EXPECT_EQ(avatar->figure->Data()->name, BuildHunterRig(WeaponStyle::Mage)->name);
+    EXPECT_EQ(avatar->figure->Data()->name, BuildHunterRig(WeaponStyle::Mage, ShippedLooks().hunters)->name);
     EXPECT_TRUE(avatar->healthbar->GetNode().ActiveSelf());
     d.Advance(8.3f);
     EXPECT_EQ(avatar->CurrentState(), CombatState::Active);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "game/board/CatalogueData.h"
+#include "tests/game/ShippedLooks.h"
 
 namespace lk {
 namespace {
@@ -95,7 +96,7 @@ float PaletteDifference(const Look& a, const Look& b) {
 }
 
 Look IdleLook(int level, const MonsterLookParams& p) {
-    Figure fig(std::make_shared<const SkeletonData>(BuildMonsterSkeleton(level, p)));
+    Figure fig(std::make_shared<const SkeletonData>(BuildMonsterSkeleton(level, p, ShippedLooks().monsters)));
     return LookOf(fig);
 }
 
@@ -115,7 +116,8 @@ TEST(MonsterLookTest, EveryLevelBuildsAFigureThatFitsATile) {
     for (size_t level = 0; level <= ms.size(); ++level) {
         // One past the end: a level beyond the catalogue still builds (the last entry's look).
         const auto& look = ms[std::min(level, ms.size() - 1)].look;
-        auto data = std::make_shared<const SkeletonData>(BuildMonsterSkeleton(static_cast<int>(level), look));
+        auto data = std::make_shared<const SkeletonData>(
+            BuildMonsterSkeleton(static_cast<int>(level), look, ShippedLooks().monsters));
         SCOPED_TRACE("level " + std::to_string(level));
         for (const char* name : {monster_anim::kIdle, monster_anim::kAttack, monster_anim::kHit,
                                  monster_anim::kDeath, monster_anim::kSpawn})
@@ -135,7 +137,8 @@ TEST(MonsterLookTest, EveryLevelBuildsAFigureThatFitsATile) {
 TEST(MonsterLookTest, AttackLungesForwardAndSignalsTheHitOnce) {
     for (int level : {0, 12, 31}) {
         SCOPED_TRACE("level " + std::to_string(level));
-        Figure fig(std::make_shared<const SkeletonData>(BuildMonsterSkeleton(level, Monsters()[level].look)));
+        Figure fig(std::make_shared<const SkeletonData>(
+            BuildMonsterSkeleton(level, Monsters()[level].look, ShippedLooks().monsters)));
         float rest = fig.BonePosition("body").x;
         int hits = 0, done = 0;
         float lunge = 0;
@@ -155,7 +158,8 @@ TEST(MonsterLookTest, AttackLungesForwardAndSignalsTheHitOnce) {
 }
 
 TEST(MonsterLookTest, SpawnPopsInFromNothing) {
-    Figure fig(std::make_shared<const SkeletonData>(BuildMonsterSkeleton(3, Monsters()[3].look)));
+    Figure fig(std::make_shared<const SkeletonData>(
+        BuildMonsterSkeleton(3, Monsters()[3].look, ShippedLooks().monsters)));
     Look idle = LookOf(fig);
     fig.Play(monster_anim::kSpawn, false);
     EXPECT_EQ(LookOf(fig).Area(), 0);
@@ -194,12 +198,12 @@ TEST(MonsterLookTest, TheSameRecipeGrowsWithTheLevel) {
 
 TEST(MonsterLookTest, CacheSharesOneRigPerLevelAndLook) {
     MonsterLookCache cache;
-    auto a = cache.Get(4, Monsters()[4].look);
-    EXPECT_EQ(cache.Get(4, Monsters()[4].look), a);
-    EXPECT_NE(cache.Get(5, Monsters()[4].look), a);
+    auto a = cache.Get(ShippedLooks().monsters, 4, Monsters()[4].look);
+    EXPECT_EQ(cache.Get(ShippedLooks().monsters, 4, Monsters()[4].look), a);
+    EXPECT_NE(cache.Get(ShippedLooks().monsters, 5, Monsters()[4].look), a);
     MonsterLookParams other = Monsters()[4].look;
     other.eyes = 5;
-    auto b = cache.Get(4, other);
+    auto b = cache.Get(ShippedLooks().monsters, 4, other);
     EXPECT_NE(b, a);
     EXPECT_NE(b->parts.size(), a->parts.size());
     EXPECT_EQ(cache.Size(), 2u);

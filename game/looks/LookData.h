@@ -1,0 +1,18 @@
+#pragma once
+#include "game/looks/LookBook.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <string>
+
+namespace lk {
+
+// Readers of content/looks/. Never throw; on failure `error` names the file and the field, e.g.
+// "looks/hunters.json: tiers[3].metal: expected #rrggbb", and `out` is left as it was.
+bool ReadMonsterLooks(const nlohmann::json& root, MonsterLooks& out, std::string& error);
+bool ReadHunterLooks(const nlohmann::json& root, HunterLooks& out, std::string& error);
+bool ReadEffectLooks(const nlohmann::json& root, EffectLooks& out, std::string& error);
+// All three files of contentDir/looks.
+bool LoadLookBook(const std::string& contentDir, LookBook& out, std::string& error);
+
+}  // namespace lk
