@@ -65,27 +65,31 @@ void AddProgressFigures(GameContext& ctx) {
 
 }  // namespace
 
+RunFolder::~RunFolder() {
+    std::error_code ec;
+    if (temporary_ && !path_.empty()) std::filesystem::remove_all(path_, ec);
+}
+
+bool RunFolder::Open(const std::string& given) {
+    temporary_ = given.empty();
+    path_ = temporary_ ? DesktopPaths::MakeTempDataFolder() : given;
+    if (path_.empty() || !DesktopPaths::EnsureFolder(path_)) {
+        std::fprintf(stderr, "No data folder to run in (%s)\n", path_.c_str());
+        return false;
+    }
+    if (lock_.Acquire(path_) == FolderLock::Result::Busy) {
+        std::fprintf(stderr, "Lairkeep is already running on %s; close it first.\n", path_.c_str());
+        return false;
+    }
+    return true;
+}
+
 int RunHeadless(const RunConfig& config) {
     QuitSignals signals;  // a run told to stop ends through the same path as one that is done
     const auto wallStart = std::chrono::steady_clock::now();
-    std::string dataDir = config.dataDir.empty() ? DesktopPaths::MakeTempDataFolder() : config.dataDir;
-    if (dataDir.empty() || !DesktopPaths::EnsureFolder(dataDir)) {
-        std::fprintf(stderr, "No data folder to run in (%s)\n", dataDir.c_str());
-        return 2;
-    }
-    FolderLock folderLock;  // one game at a time on a folder, before anything reads it
-    if (folderLock.Acquire(dataDir) == FolderLock::Result::Busy) {
-        std::fprintf(stderr, "Lairkeep is already running on %s; close it first.\n", dataDir.c_str());
-        return 2;
-    }
-    // A folder made for this run goes with it, after everything that writes there is gone.
-    struct TempFolder {
-        std::string path;
-        ~TempFolder() {
-            std::error_code ec;
-            if (!path.empty()) std::filesystem::remove_all(path, ec);
-        }
-    } temp{config.dataDir.empty() ? dataDir : std::string()};
+    RunFolder folder;
+    if (!folder.Open(config.dataDir)) return 2;
+    const std::string& dataDir = folder.Path();
     // Built up services first, then the context they plug into, then the scene; torn down the other
     // way round, so nothing in the scene outlives what it plays, saves or reads the time through.
     JsonFilePrefs prefs(dataDir + "/prefs.json");

@@ -1,4 +1,6 @@
 #pragma once
+#include "engine/platform/FolderLock.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -42,5 +44,24 @@ int RunScreenshot(const RunConfig& config);
 int RunWindow(const RunConfig& config);
 
 nlohmann::json Summary(GameContext& ctx, double seconds, int64_t frames, double wall);
+
+// The data folder of a headless or offscreen run, held for it alone: the folder given, or a fresh
+// temporary one that goes with the run, after everything that writes there is gone (declare it
+// before them).
+class RunFolder {
+  public:
+    RunFolder() = default;
+    ~RunFolder();
+    RunFolder(const RunFolder&) = delete;
+    RunFolder& operator=(const RunFolder&) = delete;
+    // False, with the reason printed, when there is no folder to run in or another game holds it.
+    bool Open(const std::string& given);
+    const std::string& Path() const { return path_; }
+
+  private:
+    std::string path_;
+    bool temporary_ = false;
+    FolderLock lock_;  // one game at a time on a folder, taken before anything reads it
+};
 
 }  // namespace lk

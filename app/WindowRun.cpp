@@ -84,24 +84,9 @@ struct SceneTearDown {
 
 int RunScreenshot(const RunConfig& config) {
     // Offscreen: the game runs as in a headless run, then one frame goes to the PNG.
-    std::string dataDir = config.dataDir.empty() ? DesktopPaths::MakeTempDataFolder() : config.dataDir;
-    if (dataDir.empty() || !DesktopPaths::EnsureFolder(dataDir)) {
-        std::fprintf(stderr, "No data folder to run in (%s)\n", dataDir.c_str());
-        return 2;
-    }
-    // A folder made for this run goes with it, after everything that writes there is gone.
-    struct TempFolder {
-        std::string path;
-        ~TempFolder() {
-            std::error_code ec;
-            if (!path.empty()) std::filesystem::remove_all(path, ec);
-        }
-    } temp{config.dataDir.empty() ? dataDir : std::string()};
-    FolderLock folderLock;  // one game at a time on a folder, before anything reads it
-    if (!config.dataDir.empty() && folderLock.Acquire(dataDir) == FolderLock::Result::Busy) {
-        std::fprintf(stderr, "Lairkeep is already running on %s; close it first.\n", dataDir.c_str());
-        return 2;
-    }
+    RunFolder folder;
+    if (!folder.Open(config.dataDir)) return 2;
+    const std::string& dataDir = folder.Path();
     // Services first, then the context, then the scene; torn down the other way round.
     JsonFilePrefs prefs(dataDir + "/prefs.json");
     DateTime start = DateTime::FromSystemLocal(std::time(nullptr));

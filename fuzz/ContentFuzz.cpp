@@ -98,8 +98,11 @@ const Loader kLoaders[] = {
 // "zones.json: backgrounds[0].name: expected a text": the message starts with a content file.
 bool NamesAFile(const std::string& error) {
     for (const Loader& l : kLoaders) {
-        const std::string lead = std::string(l.file) + ": ";
-        if (error.compare(0, lead.size(), lead) == 0) return true;
+        // "file: field: what", or "file:line:column: not valid JSON (why)"
+        const std::string lead = std::string(l.file) + ":";
+        if (error.compare(0, lead.size(), lead) != 0 || error.size() <= lead.size()) continue;
+        const char next = error[lead.size()];
+        if (next == ' ' || (next >= '1' && next <= '9')) return true;
     }
     return false;
 }

@@ -44,20 +44,6 @@ std::string FolderOf(const std::string& path) {
     return folder.empty() ? "." : folder;
 }
 
-// Makes renames and new names in the folder durable. Some file systems refuse fsync on a folder;
-// the rename itself is still atomic there.
-void SyncFolder(const std::string& folder) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-bool Exists(const std::string& file) {
-    struct stat st;
-    return ::lstat(file.c_str(), &st) == 0;
-}
-
 // Writes `text` to `file` (created, truncated) and flushes it to the disk. Leaves no partial file.
 // With `mode`, the file gets exactly that mode (the one of the file it is about to replace).
 bool WriteDurable(const std::string& file, const std::string& text, int flags, const mode_t* mode,
@@ -170,7 +156,7 @@ bool SaveFile::Write(const SaveDictionary& entries) {
 
 bool SaveFile::KeepBackup() {
     const std::string backup = BackupPath();
-    if (!Exists(path_)) return true;  // nothing to keep yet, or the save was set aside
+    if (!PathExists(path_)) return true;  // nothing to keep yet, or the save was set aside
     // A second name for the current save, renamed over the old backup: the save is never missing,
     // and from the second save on there is always a backup, not even gone for an instant.
     ::unlink(backupTmp_.c_str());
@@ -245,7 +231,7 @@ std::string SaveFile::KeepCopy(const std::string& text, const std::string& tag) 
             SyncFolder(FolderOf(path_));
             return name;
         }
-        if (!Exists(name)) {
+        if (!PathExists(name)) {
             Report(2, "Could not keep a copy of the save as " + name + ": " + error);
             return "";
         }

@@ -507,10 +507,10 @@ void Figure::SetData(std::shared_ptr<const SkeletonData> data) {
     boneWorld_.clear();
     poseDirty_ = true;
     if (data_ && !data_->defaultAnimation.empty())
-        if (const Animation* a = data_->FindAnimation(data_->defaultAnimation)) Start(a, true);
+        if (const Animation* a = data_->FindAnimation(data_->defaultAnimation)) BeginAnimation(a, true);
 }
 
-void Figure::Start(const Animation* anim, bool loop) {
+void Figure::BeginAnimation(const Animation* anim, bool loop) {
     anim_ = anim;
     loop_ = loop;
     time_ = 0;
@@ -528,7 +528,7 @@ bool Figure::Play(const std::string& animName, bool loop) {
     }
     queue_.clear();
     ++generation_;
-    Start(a, loop);
+    BeginAnimation(a, loop);
     return true;
 }
 
@@ -540,7 +540,7 @@ bool Figure::AddToQueue(const std::string& animName, bool loop, float delay) {
     }
     if (!anim_) {
         ++generation_;
-        Start(a, loop);
+        BeginAnimation(a, loop);
         return true;
     }
     queue_.push_back({a, loop, std::max(0.0f, delay)});
@@ -629,7 +629,7 @@ void Figure::Advance(float dt) {
             left -= std::max(0.0f, need);
             QueueEntry next = queue_.front();
             queue_.pop_front();
-            Start(next.anim, next.loop);
+            BeginAnimation(next.anim, next.loop);
             continue;
         }
         const Animation& a = *anim_;

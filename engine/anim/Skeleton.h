@@ -229,7 +229,7 @@ class Figure : public Component, public IDrawable {
         float alpha = 1;
         Color color = colors::White;
     };
-    void Start(const Animation* anim, bool loop);
+    void BeginAnimation(const Animation* anim, bool loop);
     void Pose();
     PartState PartStateFor(const std::string& partName) const;
     // Parts in draw order, slot overrides applied.

@@ -12,20 +12,22 @@
 
 namespace lk {
 
-namespace {
-
-void SyncFolderOf(const std::string& file) {
-    std::string folder = std::filesystem::path(file).parent_path().string();
-    if (folder.empty()) folder = ".";
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void SyncFolder(const std::string& folder) {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
 }
 
-bool Exists(const std::string& file) {
+bool PathExists(const std::string& file) {
     struct stat st;
     return ::lstat(file.c_str(), &st) == 0;
+}
+
+namespace {
+
+void SyncFolderOf(const std::string& file) {
+    SyncFolder(std::filesystem::path(file).parent_path().string());
 }
 
 }  // namespace
@@ -42,7 +44,7 @@ std::string SetFileAside(const std::string& file, const std::string& tag) {
         if (errno == EEXIST) continue;
         if (errno == ENOENT) return "";
         // No hard links here (or a folder): rename to a name that is still free.
-        if (Exists(name)) continue;
+        if (PathExists(name)) continue;
         if (std::rename(file.c_str(), name.c_str()) == 0) {
             SyncFolderOf(file);
             return name;

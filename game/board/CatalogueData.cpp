@@ -1,5 +1,6 @@
 #include "game/board/CatalogueData.h"
 
+#include "engine/data/ContentReader.h"
 #include "engine/platform/FileRead.h"
 
 #include <nlohmann/json.hpp>
@@ -19,44 +20,6 @@ const char* const kFile = "catalogue.json";
 bool Fail(std::string& error, const std::string& where, const std::string& what) {
     error = std::string(kFile) + ": " + (where.empty() ? "" : where + ": ") + what;
     return false;
-}
-
-// Catches the parser's complaint with its place, without exceptions.
-class ErrorCatcher : public nlohmann::json_sax<json> {
-  public:
-    std::size_t position = 0;
-    std::string message;
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return true; }
-    bool key(string_t&) override { return true; }
-    bool end_object() override { return true; }
-    bool start_array(std::size_t) override { return true; }
-    bool end_array() override { return true; }
-    bool parse_error(std::size_t pos, const std::string& lastToken,
-                     const nlohmann::detail::exception&) override {
-        position = pos;
-        message = "unexpected \"" + lastToken.substr(0, 20) + "\"";
-        return false;
-    }
-};
-
-std::string PlaceOf(const std::string& text, std::size_t pos) {
-    int line = 1, col = 1;
-    for (std::size_t i = 0; i + 1 < pos && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            col = 1;
-        } else {
-            ++col;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(col);
 }
 
 template <class E>
@@ -211,11 +174,8 @@ bool ParseMonsterLook(const json& j, const std::string& where, MonsterLookParams
 bool LoadCatalogue(const std::string& jsonText, CatalogueData& out, std::string& error) {
     json doc = json::parse(jsonText, nullptr, false);
     if (doc.is_discarded()) {
-        ErrorCatcher catcher;
-        json::sax_parse(jsonText, &catcher);
-        return Fail(error, "",
-                    "not valid JSON at " + PlaceOf(jsonText, catcher.position) +
-                        (catcher.message.empty() ? "" : " (" + catcher.message + ")"));
+        error = std::string(kFile) + ":" + JsonErrorAt(jsonText);
+        return false;
     }
     if (!doc.is_object()) return Fail(error, "", "expected an object with \"worlds\"");
     if (!OnlyKnownKeys(doc, "", {"worlds"}, error)) return false;

@@ -1,5 +1,5 @@
 #pragma once
-#include "game/board/MonsterLook.h"
+#include "game/board/MonsterLookParams.h"
 
 #include <nlohmann/json_fwd.hpp>
 

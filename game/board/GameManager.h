@@ -4,6 +4,7 @@
 #include "engine/run/Routine.h"
 #include "engine/scene/Component.h"
 #include "game/board/MergeSlot.h"
+#include "game/board/UpgradeType.h"
 #include "game/board/Monster.h"
 #include "persistence/SaveData.h"
 
@@ -15,7 +16,6 @@
 namespace lk {
 
 enum class GameState { MainGame = 0, Transitioning = 1, Infection = 2 };
-enum class UpgradeType { SpawnLevel = 0, SpawnSpeed = 1, GemChance = 2, DoubleSpawn = 3, SpawnHigher = 4 };
 
 struct GameManagerShared {
     Event<GameState> OnGameStateChange;

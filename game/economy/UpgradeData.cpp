@@ -2,7 +2,6 @@
 
 #include "engine/data/ContentReader.h"
 #include "game/art/GameIcons.h"
-#include "game/economy/UpgradeManager.h"
 
 #include <set>
 
@@ -15,7 +14,7 @@ namespace {
 const char* const kTypeNames[] = {"SpawnLevel", "SpawnSpeed", "GemChance", "DoubleSpawn", "SpawnHigher"};
 
 bool TypeFromName(const std::string& name, UpgradeType& out) {
-    for (int i = 0; i < UpgradeManager::kTypeCount; ++i)
+    for (int i = 0; i < kUpgradeTypeCount; ++i)
         if (name == kTypeNames[i]) {
             out = static_cast<UpgradeType>(i);
             return true;
@@ -27,7 +26,7 @@ bool TypeFromName(const std::string& name, UpgradeType& out) {
 
 const char* UpgradeTypeName(UpgradeType type) {
     const int i = static_cast<int>(type);
-    return i >= 0 && i < UpgradeManager::kTypeCount ? kTypeNames[i] : "?";
+    return i >= 0 && i < kUpgradeTypeCount ? kTypeNames[i] : "?";
 }
 
 bool ReadUpgradeContent(const json& root, UpgradeContent& out, std::string& error) {
@@ -38,7 +37,7 @@ bool ReadUpgradeContent(const json& root, UpgradeContent& out, std::string& erro
         error = r.Error();
         return false;
     }
-    std::vector<UpgradeEntry> byType(UpgradeManager::kTypeCount);
+    std::vector<UpgradeEntry> byType(kUpgradeTypeCount);
     std::set<int> seen;
     for (size_t i = 0; i < list.size(); ++i) {
         const std::string where = "upgrades[" + std::to_string(i) + "]";
@@ -69,13 +68,13 @@ bool ReadUpgradeContent(const json& root, UpgradeContent& out, std::string& erro
             return fail("description", "needs {0} where the effect goes, and no width past 1000");
         if (!IsGameIcon(e.icon)) return fail("icon", "no icon named \"" + e.icon + "\"");
         if (e.maxLevel < 1) return fail("maxLevel", "expected a whole number above 0");
-        if (e.type == UpgradeType::SpawnSpeed && e.maxLevel > UpgradeManager::kMaxSpawnSpeedLevel)
-            return fail("maxLevel", "at most " + std::to_string(UpgradeManager::kMaxSpawnSpeedLevel) +
+        if (e.type == UpgradeType::SpawnSpeed && e.maxLevel > kMaxSpawnSpeedLevel)
+            return fail("maxLevel", "at most " + std::to_string(kMaxSpawnSpeedLevel) +
                                         ", or the spawn timer would reach zero");
         byType[static_cast<int>(e.type)] = std::move(e);
     }
-    if (seen.size() != static_cast<size_t>(UpgradeManager::kTypeCount)) {
-        for (int i = 0; i < UpgradeManager::kTypeCount; ++i)
+    if (seen.size() != static_cast<size_t>(kUpgradeTypeCount)) {
+        for (int i = 0; i < kUpgradeTypeCount; ++i)
             if (!seen.count(i)) {
                 error = std::string("upgrades.json: upgrades: \"") + kTypeNames[i] + "\" is missing";
                 return false;

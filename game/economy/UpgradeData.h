@@ -1,5 +1,5 @@
 #pragma once
-#include "game/board/GameManager.h"
+#include "game/board/UpgradeType.h"
 
 #include <nlohmann/json.hpp>
 
@@ -7,6 +7,9 @@
 #include <vector>
 
 namespace lk {
+
+// The spawn timer must stay above zero: 6 − level / 10 seconds.
+inline constexpr int kMaxSpawnSpeedLevel = 59;
 
 // The scene data of one upgrade.
 struct UpgradeEntry {

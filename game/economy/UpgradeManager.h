@@ -3,6 +3,7 @@
 #include "engine/scene/Component.h"
 #include "game/board/GameManager.h"
 #include "game/economy/Upgrade.h"
+#include "game/economy/UpgradeData.h"
 #include "persistence/SaveData.h"
 
 #include <array>
@@ -29,9 +30,9 @@ struct UpgradeManagerShared {
 // upgrades button in step with what the player can afford.
 class UpgradeManager : public Component, public ISaveLoad {
   public:
-    static constexpr int kTypeCount = 5;
+    static constexpr int kTypeCount = kUpgradeTypeCount;
     // The spawn timer must stay above zero: 6 − level / 10 seconds.
-    static constexpr int kMaxSpawnSpeedLevel = 59;
+    static constexpr int kMaxSpawnSpeedLevel = lk::kMaxSpawnSpeedLevel;
     static constexpr const char* kSaveKeys[kTypeCount] = {"spawnLevel", "speedLevel", "gemLevel",
                                                           "doubleLevel", "boostLevel"};
 

@@ -5,6 +5,7 @@ namespace lk {
 
 class GameContext;
 class Node;
+class GameManager;
 class UpgradeManager;
 
 // Adds the upgrade manager under managers, the upgrades card under screens, the badge and hint on

@@ -251,7 +251,7 @@ TEST_P(BadCatalogueTest, NamesTheFieldAndKeepsTheOldData) {
     d.worlds.push_back({"before", {}});
     std::string error;
     EXPECT_FALSE(LoadCatalogue(text, d, error));
-    EXPECT_EQ(error.rfind("catalogue.json: ", 0), 0u) << error;
+    EXPECT_EQ(error.rfind("catalogue.json:", 0), 0u) << error;
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
     ASSERT_EQ(d.worlds.size(), 1u);
     EXPECT_EQ(d.worlds[0].worldName, "before");
@@ -260,7 +260,7 @@ TEST_P(BadCatalogueTest, NamesTheFieldAndKeepsTheOldData) {
 INSTANTIATE_TEST_SUITE_P(
     Edits, BadCatalogueTest,
     ::testing::Values(
-        BadCase{"notJson", "]}]}", "]}", "not valid JSON at line"},
+        BadCase{"notJson", "]}]}", "]}", ": not valid JSON ("},
         BadCase{"colourName", "\"#7bd35a\"", "\"green\"",
                 "worlds[0].monsters[0].look.primary: expected #rrggbb"},
         BadCase{"shortColour", "\"#ffb347\"", "\"#ffb34\"",
