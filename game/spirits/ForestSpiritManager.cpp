@@ -108,17 +108,32 @@ bool ForestSpiritManager::GemUpgrade(int index) {
     return s && s->GemUpgrade();
 }
 
-int ForestSpiritManager::DrawIndex() {
-    if (allSpirits.empty()) return -1;
-    std::vector<ProbabilityPair<int>> candidates;
-    for (int i = 0; i < TotalSpirits(); ++i)
-        if (!allSpirits[static_cast<size_t>(i)].CheckIsAlreadyMax())
-            candidates.push_back({allSpirits[static_cast<size_t>(i)].probability, i});
-    // Nothing left to collect anywhere: every spirit is as likely, cards keep counting.
-    if (candidates.empty()) return Ctx().random.Range(0, TotalSpirits());
-    const float remainder = Ctx().random.Range(0.0f, 1.0f) * ProbabilityPair<int>::Total(candidates);
+namespace {
+std::vector<ProbabilityPair<int>> Candidates(const std::vector<ForestSpirit>& spirits) {
+    std::vector<ProbabilityPair<int>> out;
+    for (size_t i = 0; i < spirits.size(); ++i)
+        if (!spirits[i].CheckIsAlreadyMax()) out.push_back({spirits[i].probability, static_cast<int>(i)});
+    return out;
+}
+}  // namespace
+
+float ForestSpiritManager::CandidateWeight() const {
+    return ProbabilityPair<int>::Total(Candidates(allSpirits));
+}
+
+int ForestSpiritManager::PickCandidate(float remainder) const {
+    const auto candidates = Candidates(allSpirits);
+    if (candidates.empty()) return -1;
     const int picked = ProbabilityPair<int>::Choose(candidates, remainder);
     return candidates[picked < 0 ? candidates.size() - 1 : static_cast<size_t>(picked)].result;
+}
+
+int ForestSpiritManager::DrawIndex() {
+    if (allSpirits.empty()) return -1;
+    const float total = CandidateWeight();
+    // Nothing left to collect anywhere: every spirit is as likely, and its cards keep counting.
+    if (Candidates(allSpirits).empty()) return Ctx().random.Range(0, TotalSpirits());
+    return PickCandidate(Ctx().random.Range(0.0f, 1.0f) * total);
 }
 
 ForestSpirit* ForestSpiritManager::UnlockSpirit() {

@@ -61,9 +61,13 @@ class ForestSpiritManager : public Component, public ISaveLoad {
 
     // Draws a spirit by weight among those with more to collect and gives it one card.
     ForestSpirit* UnlockSpirit();
-    // The index a remainder in [0, total weight] picks among the candidates; the uniform draw
-    // over every spirit when none is left to collect. Exposed for the draw's tests.
+    // The spirit the draw lands on: by weight among those with more to collect, or any one alike
+    // when none has; -1 when there are no spirits.
     int DrawIndex();
+    // The spirit a remainder in [0, total weight of the candidates] lands on; the last candidate
+    // when rounding carries it past the end, -1 when there is no candidate.
+    int PickCandidate(float remainder) const;
+    float CandidateWeight() const;
     bool GetAnyUnlocked() const;
     bool AnyNotification() const;
     void SetNotification();
