@@ -37,7 +37,7 @@ class ForestSpiritManager : public Component, public ISaveLoad {
     // Where unequipped figures rest until the spirit screen gives them their list entries.
     DynamicTrackingTarget* homeAnchor = nullptr;
     Node* avatarHolder = nullptr;
-    float avatarScale = 0.6f;          // the live figures' size on the main view
+    float avatarScale = 0.5f;          // the live figures' size on the main view
     Node* notificationIcon = nullptr;  // the bottom bar's badge
     // The slot widgets' hooks, for the screens to fill in: shown with a spirit (or -1: emptied).
     std::function<void(int slot, int spirit, bool withEffect)> onSlotChanged;

@@ -2,6 +2,7 @@
 // game's receivers, gem upgrades, the badge, and what a save keeps.
 #include "BoardFixture.h"
 #include "RestartFixture.h"
+#include "Shots.h"
 #include "app/Runner.h"
 #include "engine/scene/Node.h"
 #include "game/combat/CombatManager.h"
@@ -12,6 +13,7 @@
 #include "persistence/SaveManager.h"
 #include "presentation/DynamicValueManager.h"
 
+#include <SDL_image.h>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -245,6 +247,29 @@ TEST_F(Spirits, AnEquippedFigureFloatsToItsPlaceOnTheMainView) {
               1.0f);
     sm->Unassign(2);
     EXPECT_EQ(a->currentState, SpiritState::Unequipped);
+}
+
+// Three equipped spirits hover in the sky of the fight on the main view, drawn over it.
+TEST_F(Spirits, EquippedSpiritsShowOverTheFight) {
+    const std::string bare = SceneShot(d.Ctx(), "spirits_none");
+    const int picks[] = {13, 8, 4};
+    for (int s = 0; s < 3; ++s) {
+        sm->GetSpirit(picks[s])->IncrementCards(1);
+        sm->Assign(s, picks[s], true);
+    }
+    sm->UpdateAllScreenOpen(false);
+    d.Advance(3);
+    const std::string shot = SceneShot(d.Ctx(), "spirits_equipped");
+    SDL_Surface* before = IMG_Load(bare.c_str());
+    SDL_Surface* after = IMG_Load(shot.c_str());
+    ASSERT_TRUE(before && after);
+    for (int s = 0; s < 3; ++s) {
+        const Vec2 at = sm->slotAnchors[static_cast<size_t>(s)]->GetNode().WorldPosition();
+        const SDL_Color a = ShotPixel(before, at), b = ShotPixel(after, at);
+        EXPECT_GT(std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b), 60) << "slot " << s;
+    }
+    SDL_FreeSurface(before);
+    SDL_FreeSurface(after);
 }
 
 TEST_F(Spirits, AFigureFliesOutOfAChestAndLands) {
