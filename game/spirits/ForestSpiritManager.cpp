@@ -73,16 +73,36 @@ SpiritState ForestSpiritManager::GetState(int index) const {
     return SpiritState::Unequipped;
 }
 
+void ForestSpiritManager::Unequip(ForestSpirit& s) {
+    s.SetEquipped(false);
+    // On the main view an unequipped figure has nowhere to be: it leaves rather than cross the board.
+    if (!screenOpen && s.avatar && s.avatar->GetNode().ActiveSelf()) s.avatar->SetHidden(true);
+}
+
 void ForestSpiritManager::Assign(int slot, int spirit, bool withEffect) {
     if (slot < 0 || slot >= static_cast<int>(slots.size()) || spirit >= TotalSpirits()) return;
     auto& held = slots[static_cast<size_t>(slot)];
-    if (ForestSpirit* old = GetSpirit(held)) old->SetEquipped(false);
+    if (ForestSpirit* old = GetSpirit(held)) {
+        if (held == spirit)
+            old->SetEquipped(false);  // it stays, so its figure does too
+        else
+            Unequip(*old);
+    }
     held = spirit < 0 ? -1 : spirit;
     if (ForestSpirit* s = GetSpirit(held)) {
         DynamicTrackingTarget* anchor =
             slot < static_cast<int>(slotAnchors.size()) ? slotAnchors[static_cast<size_t>(slot)] : nullptr;
         if (s->avatar) s->avatar->equippedAnchor = anchor;
         s->Equip(anchor);
+        // Equipped with the screen closed, the figure appears at its place on the main view.
+        if (!screenOpen && s->avatar) {
+            SpiritAvatar& a = *s->avatar;
+            if (!a.GetNode().ActiveSelf() || a.Hidden()) {
+                a.SnapToAnchor(SpiritState::Active);
+                a.SetHidden(false);
+            }
+            s->UpdateScreenState(false);
+        }
     }
     if (onSlotChanged) onSlotChanged(slot, held, withEffect);
 }
@@ -92,8 +112,8 @@ void ForestSpiritManager::Unassign(int slot) {
     auto& held = slots[static_cast<size_t>(slot)];
     ForestSpirit* s = GetSpirit(held);
     if (!s) return;
-    s->Unequip();
     held = -1;
+    Unequip(*s);
     Ctx().PlaySound("Click", 0.5f);
     if (onSlotChanged) onSlotChanged(slot, -1, false);
 }
@@ -163,6 +183,7 @@ void ForestSpiritManager::ClearAllNewNotifications() {
 }
 
 void ForestSpiritManager::UpdateAllScreenOpen(bool open) {
+    screenOpen = open;
     for (auto& s : allSpirits) s.UpdateScreenState(open);
 }
 

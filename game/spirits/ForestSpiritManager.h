@@ -38,6 +38,7 @@ class ForestSpiritManager : public Component, public ISaveLoad {
     DynamicTrackingTarget* homeAnchor = nullptr;
     Node* avatarHolder = nullptr;
     float avatarScale = 0.5f;          // the live figures' size on the main view
+    bool screenOpen = false;           // the spirit screen shows the unequipped figures on its entries
     Node* notificationIcon = nullptr;  // the bottom bar's badge
     // The slot widgets' hooks, for the screens to fill in: shown with a spirit (or -1: emptied).
     std::function<void(int slot, int spirit, bool withEffect)> onSlotChanged;
@@ -89,6 +90,7 @@ class ForestSpiritManager : public Component, public ISaveLoad {
     void RefreshAssignedSlots();
     void OnGameState(GameState state);
     void SetupAvatars();
+    void Unequip(ForestSpirit& s);
 };
 
 }  // namespace lk

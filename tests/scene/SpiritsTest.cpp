@@ -233,20 +233,33 @@ TEST_F(Spirits, TheBadgeShowsNewAndReadySpirits) {
     EXPECT_FALSE(Badge()->ActiveSelf());
 }
 
-TEST_F(Spirits, AnEquippedFigureFloatsToItsPlaceOnTheMainView) {
+TEST_F(Spirits, AnEquippedFigureFloatsToItsPlaceOnTheMainViewAndLeavesWhenUnequipped) {
     ForestSpirit& s = *sm->GetSpirit(8);
     s.IncrementCards(1);
-    sm->Assign(2, 8, true);
-    sm->UpdateAllScreenOpen(false);
     SpiritAvatar* a = sm->GetAvatar(8);
     ASSERT_NE(a, nullptr);
+    EXPECT_FALSE(a->GetNode().ActiveSelf()) << "a spirit in no slot has no figure on the main view";
+    sm->Assign(2, 8, true);
     EXPECT_EQ(a->currentState, SpiritState::Active);
     d.Advance(3);
     EXPECT_TRUE(a->GetNode().ActiveInHierarchy());
     EXPECT_LT(Vec2::Distance(a->GetNode().WorldPosition(), sm->slotAnchors[2]->GetNode().WorldPosition()),
               1.0f);
+    // Taken out of its slot it shrinks away; put into another, it floats over there.
     sm->Unassign(2);
     EXPECT_EQ(a->currentState, SpiritState::Unequipped);
+    d.Advance(0.5f);
+    EXPECT_FALSE(a->GetNode().ActiveSelf()) << "it shrinks away rather than cross the board";
+    sm->Assign(0, 8, false);
+    d.Advance(3);
+    EXPECT_TRUE(a->GetNode().ActiveSelf());
+    EXPECT_LT(Vec2::Distance(a->GetNode().WorldPosition(), sm->slotAnchors[0]->GetNode().WorldPosition()),
+              1.0f);
+    EXPECT_FLOAT_EQ(a->GetNode().scale.x, sm->avatarScale);
+    // Put into the slot it already holds, it stays.
+    sm->Assign(0, 8, false);
+    d.Advance(0.5f);
+    EXPECT_TRUE(a->GetNode().ActiveSelf());
 }
 
 // Three equipped spirits hover in the sky of the fight on the main view, drawn over it.
@@ -257,7 +270,6 @@ TEST_F(Spirits, EquippedSpiritsShowOverTheFight) {
         sm->GetSpirit(picks[s])->IncrementCards(1);
         sm->Assign(s, picks[s], true);
     }
-    sm->UpdateAllScreenOpen(false);
     d.Advance(3);
     const std::string shot = SceneShot(d.Ctx(), "spirits_equipped");
     SDL_Surface* before = IMG_Load(bare.c_str());
