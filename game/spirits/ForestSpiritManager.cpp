@@ -262,20 +262,28 @@ void ForestSpiritManager::Load(const SaveDataWrapper& loadedData) {
         s.currentCards = range.Count(CardsKey(i), 0);
         s.isNew = false;
     }
-    for (int s = 0; s < static_cast<int>(slots.size()); ++s) {
-        const int spirit = loadedData.LoadData(SlotKey(s), -1);
-        // A slot takes only a spirit the player has and no other slot holds: a hand-edited or
-        // damaged file must not equip a locked spirit or the same one twice.
+    // What each slot will hold. A slot takes only a spirit the player has and no earlier slot
+    // holds: a hand-edited or damaged file must not equip a locked spirit, or one spirit twice.
+    // A spirit that no longer exists leaves its slot as it was.
+    std::vector<int> next(slots.size(), -1);
+    for (size_t s = 0; s < slots.size(); ++s) {
+        int spirit = loadedData.LoadData(SlotKey(static_cast<int>(s)), -1);
+        if (spirit >= TotalSpirits()) spirit = slots[s];
         const ForestSpirit* held = GetSpirit(spirit);
-        const bool taken = held && SlotOf(spirit) >= 0 && SlotOf(spirit) != s;
+        const bool taken = held && std::find(next.begin(), next.begin() + static_cast<long>(s), spirit) !=
+                                       next.begin() + static_cast<long>(s);
         if (held && (!held->Unlocked() || taken)) {
             Ctx().log.Warning(Format("Saved \"{0}\" names spirit {1}, which is {2}; the slot loads empty",
-                                     SlotKey(s), spirit, taken ? "in another slot" : "not collected"));
-            Assign(s, -1, false);
-            continue;
+                                     SlotKey(static_cast<int>(s)), spirit,
+                                     taken ? "in another slot" : "not collected"));
+            spirit = -1;
         }
-        Assign(s, spirit, false);
+        next[s] = held ? spirit : -1;
     }
+    // Slots that change are emptied first, so that no spirit is in two slots on the way.
+    for (size_t s = 0; s < slots.size(); ++s)
+        if (slots[s] != next[s] && slots[s] >= 0) Assign(static_cast<int>(s), -1, false);
+    for (size_t s = 0; s < slots.size(); ++s) Assign(static_cast<int>(s), next[s], false);
     SetupAvatars();
     SetNotification();
 }

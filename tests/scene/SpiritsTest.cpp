@@ -343,6 +343,18 @@ TEST_F(Spirits, ALoadTakesOnlyCollectedSpiritsOnceAndClampsLevels) {
     gone["spirit_slot0"] = int32_t{500};
     sm->Load(SaveDataWrapper(&gone, &d.Ctx().log));
     EXPECT_EQ(sm->slots[0], 0);
+
+    // Loaded over slots that hold the same spirits the other way round, both stay equipped.
+    sm->Assign(2, 1, false);
+    ASSERT_EQ(sm->slots, (std::vector<int>{0, -1, 1}));
+    SaveDictionary swapped = data;
+    swapped["spirit_slot0"] = int32_t{1};
+    swapped["spirit_slot1"] = int32_t{-1};
+    swapped["spirit_slot2"] = int32_t{0};
+    sm->Load(SaveDataWrapper(&swapped, &d.Ctx().log));
+    EXPECT_EQ(sm->slots, (std::vector<int>{1, -1, 0}));
+    EXPECT_TRUE(sm->GetSpirit(0)->currentlyEquipped);
+    EXPECT_TRUE(sm->GetSpirit(1)->currentlyEquipped);
 }
 
 class SpiritSaves : public RestartFixture {};
