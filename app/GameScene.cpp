@@ -22,6 +22,8 @@
 #include "game/economy/TimeSinceAwayHandler.h"
 #include "game/economy/UpgradeScene.h"
 #include "game/looks/LookData.h"
+#include "game/spirits/ForestSpiritManager.h"
+#include "game/spirits/SpiritScene.h"
 #include "persistence/SaveManager.h"
 #include "persistence/SaveScene.h"
 #include "engine/scene/GameContext.h"
@@ -229,6 +231,8 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
     if (!LoadBoostContent(contentDir, boosts, error)) return false;
     // The figures' and spells' looks, kept for the run: every figure of the game is built from them.
     if (!LoadLookBook(contentDir, ctx.Statics<LookBook>(), error)) return false;
+    SpiritContent spirits;
+    if (!LoadSpiritContent(contentDir, ctx.Statics<LookBook>().spirits, spirits, error)) return false;
     ctx.Statics<SummaryFigures>().contributors.push_back([&ctx](nlohmann::json& j) {
         if (auto* gm = GameManager::Instance(ctx)) {
             j["merges"] = GameManager::Shared(ctx).merges;
@@ -244,13 +248,19 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
             j["gold"] = cc->GetCurrency(CurrencyType::Gold);
             j["gems"] = cc->GetCurrency(CurrencyType::Diamonds);
         }
+        if (auto* sm = ForestSpiritManager::Instance(ctx)) {
+            const ForestSpiritSummary s = sm->Summary();
+            j["spiritsUnlocked"] = s.unlocked;
+            j["spiritLevels"] = s.levels;
+            j["spiritsEquipped"] = s.equipped;
+        }
     });
     SceneLoader::Initialize(ctx);
     AppEventBroadcaster::Initialize(ctx);
     ThreadSafeCallbackController::Initialize(ctx);
     SceneManager::Register(
         ctx, "Game",
-        [layout, options, catalogue, economy, combat, upgrades, knockout, boosts](GameContext& c) {
+        [layout, options, catalogue, economy, combat, upgrades, knockout, boosts, spirits](GameContext& c) {
             GameSceneRefs refs = BuildGameScene(c, layout, options);
             // Before the managers it loads, so that their builders leave the new game to it.
             SaveManager* saves = BuildSaveManager(c, refs.managers);
@@ -276,6 +286,7 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
             // Coins and gems fly over everything, open cards included, to the counters' icons.
             Node* flying = refs.canvas->AddChild("Flying");
             BuildCurrencyBlast(c, flying, refs.topBar->Find("Gold/Icon"), refs.topBar->Find("Gems/Icon"));
+            BuildSpirits(c, {refs.managers, refs.canvas, refs.battle, refs.bottomBar, refs.screens}, spirits);
             // The saved game, or a new one, once every manager it loads is in place.
             saves->Load();
             // Every reward button shows itself as the loaded game leaves it.

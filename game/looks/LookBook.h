@@ -219,12 +219,42 @@ struct EffectLooks {
     std::vector<BurstLook> bursts;
 };
 
+// The families a spirit's body is shaped from, and what may grow on it.
+enum class SpiritFamily { Wisp, Orb, Leaf, Moth, Cap, Crystal };
+enum class SpiritFeature { Ears, Antlers, Horns, Wings, Tail, Sprout, Crown, Halo, Cheeks, Petals, Flame };
+enum class SpiritEyes { Round, Sleepy, Happy, Single };
+
+// One spirit's figure: a floating body of a family, its colours, what grows on it and how it
+// idles. Sizes are canvas points at slot size.
+struct SpiritLook {
+    std::string id;
+    SpiritFamily family = SpiritFamily::Wisp;
+    Color body, accent, glow, eye;
+    float size = 60;  // the body's half height
+    SpiritEyes eyes = SpiritEyes::Round;
+    std::vector<SpiritFeature> features;
+    float bob = 6, sway = 6, pulse = 0.05f, idleSeconds = 2;  // the idle loop
+    Vec2 wobbleMin{-6, -8}, wobbleMax{6, 8};                  // the figure's drift around its anchor
+    float wobbleSpeed = 1;
+    bool Has(SpiritFeature f) const;
+};
+
+// content/looks/spirits.json
+struct SpiritLooks {
+    FigureShading shading;
+    float outline = 4, detailOutline = 3;
+    float inkShade = -0.55f;  // the outline: the body colour darkened
+    std::vector<SpiritLook> looks;
+    const SpiritLook* Find(const std::string& id) const;
+};
+
 // Everything content/looks/ holds, read once at start-up and kept in the game context.
 struct LookBook {
     bool loaded = false;
     MonsterLooks monsters;
     HunterLooks hunters;
     EffectLooks effects;
+    SpiritLooks spirits;
 };
 
 }  // namespace lk

@@ -488,16 +488,82 @@ bool ReadEffectLooks(const json& root, EffectLooks& out, std::string& error) {
     return true;
 }
 
+bool ReadSpiritLooks(const json& root, SpiritLooks& out, std::string& error) {
+    static const char* const kFamilies[] = {"wisp", "orb", "leaf", "moth", "cap", "crystal"};
+    static const char* const kFeatures[] = {"ears",  "antlers", "horns",  "wings",  "tail", "sprout",
+                                            "crown", "halo",    "cheeks", "petals", "flame"};
+    static const char* const kEyes[] = {"round", "sleepy", "happy", "single"};
+    LookReader r("looks/spirits.json", root);
+    SpiritLooks sp;
+    sp.shading = r.Shading(root, "shading");
+    sp.outline = r.Number(root, "outline", "", 0, 20);
+    sp.detailOutline = r.Number(root, "detailOutline", "", 0, 20);
+    sp.inkShade = r.Number(root, "inkShade", "", -1, 0);
+    const json& looks = r.Array(root, "spirits", "", 1, 64);
+    for (size_t i = 0; r.Ok() && i < looks.size(); ++i) {
+        const json& j = looks[i];
+        const std::string at = LookReader::Item("spirits", i);
+        SpiritLook l;
+        l.id = r.String(j, "id", at);
+        for (const auto& other : sp.looks)
+            if (r.Ok() && other.id == l.id)
+                r.Fail(LookReader::At(at, "id"), "\"" + l.id + "\" is given twice");
+        l.family = r.Name<SpiritFamily>(j, "family", at, kFamilies);
+        l.body = r.Colour(j, "body", at);
+        l.accent = r.Colour(j, "accent", at);
+        l.glow = r.Colour(j, "glow", at);
+        l.eye = r.Colour(j, "eye", at);
+        l.size = r.Number(j, "size", at, 20, 120);
+        l.eyes = r.Name<SpiritEyes>(j, "eyes", at, kEyes);
+        const json& features = r.Array(j, "features", at, 0, 6);
+        for (size_t f = 0; r.Ok() && f < features.size(); ++f) {
+            json holder = {{"feature", features[f]}};
+            l.features.push_back(r.Name<SpiritFeature>(
+                holder, "feature", LookReader::Item(LookReader::At(at, "features"), f), kFeatures));
+        }
+        const json& idle = r.Object(j, "idle", at);
+        const std::string iat = LookReader::At(at, "idle");
+        l.bob = r.Number(idle, "bob", iat, 0, 40);
+        l.sway = r.Number(idle, "sway", iat, 0, 30);
+        l.pulse = r.Number(idle, "pulse", iat, 0, 0.3f);
+        l.idleSeconds = r.Number(idle, "seconds", iat, 0.5f, 8);
+        const json& wobble = r.Object(j, "wobble", at);
+        const std::string wat = LookReader::At(at, "wobble");
+        l.wobbleMin = r.Point(wobble, "min", wat);
+        l.wobbleMax = r.Point(wobble, "max", wat);
+        l.wobbleSpeed = r.Number(wobble, "speed", wat, 0.05f, 5);
+        if (r.Ok() && (std::fabs(l.wobbleMin.x) > 60 || std::fabs(l.wobbleMin.y) > 60 ||
+                       std::fabs(l.wobbleMax.x) > 60 || std::fabs(l.wobbleMax.y) > 60))
+            r.Fail(wat, "expected bounds within 60 points of the anchor");
+        sp.looks.push_back(std::move(l));
+    }
+    if (!Done(r, error)) return false;
+    out = std::move(sp);
+    return true;
+}
+
+bool SpiritLook::Has(SpiritFeature f) const {
+    return std::find(features.begin(), features.end(), f) != features.end();
+}
+
+const SpiritLook* SpiritLooks::Find(const std::string& id) const {
+    for (const auto& l : looks)
+        if (l.id == id) return &l;
+    return nullptr;
+}
+
 bool LoadLookBook(const std::string& contentDir, LookBook& out, std::string& error) {
-    json monsters, hunters, effects;
+    json monsters, hunters, effects, spirits;
     const std::string dir = contentDir + "/looks/";
     if (!ContentReader::LoadFile(dir + "monsters.json", monsters, error)) return false;
     if (!ContentReader::LoadFile(dir + "hunters.json", hunters, error)) return false;
     if (!ContentReader::LoadFile(dir + "effects.json", effects, error)) return false;
+    if (!ContentReader::LoadFile(dir + "spirits.json", spirits, error)) return false;
     LookBook book;
     if (!ReadMonsterLooks(monsters, book.monsters, error)) return false;
     if (!ReadHunterLooks(hunters, book.hunters, error)) return false;
     if (!ReadEffectLooks(effects, book.effects, error)) return false;
+    if (!ReadSpiritLooks(spirits, book.spirits, error)) return false;
     book.loaded = true;
     out = std::move(book);
     return true;

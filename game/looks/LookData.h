@@ -12,7 +12,8 @@ namespace lk {
 bool ReadMonsterLooks(const nlohmann::json& root, MonsterLooks& out, std::string& error);
 bool ReadHunterLooks(const nlohmann::json& root, HunterLooks& out, std::string& error);
 bool ReadEffectLooks(const nlohmann::json& root, EffectLooks& out, std::string& error);
-// All three files of contentDir/looks.
+bool ReadSpiritLooks(const nlohmann::json& root, SpiritLooks& out, std::string& error);
+// All four files of contentDir/looks.
 bool LoadLookBook(const std::string& contentDir, LookBook& out, std::string& error);
 
 }  // namespace lk
