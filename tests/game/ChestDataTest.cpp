@@ -1,4 +1,5 @@
 #include "engine/data/ContentReader.h"
+#include "game/economy/EconomyData.h"
 #include "game/rewards/ChestData.h"
 #include "game/rewards/GiftData.h"
 
@@ -123,6 +124,32 @@ TEST(GiftContent, BadFilesNameTheFileAndTheField) {
         std::string error;
         EXPECT_FALSE(ReadGiftContent(doc, out, error, AnyReceiver, 3));
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+    }
+}
+
+// The higher tiers of some achievements give a chest beside their gems.
+TEST(AchievementChests, TiersMayNameAChest) {
+    EconomyContent e;
+    std::string error;
+    ASSERT_TRUE(ReadEconomyContent(Shipped("stats.json"), Shipped("achievements.json"), e, error)) << error;
+    int withChest = 0;
+    for (const Achievement& a : e.achievements) {
+        if (a.tierChests.empty()) {
+            EXPECT_EQ(a.GetChestAtTier(2), -1) << a.id;
+            continue;
+        }
+        ++withChest;
+        EXPECT_GE(a.GetChestAtTier(2), 0) << a.id << ": the top tier gives a chest";
+    }
+    EXPECT_GE(withChest, 1);
+
+    for (const json& bad :
+         {json::array({0, 1}), json::array({0, -2, 1}), json::array({0, 1.5, 2}), json("0")}) {
+        SCOPED_TRACE(bad.dump());
+        json doc = Shipped("achievements.json");
+        doc["achievements"][0]["tierChests"] = bad;
+        EXPECT_FALSE(ReadEconomyContent(Shipped("stats.json"), doc, e, error));
+        EXPECT_EQ(error.rfind("achievements.json: achievements[0].tierChests", 0), 0u) << error;
     }
 }
 
