@@ -302,7 +302,7 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
             BuildKnockout(c, {refs.managers, refs.canvas, refs.board, refs.screens}, knockout);
             BuildNewMonsterScreen(c, refs.screens);
             BuildMonsterLibrary(c, refs.screens, refs.bottomBar->FindChild("collection"));
-            BuildGifts(c, refs.managers, refs.screens, gifts);
+            BuildGifts(c, refs.managers, refs.screens, gifts, chests);
             BuildChests(c, {refs.managers, refs.screens, refs.bottomBar, refs.topBar->Find("Gems/Icon")},
                         chests);
             // Coins and gems fly over everything, open cards included, to the counters' icons.

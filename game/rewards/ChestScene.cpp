@@ -261,7 +261,8 @@ ChestManager* BuildChests(GameContext& ctx, const ChestSceneRefs& refs, const Ch
     return m;
 }
 
-GiftManager* BuildGifts(GameContext& ctx, Node* managers, Node* screens, const GiftContent& content) {
+GiftManager* BuildGifts(GameContext& ctx, Node* managers, Node* screens, const GiftContent& content,
+                        const ChestContent& chests) {
     Node* node = managers->AddChild("GiftManager");
     node->SetActive(false);  // the table is in place before it wakes
     auto* m = node->AddComponent<GiftManager>();
@@ -270,6 +271,13 @@ GiftManager* BuildGifts(GameContext& ctx, Node* managers, Node* screens, const G
     m->maxTime = content.maxTime;
     // A boost gift tells what its supercharged boost does, as the boost card would.
     for (Gift& g : m->gifts) {
+        if (g.boostTrigger.action == kOpenChestAction) {
+            const auto chest = static_cast<size_t>(g.boostTrigger.value);
+            g.boostDescription.format.format = chest < chests.chests.size();
+            if (chest < chests.chests.size())
+                g.boostDescription.format.fallbackFormat = std::to_string(chests.chests[chest].spiritCount);
+            continue;
+        }
         if (g.boostTrigger.action != "BoostManager.ActivateFreeBoost") continue;
         const auto type = static_cast<BoostType>(static_cast<int>(g.boostTrigger.value));
         g.boostDescription.format.format = true;

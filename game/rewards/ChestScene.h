@@ -25,6 +25,8 @@ struct ChestSceneRefs {
 // The chest manager and its full-screen reveal.
 ChestManager* BuildChests(GameContext& ctx, const ChestSceneRefs& refs, const ChestContent& content);
 // The gift manager and its free screen.
-GiftManager* BuildGifts(GameContext& ctx, Node* managers, Node* screens, const GiftContent& content);
+// Chest gifts tell their chest's card count.
+GiftManager* BuildGifts(GameContext& ctx, Node* managers, Node* screens, const GiftContent& content,
+                        const ChestContent& chests);
 
 }  // namespace lk

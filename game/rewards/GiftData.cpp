@@ -66,9 +66,17 @@ bool ReadGiftContent(const json& root, GiftContent& out, std::string& error,
         const std::string& action = g.boostTrigger.action;
         if (!knownReceiver || !knownReceiver(action))
             return failAt(where + ".boostTrigger.action", "no receiver named \"" + action + "\"");
-        if (action == kOpenChestAction && !IsIndex(g.boostTrigger.value, chestCount))
-            return failAt(where + ".boostTrigger.value",
-                          "expected a chest's index, 0 to " + std::to_string(chestCount - 1));
+        if (action == kOpenChestAction) {
+            if (!IsIndex(g.boostTrigger.value, chestCount))
+                return failAt(where + ".boostTrigger.value",
+                              "expected a chest's index, 0 to " + std::to_string(chestCount - 1));
+            // A chest gift's texts may show the chest's card count as {0}.
+            for (auto [field, text] : {std::pair{"body", &g.boostDescription.body},
+                                       std::pair{"longDescription", &g.boostDescription.longDescription}})
+                if (text->find('{') != std::string::npos && !ShowsFormatArgument(*text))
+                    return failAt(where + ".boostDescription." + field,
+                                  "a field other than {0}, or one too wide");
+        }
         if (action == kFreeBoostAction) {
             if (!IsIndex(g.boostTrigger.value, kBoostTypeCount))
                 return failAt(where + ".boostTrigger.value",

@@ -290,8 +290,16 @@ TEST_F(GiftScene, TappingAGiftOffersItAndClaimingItGrantsIt) {
         const Gift& g = gifts->gifts[static_cast<size_t>(gifts->selectedGift)];
         EXPECT_EQ(gifts->freeText->text, g.boostDescription.GetDescription());
         EXPECT_EQ(gifts->freeIcon->sprite, g.boostSprite);
-        EXPECT_EQ(gifts->freeLongText->text.find("{0}"), std::string::npos);
+        EXPECT_EQ(gifts->freeLongText->text.find("{0}"), std::string::npos) << gifts->freeLongText->text;
+        if (c.action == kOpenChestAction) {
+            const int cards = ChestManager::Instance(d.Ctx())
+                                  ->chestTemplates.at(static_cast<size_t>(g.boostTrigger.value))
+                                  .spiritCount;
+            EXPECT_EQ(gifts->freeLongText->text.rfind(std::to_string(cards) + " forest spirit cards", 0), 0u);
+        }
         d.Advance(0.4f);
+        SceneShot(d.Ctx(),
+                  std::string("gift-free-screen-") + (c.action == kOpenChestAction ? "chest" : "boost"));
         ASSERT_TRUE(d.Click(gifts->freeScreen->GetNode().FindDeep("Claim")));
         EXPECT_EQ(GiftManager::Shared(d.Ctx()).giftsTaken, ++taken);
         EXPECT_TRUE(c.granted());
