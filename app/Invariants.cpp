@@ -8,6 +8,7 @@
 #include "game/combat/ZoneManager.h"
 #include "game/economy/CurrencyController.h"
 #include "game/economy/StatTracker.h"
+#include "game/spirits/ForestSpiritManager.h"
 
 #include <cmath>
 #include <functional>
@@ -96,10 +97,37 @@ std::string CheckZone(GameContext& ctx) {
     return {};
 }
 
+// Each spirit in one slot at most, only a collected one, equipped exactly while a slot holds it;
+// levels within its table and cards never negative.
+std::string CheckSpirits(GameContext& ctx) {
+    auto* sm = ForestSpiritManager::Instance(ctx);
+    if (!sm) return {};
+    std::map<int, size_t> holder;
+    for (size_t s = 0; s < sm->slots.size(); ++s) {
+        const int i = sm->slots[s];
+        if (i == -1) continue;
+        const ForestSpirit* spirit = sm->GetSpirit(i);
+        if (!spirit) return Format("spirit slot {0} holds {1}, which is no spirit", s, i);
+        if (!spirit->Unlocked()) return Format("spirit slot {0} holds {1}, which is not collected", s, i);
+        if (auto [it, fresh] = holder.emplace(i, s); !fresh)
+            return Format("spirit {0} sits in both slot {1} and slot {2}", i, it->second, s);
+    }
+    for (int i = 0; i < sm->TotalSpirits(); ++i) {
+        const ForestSpirit& s = *sm->GetSpirit(i);
+        if (s.currentLevel < -1 || s.currentLevel > s.MaxLevel())
+            return Format("spirit {0} is at level {1} of -1 to {2}", i, s.currentLevel, s.MaxLevel());
+        if (s.currentCards < 0) return Format("spirit {0} holds {1} cards", i, s.currentCards);
+        if (s.currentlyEquipped != (holder.count(i) > 0))
+            return Format("spirit {0} is {1}equipped, but {2} slot holds it", i,
+                          s.currentlyEquipped ? "" : "not ", holder.count(i) ? "a" : "no");
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string CheckInvariants(GameContext& ctx, bool countErrors) {
-    for (auto check : {CheckBalances, CheckBoard, CheckZone}) {
+    for (auto check : {CheckBalances, CheckBoard, CheckZone, CheckSpirits}) {
         std::string broken = check(ctx);
         if (!broken.empty()) return broken;
     }

@@ -9,7 +9,8 @@ class GameContext;
 
 // What must hold in a running game at every moment between frames: balances finite and not
 // negative, every monster on one slot at most with its figure alive, every board figure owned
-// by a monster, the zone's kills within its need, no error logged. Returns a line naming the
+// by a monster, the zone's kills within its need, each spirit in one slot at most with its level
+// and cards in range, no error logged. Returns a line naming the
 // first that does not hold, or an empty string.
 // countErrors: an error line in the log breaks them too.
 std::string CheckInvariants(GameContext& ctx, bool countErrors = true);

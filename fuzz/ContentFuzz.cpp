@@ -12,6 +12,7 @@
 #include "game/looks/LookData.h"
 #include "game/rewards/ChestData.h"
 #include "game/rewards/GiftData.h"
+#include "game/spirits/SpiritData.h"
 
 #include <nlohmann/json.hpp>
 
@@ -68,13 +69,21 @@ bool Stats(const std::string&, const json& doc, std::string& error) {
     return ReadEconomyContent(doc, Shipped("achievements.json"), c, error);
 }
 
-// Boosts name their receivers; this build has no game to look them up in, so any "Class.Method" will do.
+// Boosts and spirits name their receivers; this build has no game to look them up in, so any
+// "Class.Method" will do.
+bool AnyReceiver(const std::string& name) {
+    const size_t dot = name.find('.');
+    return dot != std::string::npos && dot > 0 && dot + 1 < name.size();
+}
+
 bool Boosts(const std::string&, const json& doc, std::string& error) {
     BoostContent c;
-    return ReadBoostContent(doc, c, error, [](const std::string& name) {
-        const size_t dot = name.find('.');
-        return dot != std::string::npos && dot > 0 && dot + 1 < name.size();
-    });
+    return ReadBoostContent(doc, c, error, AnyReceiver);
+}
+
+bool Spirits(const std::string&, const json& doc, std::string& error) {
+    SpiritContent c;
+    return ReadSpiritContent(doc, c, error, AnyReceiver);
 }
 
 // Gifts name receivers as boosts do, and chests by their index in the shipped chests.json.
@@ -85,13 +94,7 @@ bool Gifts(const std::string&, const json& doc, std::string& error) {
                                ? static_cast<int>(chests.chests.size())
                                : 0;
     GiftContent c;
-    return ReadGiftContent(
-        doc, c, error,
-        [](const std::string& name) {
-            const size_t dot = name.find('.');
-            return dot != std::string::npos && dot > 0 && dot + 1 < name.size();
-        },
-        chestCount);
+    return ReadGiftContent(doc, c, error, AnyReceiver, chestCount);
 }
 
 bool Achievements(const std::string&, const json& doc, std::string& error) {
@@ -114,6 +117,8 @@ const Loader kLoaders[] = {
     {"looks/monsters.json", Takes::Json, FromJson<MonsterLooks, ReadMonsterLooks>},
     {"looks/hunters.json", Takes::Json, FromJson<HunterLooks, ReadHunterLooks>},
     {"looks/effects.json", Takes::Json, FromJson<EffectLooks, ReadEffectLooks>},
+    {"spirits.json", Takes::Json, Spirits},
+    {"looks/spirits.json", Takes::Json, FromJson<SpiritLooks, ReadSpiritLooks>},
 };
 
 // "zones.json: backgrounds[0].name: expected a text": the message starts with a content file.

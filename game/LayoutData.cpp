@@ -46,6 +46,7 @@ bool ReadLayout(const json& root, LayoutData& out, std::string& error) {
     out.attackSlots = points("attackSlots");
     out.mergeSlotSize = r.Number(root, "mergeSlotSize", "layout");
     out.mergeSlots = points("mergeSlots");
+    out.spiritSlots = points("spiritSlots");
     const json& bottom = r.Object(root, "bottomBar", "");
     out.bottomBarY = r.Number(bottom, "y", "bottomBar");
     out.bottomBarHeight = r.Number(bottom, "height", "bottomBar");
@@ -60,6 +61,7 @@ bool ReadLayout(const json& root, LayoutData& out, std::string& error) {
     }
     if (r.Ok() && out.mergeSlots.empty()) error = "layout.json: mergeSlots: needs at least one slot";
     if (r.Ok() && out.attackSlots.empty()) error = "layout.json: attackSlots: needs at least one slot";
+    if (r.Ok() && out.spiritSlots.size() != 3) error = "layout.json: spiritSlots: expected 3 places";
     if (!r.Ok()) error = r.Error();
     return error.empty();
 }

@@ -21,6 +21,8 @@ struct LayoutData {
     std::vector<Vec2> attackSlots;
     float mergeSlotSize = 220;
     std::vector<Vec2> mergeSlots;
+    // Where the three equipped spirits hover on the main view.
+    std::vector<Vec2> spiritSlots;
     float bottomBarY = 1840, bottomBarHeight = 160, bottomButtonSize = 128;
     std::vector<std::string> bottomButtons;
 };

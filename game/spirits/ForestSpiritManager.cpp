@@ -73,16 +73,36 @@ SpiritState ForestSpiritManager::GetState(int index) const {
     return SpiritState::Unequipped;
 }
 
+void ForestSpiritManager::Unequip(ForestSpirit& s) {
+    s.SetEquipped(false);
+    // On the main view an unequipped figure has nowhere to be: it leaves rather than cross the board.
+    if (!screenOpen && s.avatar && s.avatar->GetNode().ActiveSelf()) s.avatar->SetHidden(true);
+}
+
 void ForestSpiritManager::Assign(int slot, int spirit, bool withEffect) {
     if (slot < 0 || slot >= static_cast<int>(slots.size()) || spirit >= TotalSpirits()) return;
     auto& held = slots[static_cast<size_t>(slot)];
-    if (ForestSpirit* old = GetSpirit(held)) old->SetEquipped(false);
+    if (ForestSpirit* old = GetSpirit(held)) {
+        if (held == spirit)
+            old->SetEquipped(false);  // it stays, so its figure does too
+        else
+            Unequip(*old);
+    }
     held = spirit < 0 ? -1 : spirit;
     if (ForestSpirit* s = GetSpirit(held)) {
         DynamicTrackingTarget* anchor =
             slot < static_cast<int>(slotAnchors.size()) ? slotAnchors[static_cast<size_t>(slot)] : nullptr;
         if (s->avatar) s->avatar->equippedAnchor = anchor;
         s->Equip(anchor);
+        // Equipped with the screen closed, the figure appears at its place on the main view.
+        if (!screenOpen && s->avatar) {
+            SpiritAvatar& a = *s->avatar;
+            if (!a.GetNode().ActiveSelf() || a.Hidden()) {
+                a.SnapToAnchor(SpiritState::Active);
+                a.SetHidden(false);
+            }
+            s->UpdateScreenState(false);
+        }
     }
     if (onSlotChanged) onSlotChanged(slot, held, withEffect);
 }
@@ -92,8 +112,8 @@ void ForestSpiritManager::Unassign(int slot) {
     auto& held = slots[static_cast<size_t>(slot)];
     ForestSpirit* s = GetSpirit(held);
     if (!s) return;
-    s->Unequip();
     held = -1;
+    Unequip(*s);
     Ctx().PlaySound("Click", 0.5f);
     if (onSlotChanged) onSlotChanged(slot, -1, false);
 }
@@ -108,17 +128,32 @@ bool ForestSpiritManager::GemUpgrade(int index) {
     return s && s->GemUpgrade();
 }
 
-int ForestSpiritManager::DrawIndex() {
-    if (allSpirits.empty()) return -1;
-    std::vector<ProbabilityPair<int>> candidates;
-    for (int i = 0; i < TotalSpirits(); ++i)
-        if (!allSpirits[static_cast<size_t>(i)].CheckIsAlreadyMax())
-            candidates.push_back({allSpirits[static_cast<size_t>(i)].probability, i});
-    // Nothing left to collect anywhere: every spirit is as likely, cards keep counting.
-    if (candidates.empty()) return Ctx().random.Range(0, TotalSpirits());
-    const float remainder = Ctx().random.Range(0.0f, 1.0f) * ProbabilityPair<int>::Total(candidates);
+namespace {
+std::vector<ProbabilityPair<int>> Candidates(const std::vector<ForestSpirit>& spirits) {
+    std::vector<ProbabilityPair<int>> out;
+    for (size_t i = 0; i < spirits.size(); ++i)
+        if (!spirits[i].CheckIsAlreadyMax()) out.push_back({spirits[i].probability, static_cast<int>(i)});
+    return out;
+}
+}  // namespace
+
+float ForestSpiritManager::CandidateWeight() const {
+    return ProbabilityPair<int>::Total(Candidates(allSpirits));
+}
+
+int ForestSpiritManager::PickCandidate(float remainder) const {
+    const auto candidates = Candidates(allSpirits);
+    if (candidates.empty()) return -1;
     const int picked = ProbabilityPair<int>::Choose(candidates, remainder);
     return candidates[picked < 0 ? candidates.size() - 1 : static_cast<size_t>(picked)].result;
+}
+
+int ForestSpiritManager::DrawIndex() {
+    if (allSpirits.empty()) return -1;
+    const float total = CandidateWeight();
+    // Nothing left to collect anywhere: every spirit is as likely, and its cards keep counting.
+    if (Candidates(allSpirits).empty()) return Ctx().random.Range(0, TotalSpirits());
+    return PickCandidate(Ctx().random.Range(0.0f, 1.0f) * total);
 }
 
 ForestSpirit* ForestSpiritManager::UnlockSpirit() {
@@ -148,6 +183,7 @@ void ForestSpiritManager::ClearAllNewNotifications() {
 }
 
 void ForestSpiritManager::UpdateAllScreenOpen(bool open) {
+    screenOpen = open;
     for (auto& s : allSpirits) s.UpdateScreenState(open);
 }
 
@@ -226,20 +262,28 @@ void ForestSpiritManager::Load(const SaveDataWrapper& loadedData) {
         s.currentCards = range.Count(CardsKey(i), 0);
         s.isNew = false;
     }
-    for (int s = 0; s < static_cast<int>(slots.size()); ++s) {
-        const int spirit = loadedData.LoadData(SlotKey(s), -1);
-        // A slot takes only a spirit the player has and no other slot holds: a hand-edited or
-        // damaged file must not equip a locked spirit or the same one twice.
+    // What each slot will hold. A slot takes only a spirit the player has and no earlier slot
+    // holds: a hand-edited or damaged file must not equip a locked spirit, or one spirit twice.
+    // A spirit that no longer exists leaves its slot as it was.
+    std::vector<int> next(slots.size(), -1);
+    for (size_t s = 0; s < slots.size(); ++s) {
+        int spirit = loadedData.LoadData(SlotKey(static_cast<int>(s)), -1);
+        if (spirit >= TotalSpirits()) spirit = slots[s];
         const ForestSpirit* held = GetSpirit(spirit);
-        const bool taken = held && SlotOf(spirit) >= 0 && SlotOf(spirit) != s;
+        const bool taken = held && std::find(next.begin(), next.begin() + static_cast<long>(s), spirit) !=
+                                       next.begin() + static_cast<long>(s);
         if (held && (!held->Unlocked() || taken)) {
             Ctx().log.Warning(Format("Saved \"{0}\" names spirit {1}, which is {2}; the slot loads empty",
-                                     SlotKey(s), spirit, taken ? "in another slot" : "not collected"));
-            Assign(s, -1, false);
-            continue;
+                                     SlotKey(static_cast<int>(s)), spirit,
+                                     taken ? "in another slot" : "not collected"));
+            spirit = -1;
         }
-        Assign(s, spirit, false);
+        next[s] = held ? spirit : -1;
     }
+    // Slots that change are emptied first, so that no spirit is in two slots on the way.
+    for (size_t s = 0; s < slots.size(); ++s)
+        if (slots[s] != next[s] && slots[s] >= 0) Assign(static_cast<int>(s), -1, false);
+    for (size_t s = 0; s < slots.size(); ++s) Assign(static_cast<int>(s), next[s], false);
     SetupAvatars();
     SetNotification();
 }

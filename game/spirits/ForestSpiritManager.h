@@ -37,7 +37,8 @@ class ForestSpiritManager : public Component, public ISaveLoad {
     // Where unequipped figures rest until the spirit screen gives them their list entries.
     DynamicTrackingTarget* homeAnchor = nullptr;
     Node* avatarHolder = nullptr;
-    float avatarScale = 0.6f;          // the live figures' size on the main view
+    float avatarScale = 0.5f;          // the live figures' size on the main view
+    bool screenOpen = false;           // the spirit screen shows the unequipped figures on its entries
     Node* notificationIcon = nullptr;  // the bottom bar's badge
     // The slot widgets' hooks, for the screens to fill in: shown with a spirit (or -1: emptied).
     std::function<void(int slot, int spirit, bool withEffect)> onSlotChanged;
@@ -61,9 +62,13 @@ class ForestSpiritManager : public Component, public ISaveLoad {
 
     // Draws a spirit by weight among those with more to collect and gives it one card.
     ForestSpirit* UnlockSpirit();
-    // The index a remainder in [0, total weight] picks among the candidates; the uniform draw
-    // over every spirit when none is left to collect. Exposed for the draw's tests.
+    // The spirit the draw lands on: by weight among those with more to collect, or any one alike
+    // when none has; -1 when there are no spirits.
     int DrawIndex();
+    // The spirit a remainder in [0, total weight of the candidates] lands on; the last candidate
+    // when rounding carries it past the end, -1 when there is no candidate.
+    int PickCandidate(float remainder) const;
+    float CandidateWeight() const;
     bool GetAnyUnlocked() const;
     bool AnyNotification() const;
     void SetNotification();
@@ -85,6 +90,7 @@ class ForestSpiritManager : public Component, public ISaveLoad {
     void RefreshAssignedSlots();
     void OnGameState(GameState state);
     void SetupAvatars();
+    void Unequip(ForestSpirit& s);
 };
 
 }  // namespace lk

@@ -16,9 +16,6 @@ using nlohmann::json;
 
 namespace {
 constexpr const char* kFile = "spirits.json";
-// Equipped spirits hover in a row in the sky of the fight, clear of the zone label and hunters.
-constexpr float kActiveRowY = 170;  // below the battle strip's top
-constexpr float kActiveSpacing = 210;
 
 DynamicTrackingTarget* Anchor(Node* parent, const std::string& name, Vec2 pos) {
     Node* n = parent->AddChild(name);
@@ -60,12 +57,12 @@ ForestSpiritManager* BuildSpirits(GameContext& ctx, const SpiritSceneRefs& refs,
             holder->SetSiblingIndex(refs.screens->SiblingIndex());
         manager->avatarHolder = holder;
         Node* anchors = holder->AddChild("Anchors");
-        const float top = refs.battle ? refs.battle->WorldPosition().y - refs.battle->size.y / 2 : 160.0f;
+        // Beside and between the hunters, clear of the zone label, the income line and the bars.
         for (int s = 0; s < ForestSpiritManager::kSlotCount; ++s) {
-            const float x = 540 + kActiveSpacing * static_cast<float>(s - 1);
-            DynamicTrackingTarget* a =
-                Anchor(anchors, "ActiveSlot" + std::to_string(s), {x, top + kActiveRowY});
-            manager->slotAnchors.push_back(a);
+            const Vec2 at = static_cast<size_t>(s) < refs.activePlaces.size()
+                                ? refs.activePlaces[static_cast<size_t>(s)]
+                                : Vec2{385.0f + 155 * s, 530};
+            manager->slotAnchors.push_back(Anchor(anchors, "ActiveSlot" + std::to_string(s), at));
         }
         // Until the spirit screen gives them list entries, unequipped figures rest off the canvas.
         manager->homeAnchor = Anchor(anchors, "Home", {540, 2200});

@@ -2,6 +2,7 @@
 #include "game/spirits/SpiritData.h"
 
 #include <string>
+#include <vector>
 
 namespace lk {
 
@@ -19,10 +20,10 @@ bool ReadSpiritContent(const nlohmann::json& root, const SpiritLooks& looks, Spi
 
 struct SpiritSceneRefs {
     Node* managers = nullptr;
-    Node* canvas = nullptr;     // the figures float over the fight, under the bars and screens
-    Node* battle = nullptr;     // where equipped spirits hover on the main view
-    Node* bottomBar = nullptr;  // its "spirits" button gets the badge
-    Node* screens = nullptr;    // the figures stay under the screens
+    Node* canvas = nullptr;          // the figures float over the fight, under the bars and screens
+    Node* bottomBar = nullptr;       // its "spirits" button gets the badge
+    Node* screens = nullptr;         // the figures stay under the screens
+    std::vector<Vec2> activePlaces;  // canvas points where equipped spirits hover, one a slot
 };
 
 ForestSpiritManager* BuildSpirits(GameContext& ctx, const SpiritSceneRefs& refs,

@@ -60,6 +60,10 @@ bool Read(const std::string& file, const json& doc, std::string& error) {
         HunterLooks h;
         return ReadHunterLooks(doc, h, error);
     }
+    if (file == "spirits.json") {
+        SpiritLooks sp;
+        return ReadSpiritLooks(doc, sp, error);
+    }
     EffectLooks e;
     return ReadEffectLooks(doc, e, error);
 }
@@ -126,6 +130,25 @@ TEST(LookData, ABadFieldIsNamedWithItsFile) {
          "looks/effects.json: bursts[0].layers[0].speed[1]: expected a number from 0 to 10000"},
         {"effects.json", [](json& j) { j["bursts"][0]["layers"][0]["shape"] = "cube"; },
          "looks/effects.json: bursts[0].layers[0].shape: expected one of circle, star, spark"},
+        {"spirits.json", [](json& j) { j["spirits"][3]["id"] = "moss"; },
+         "looks/spirits.json: spirits[3].id: \"moss\" is given twice"},
+        {"spirits.json", [](json& j) { j["spirits"][1]["family"] = "cube"; },
+         "looks/spirits.json: spirits[1].family: expected one of wisp, orb, leaf, moth, cap, crystal"},
+        {"spirits.json", [](json& j) { j["spirits"][2]["features"][0] = "tusks"; },
+         "looks/spirits.json: spirits[2].features[0].feature: expected one of ears, antlers, horns, wings, "
+         "tail, "
+         "sprout, crown, halo, cheeks, petals, flame"},
+        {"spirits.json", [](json& j) { j["spirits"][0]["body"] = "green"; },
+         "looks/spirits.json: spirits[0].body: expected #rrggbb or #rrggbbaa"},
+        {"spirits.json", [](json& j) { j["spirits"][5]["size"] = 500; },
+         "looks/spirits.json: spirits[5].size: expected a number from 20 to 120"},
+        {"spirits.json",
+         [](json& j) {
+             j["spirits"][4]["wobble"]["max"] = json::array({90, 0});
+         },
+         "looks/spirits.json: spirits[4].wobble: expected bounds within 60 points of the anchor"},
+        {"spirits.json", [](json& j) { j["spirits"][6]["idle"].erase("seconds"); },
+         "looks/spirits.json: spirits[6].idle.seconds: missing"},
     };
     for (const BadFile& c : cases) {
         SCOPED_TRACE(c.message);
@@ -139,7 +162,7 @@ TEST(LookData, ABadFieldIsNamedWithItsFile) {
 }
 
 TEST(LookData, TheWholeFileMustBeAnObject) {
-    for (const char* file : {"monsters.json", "hunters.json", "effects.json"}) {
+    for (const char* file : {"monsters.json", "hunters.json", "effects.json", "spirits.json"}) {
         std::string error;
         EXPECT_FALSE(Read(file, json::array(), error));
         EXPECT_EQ(error.rfind(std::string("looks/") + file + ": ", 0), 0u) << error;

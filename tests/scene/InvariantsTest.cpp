@@ -4,6 +4,7 @@
 #include "game/combat/ZoneManager.h"
 #include "game/economy/CurrencyController.h"
 #include "game/economy/StatTracker.h"
+#include "game/spirits/ForestSpiritManager.h"
 
 #include <cmath>
 #include <functional>
@@ -47,6 +48,27 @@ TEST_F(Invariants, HoldInAFreshGameAndNameWhatBreaks) {
          "belongs to no monster"},
         {"zone", [](GameContext& c, GameManager&) { ZoneManager::Instance(c)->killedThisLevel = 999; },
          "zone 1 counts 999 kills"},
+        {"spirit in two slots",
+         [](GameContext& c, GameManager&) {
+             auto* sm = ForestSpiritManager::Instance(c);
+             sm->GetSpirit(0)->IncrementCards(1);
+             sm->Assign(0, 0, false);
+             sm->Assign(2, 0, false);
+         },
+         "spirit 0 sits in both slot 0 and slot 2"},
+        {"locked spirit in a slot",
+         [](GameContext& c, GameManager&) { ForestSpiritManager::Instance(c)->slots[1] = 3; },
+         "spirit slot 1 holds 3, which is not collected"},
+        {"spirit level",
+         [](GameContext& c, GameManager&) {
+             ForestSpiritManager::Instance(c)->GetSpirit(2)->currentLevel = 40;
+         },
+         "spirit 2 is at level 40"},
+        {"spirit cards",
+         [](GameContext& c, GameManager&) {
+             ForestSpiritManager::Instance(c)->GetSpirit(4)->currentCards = -2;
+         },
+         "spirit 4 holds -2 cards"},
         {"error", [](GameContext& c, GameManager&) { c.log.Error("boom"); }, "1 error(s) logged"},
     };
     for (const Case& c : cases) {
