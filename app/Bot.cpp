@@ -9,6 +9,8 @@
 #include "game/economy/BonusManager.h"
 #include "game/economy/BoostManager.h"
 #include "game/rewards/AdButton.h"
+#include "game/rewards/ChestManager.h"
+#include "game/rewards/GiftManager.h"
 #include "game/economy/Upgrade.h"
 #include "game/economy/UpgradeManager.h"
 #include "game/economy/UpgradeSlot.h"
@@ -138,6 +140,17 @@ Routine Bot::TakeBonuses() {
     co_await NextFrame();
 }
 
+Routine Bot::TakeGift(Node* tile) {
+    co_await Tap(Centre(*tile));
+    co_await WaitSeconds(0.4);
+    auto* gifts = GiftManager::Instance(Ctx());
+    Node* claim = gifts && gifts->freeScreen ? gifts->freeScreen->GetNode().FindDeep("Claim") : nullptr;
+    if (gifts && gifts->freeScreen->IsOpen() && CanPress(claim)) {
+        co_await Tap(Centre(*claim));
+        ++giftsTaken;
+    }
+}
+
 Routine Bot::Play() {
     int thoughts = 0;
     for (;;) {
@@ -162,6 +175,14 @@ Routine Bot::Play() {
             ++gemRevives;
             continue;
         }
+        // An open chest: press on through every card rather than closing it.
+        if (auto* chests = ChestManager::Instance(Ctx()); chests && chests->opening) {
+            if (chests->button && CanPress(&chests->button->GetNode())) {
+                co_await Tap(Centre(chests->button->GetNode()));
+                ++chestPresses;
+            }
+            continue;
+        }
         if (ui && !ui->IsScreenClear()) {
             Ctx().Input().BackKey();  // close whatever popped up, as a player would
             ++backs;
@@ -178,6 +199,15 @@ Routine Bot::Play() {
                 co_await Tap(Centre(boosts->activateButton->GetNode()));
                 ++boostsTaken;
             }
+            continue;
+        }
+        // A present on the board.
+        Node* gift = nullptr;
+        if (auto* gm = GameManager::Instance(Ctx()))
+            for (auto* s : gm->mergeSlots)
+                if (s->State() == TileState::Gift) gift = &s->GetNode();
+        if (gift) {
+            co_await TakeGift(gift);
             continue;
         }
         // A fallen fighter gets a tap, as the heart over it asks.

@@ -13,6 +13,7 @@ class Bot : public Component {
   public:
     float thinkSeconds = 0.6f;
     int drags = 0, backs = 0, upgradesBought = 0, bonusesTaken = 0, gemRevives = 0, boostsTaken = 0;
+    int giftsTaken = 0, chestPresses = 0;
     std::string TypeName() const override { return "Bot"; }
 
   protected:
@@ -24,6 +25,8 @@ class Bot : public Component {
     Routine Tap(Vec2 at);
     Routine ShopUpgrades();
     Routine TakeBonuses();
+    // A present on the board: tap it and claim it on its free screen.
+    Routine TakeGift(Node* tile);
     // Taps a button if it is on screen and may be pressed; false otherwise.
     bool CanPress(Node* n) const;
     bool PlanMove(Vec2& from, Vec2& to);

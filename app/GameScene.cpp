@@ -19,6 +19,9 @@
 #include "game/economy/BoostScene.h"
 #include "game/economy/EconomyScene.h"
 #include "game/rewards/AdHub.h"
+#include "game/rewards/ChestManager.h"
+#include "game/rewards/ChestScene.h"
+#include "game/rewards/GiftManager.h"
 #include "game/economy/TimeSinceAwayHandler.h"
 #include "game/economy/UpgradeScene.h"
 #include "game/looks/LookData.h"
@@ -229,6 +232,19 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
     if (!LoadKnockoutContent(contentDir, knockout, error)) return false;
     BoostContent boosts;
     if (!LoadBoostContent(contentDir, boosts, error)) return false;
+    ChestContent chests;
+    if (!LoadChestContent(contentDir, chests, error)) return false;
+    // An achievement's chest must be one of chests.json.
+    for (size_t i = 0; i < economy.achievements.size(); ++i)
+        for (size_t t = 0; t < economy.achievements[i].tierChests.size(); ++t)
+            if (economy.achievements[i].tierChests[t] >= static_cast<int>(chests.chests.size())) {
+                error = "achievements.json: achievements[" + std::to_string(i) + "].tierChests[" +
+                        std::to_string(t) + "]: no chest " +
+                        std::to_string(economy.achievements[i].tierChests[t]) + " in chests.json";
+                return false;
+            }
+    GiftContent gifts;
+    if (!LoadGiftContent(contentDir, static_cast<int>(chests.chests.size()), gifts, error)) return false;
     // The figures' and spells' looks, kept for the run: every figure of the game is built from them.
     if (!LoadLookBook(contentDir, ctx.Statics<LookBook>(), error)) return false;
     SpiritContent spirits;
@@ -242,6 +258,8 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
             j["revives"] = GameManager::Shared(ctx).revives;
             j["boosts"] = BoostManager::Shared(ctx).activations;
         }
+        j["chestsOpened"] = ChestManager::Shared(ctx).chestsOpened;
+        j["giftsTaken"] = GiftManager::Shared(ctx).giftsTaken;
         if (auto* enemies = EnemyManager::Instance(ctx)) j["kills"] = enemies->kills;
         if (auto* zones = ZoneManager::Instance(ctx)) j["zone"] = zones->currentLevel + 1;
         if (auto* cc = CurrencyController::Instance(ctx)) {
@@ -260,7 +278,8 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
     ThreadSafeCallbackController::Initialize(ctx);
     SceneManager::Register(
         ctx, "Game",
-        [layout, options, catalogue, economy, combat, upgrades, knockout, boosts, spirits](GameContext& c) {
+        [layout, options, catalogue, economy, combat, upgrades, knockout, boosts, spirits, chests,
+         gifts](GameContext& c) {
             GameSceneRefs refs = BuildGameScene(c, layout, options);
             // Before the managers it loads, so that their builders leave the new game to it.
             SaveManager* saves = BuildSaveManager(c, refs.managers);
@@ -283,6 +302,9 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
             BuildKnockout(c, {refs.managers, refs.canvas, refs.board, refs.screens}, knockout);
             BuildNewMonsterScreen(c, refs.screens);
             BuildMonsterLibrary(c, refs.screens, refs.bottomBar->FindChild("collection"));
+            BuildGifts(c, refs.managers, refs.screens, gifts, chests);
+            BuildChests(c, {refs.managers, refs.screens, refs.bottomBar, refs.topBar->Find("Gems/Icon")},
+                        chests);
             // Coins and gems fly over everything, open cards included, to the counters' icons.
             Node* flying = refs.canvas->AddChild("Flying");
             BuildCurrencyBlast(c, flying, refs.topBar->Find("Gold/Icon"), refs.topBar->Find("Gems/Icon"));

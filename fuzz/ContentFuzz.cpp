@@ -10,6 +10,8 @@
 #include "game/economy/EconomyData.h"
 #include "game/economy/UpgradeData.h"
 #include "game/looks/LookData.h"
+#include "game/rewards/ChestData.h"
+#include "game/rewards/GiftData.h"
 #include "game/spirits/SpiritData.h"
 
 #include <nlohmann/json.hpp>
@@ -84,6 +86,17 @@ bool Spirits(const std::string&, const json& doc, std::string& error) {
     return ReadSpiritContent(doc, c, error, AnyReceiver);
 }
 
+// Gifts name receivers as boosts do, and chests by their index in the shipped chests.json.
+bool Gifts(const std::string&, const json& doc, std::string& error) {
+    ChestContent chests;
+    std::string chestError;
+    const int chestCount = ReadChestContent(Shipped("chests.json"), chests, chestError)
+                               ? static_cast<int>(chests.chests.size())
+                               : 0;
+    GiftContent c;
+    return ReadGiftContent(doc, c, error, AnyReceiver, chestCount);
+}
+
 bool Achievements(const std::string&, const json& doc, std::string& error) {
     EconomyContent c;
     return ReadEconomyContent(Shipped("stats.json"), doc, c, error);
@@ -99,6 +112,8 @@ const Loader kLoaders[] = {
     {"zones.json", Takes::Json, FromJson<CombatContent, ReadCombatContent>},
     {"knockout.json", Takes::Json, FromJson<KnockoutContent, ReadKnockoutContent>},
     {"boosts.json", Takes::Json, Boosts},
+    {"chests.json", Takes::Json, FromJson<ChestContent, ReadChestContent>},
+    {"gifts.json", Takes::Json, Gifts},
     {"looks/monsters.json", Takes::Json, FromJson<MonsterLooks, ReadMonsterLooks>},
     {"looks/hunters.json", Takes::Json, FromJson<HunterLooks, ReadHunterLooks>},
     {"looks/effects.json", Takes::Json, FromJson<EffectLooks, ReadEffectLooks>},

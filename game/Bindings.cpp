@@ -8,6 +8,7 @@
 #include "game/combat/MonsterKnockoutManager.h"
 #include "game/economy/BonusManager.h"
 #include "game/economy/BoostManager.h"
+#include "game/rewards/ChestManager.h"
 
 namespace lk {
 
@@ -64,6 +65,17 @@ const Bindings& Bindings::Game() {
                    On<BoostManager>([](BoostManager& m, float) { m.UnlockBoosts(); }));
         b.Register("BoostManager.AddFreeSuperBoosts", On<BoostManager>([](BoostManager& m, float v) {
                        m.AddFreeSuperBoosts(static_cast<int>(v));
+                   }));
+        // A gift's free boost: the supercharged form of the boost type numbered by the value.
+        b.Register("BoostManager.ActivateFreeBoost", On<BoostManager>([](BoostManager& m, float v) {
+                       const int type = static_cast<int>(v);
+                       if (!(v >= 0) || type >= kBoostTypeCount) return;
+                       const Boost super = m.GetSuperBoost(static_cast<BoostType>(type));
+                       m.ActivateBoost(super.boostType, super.boostData.magnitude, super.boostData.time);
+                   }));
+        b.Register("ChestManager.OpenChest", On<ChestManager>([](ChestManager& m, float v) {
+                       // Past the int range the cast would be undefined; such a chest does not exist.
+                       if (v > -1e6f && v < 1e6f) m.OpenChest(static_cast<int>(v));
                    }));
         b.Register("BonusManager.FreeDouble",
                    On<BonusManager>([](BonusManager& m, float) { m.FreeDouble(); }));

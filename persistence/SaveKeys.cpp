@@ -57,6 +57,8 @@ const std::vector<SaveKeyInfo>& SaveKeyIndex() {
         {"spirit#_lvl", K::Int, "ForestSpiritManager"},
         {"spirit#_cards", K::Int, "ForestSpiritManager"},
         {"spirit_slot#", K::Int, "ForestSpiritManager"},
+        // Chest cards not yet drawn when the game saved ("kind:drawn,..."), opened again on the next start.
+        {"chestsOwed", K::String, "ChestManager"},
         {"mergeToInfect", K::Int, "InfectedGameManager"},
         {"infectLvl", K::Int, "InfectedGameManager"},
         {"infectXp", K::Double, "InfectedGameManager"},

@@ -178,6 +178,89 @@ void Chest(Pen& p) {
            H(0xffffff, 0.35f));
 }
 
+// The three chest kinds share one drawing in their own woods and metals.
+struct ChestLook {
+    uint32_t rim, woodTop, woodBottom, lidTop, lidBottom, plank, bandTop, bandBottom, bandShade, gem, gemDark;
+};
+const ChestLook kChestLooks[] = {
+    // Oak with brass bands.
+    {0x3b1d0b, 0xc8793a, 0x87461c, 0xdd9250, 0xa95c27, 0x5a2c10, 0xffdc6a, 0xd08a18, 0xc07a12, 0x6fe08a,
+     0x1f8f4a},
+    // Dusk-stained wood with silver bands and a blue gem.
+    {0x1c1630, 0x7a5ea8, 0x47336e, 0x8f74bd, 0x5c4487, 0x2a1f45, 0xf2f6ff, 0x9aa6bd, 0x8591aa, 0x7fe6ff,
+     0x1f7fb3},
+    // Gold plate on red lacquer with a ruby.
+    {0x4a1208, 0xd2433a, 0x8a1c1c, 0xe8584a, 0xa82a24, 0x5c0f0f, 0xfff09a, 0xe0a422, 0xc98a12, 0xff7088,
+     0xb0103a},
+};
+
+void ChestBand(Pen& p, const ChestLook& k, const Poly& band) {
+    p.Fill(band, H(k.bandTop), H(k.bandBottom));
+}
+
+void ChestFront(Pen& p, const ChestLook& k, float top) {
+    Color rim = H(k.rim);
+    const float h = 92 - top;
+    Poly body = RoundRect(8, top, 84, h, 6);
+    p.Fill(body, H(k.woodTop), H(k.woodBottom));
+    for (float f : {0.33f, 0.66f}) p.Fill(Box(8, top + h * f, 84, 2.2f), H(k.plank, 0.65f));
+    for (float x : {20.f, 70.f}) {
+        p.Fill(Box(x, top, 10, h), H(k.bandTop), H(k.bandShade));
+        p.Fill(Box(x + 2, top + 2, 2.5f, h - 4), H(0xffffff, 0.45f));
+    }
+    p.Fill(Box(8, top - 1, 84, 4.5f), rim);
+    Poly plate = RoundRect(39, top - 8, 22, 24, 5);
+    p.Outline(plate, 3, rim);
+    p.Fill(plate, H(k.bandTop), H(k.bandBottom));
+    p.Fill(Circle({50, top + 1.5f}, 4.4f), H(k.gem), H(k.gemDark));
+    p.Fill(Circle({48.8f, top}, 1.4f), H(0xffffff, 0.8f));
+    p.Fill({{48.5f, top + 7}, {51.5f, top + 7}, {52.5f, top + 13}, {47.5f, top + 13}}, rim);
+}
+
+void PaintChest(Pen& p, const ChestLook& k, bool open) {
+    Color rim = H(k.rim);
+    if (!open) {
+        Poly body = RoundRect(8, 50, 84, 42, 6);
+        Poly lid = Path().M(8, 52).L(8, 36).C(8, 14, 92, 14, 92, 36).L(92, 52);
+        p.Outline(body, 5, rim);
+        p.Outline(lid, 5, rim);
+        p.Fill(lid, H(k.lidTop), H(k.lidBottom));
+        p.Fill(Box(8, 35, 84, 2), H(k.plank, 0.5f));
+        for (float x : {20.f, 70.f}) {
+            ChestBand(p, k, ClipConvex(Box(x, 0, 10, 100), lid));
+            p.Fill(ClipConvex(Box(x + 2, 0, 2.5f, 50), lid), H(0xffffff, 0.45f));
+        }
+        ChestFront(p, k, 50);
+        p.Fill(Path().M(16, 34).C(18, 26, 30, 22, 42, 21).L(42, 26).C(30, 27, 22, 30, 20, 36),
+               H(0xffffff, 0.35f));
+        return;
+    }
+    // Open: the lid leans back showing its inside, light spills out of the chest.
+    Poly lid = Path().M(10, 46).L(16, 14).C(20, 4, 80, 4, 84, 14).L(90, 46);
+    Poly body = RoundRect(8, 54, 84, 38, 6);
+    Poly mouth = Ellipse({50, 52}, 41, 8);
+    p.Outline(lid, 5, rim);
+    p.Outline(body, 5, rim);
+    p.Outline(mouth, 4, rim);
+    p.Fill(lid, H(k.woodBottom), H(k.plank));
+    Poly inner = Path().M(16, 44).L(21, 17).C(25, 10, 75, 10, 79, 17).L(84, 44);
+    p.Fill(inner, H(k.plank), H(k.woodBottom));
+    for (float x : {24.f, 66.f}) ChestBand(p, k, ClipConvex(Box(x, 0, 10, 100), lid));
+    p.Fill(mouth, H(0xfff6c4), H(0xf5c542));
+    for (float dx : {-26.f, -9.f, 9.f, 26.f})
+        p.Fill({{50 + dx * 0.5f, 50}, {50 + dx * 1.5f - 4, 18}, {50 + dx * 1.5f + 4, 18}}, H(0xfff1a8, 0.2f),
+               H(0xffe27a, 0.85f));
+    p.Fill(Ellipse({50, 53}, 30, 4.5f), H(0xffffff, 0.85f));
+    ChestFront(p, k, 56);
+    for (auto [c, r] : {std::pair{Vec2{22, 30}, 5.5f}, {Vec2{80, 26}, 4.5f}, {Vec2{50, 12}, 6.0f}})
+        p.Fill(Star(c, r, r * 0.35f, 4), H(0xffffff), H(0xfff1a8));
+}
+
+template <int Kind, bool Open>
+void ChestKind(Pen& p) {
+    PaintChest(p, kChestLooks[Kind], Open);
+}
+
 void Cog(Pen& p) {
     Vec2 c{50, 50};
     Poly gear;
@@ -468,14 +551,40 @@ void Flask(Pen& p) {
     p.Fill(Box(44, 20, 3, 18), H(0xffffff, 0.7f));
 }
 
-const SpriteRecipe kIcons[] = {
-    {"coin", Coin},     {"gem", Gem},         {"heart", Heart}, {"sword", Sword},
-    {"shield", Shield}, {"star", StarIcon},   {"lock", Lock},   {"gift", Gift},
-    {"chest", Chest},   {"cog", Cog},         {"close", Close}, {"book", Book},
-    {"trophy", Trophy}, {"arrowUp", ArrowUp}, {"bolt", Bolt},   {"clock", ClockIcon},
-    {"hand", Hand},     {"skull", Skull},     {"plus", Plus},   {"check", Check},
-    {"music", Music},   {"speaker", Speaker}, {"bell", Bell},   {"scroll", ScrollIcon},
-    {"paw", Paw},       {"crown", Crown},     {"flask", Flask}, {"merge", MergeIcon}};
+const SpriteRecipe kIcons[] = {{"coin", Coin},
+                               {"gem", Gem},
+                               {"heart", Heart},
+                               {"sword", Sword},
+                               {"shield", Shield},
+                               {"star", StarIcon},
+                               {"lock", Lock},
+                               {"gift", Gift},
+                               {"chest", Chest},
+                               {"cog", Cog},
+                               {"close", Close},
+                               {"book", Book},
+                               {"trophy", Trophy},
+                               {"arrowUp", ArrowUp},
+                               {"bolt", Bolt},
+                               {"clock", ClockIcon},
+                               {"hand", Hand},
+                               {"skull", Skull},
+                               {"plus", Plus},
+                               {"check", Check},
+                               {"music", Music},
+                               {"speaker", Speaker},
+                               {"bell", Bell},
+                               {"scroll", ScrollIcon},
+                               {"paw", Paw},
+                               {"crown", Crown},
+                               {"flask", Flask},
+                               {"merge", MergeIcon},
+                               {"chestWood", ChestKind<0, false>},
+                               {"chestWoodOpen", ChestKind<0, true>},
+                               {"chestSilver", ChestKind<1, false>},
+                               {"chestSilverOpen", ChestKind<1, true>},
+                               {"chestGold", ChestKind<2, false>},
+                               {"chestGoldOpen", ChestKind<2, true>}};
 
 // 1 is the ribboned present that marks a free reward; gems have their own index.
 const char* const kInline[] = {"coin", "gift",  "star",   "heart", "sword", "clock",

@@ -14,7 +14,8 @@ struct Achievement {
     std::string format;  // "Merge {0} monsters": {0} is the requirement
     std::vector<double> tierRequirements;
     std::vector<int> tierRewards;
-    int currentTier = 0;  // tiers collected
+    std::vector<int> tierChests;  // a chest a tier also gives, -1 for none; empty for no chests
+    int currentTier = 0;          // tiers collected
     std::string icon;
 
     const std::string& StatID() const { return id; }
@@ -23,6 +24,7 @@ struct Achievement {
     // Past the last tier both read the last one.
     double GetReqAtTier(int tier) const { return At(tierRequirements, tier, 0.0); }
     int GetRewardAtTier(int tier) const { return At(tierRewards, tier, 0); }
+    int GetChestAtTier(int tier) const { return At(tierChests, tier, -1); }
     std::string GetFormattedTextAtTier(int tier) const {
         return Format(format, CurrencyController::FormatToString(GetReqAtTier(tier)));
     }

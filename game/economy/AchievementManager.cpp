@@ -6,6 +6,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/economy/AchievementSlot.h"
 #include "game/economy/StatTracker.h"
+#include "game/rewards/ChestManager.h"
 #include "game/rewards/CurrencyBlast.h"
 #include "persistence/SaveRange.h"
 #include "presentation/ScrollView.h"
@@ -102,8 +103,11 @@ void AchievementManager::Claim(const std::string& id) {
     Vec2 from{540, 960};
     if (slot) from = (slot->rewardObject ? slot->rewardObject : slot->NodePtr())->WorldPosition();
     const int gems = a->GetRewardAtTier(a->currentTier);
+    const int chest = a->GetChestAtTier(a->currentTier);
     a->currentTier += 1;
     CurrencyBlast::AddGems(Ctx(), gems, from);
+    if (chest >= 0)
+        if (auto* chests = ChestManager::Instance(Ctx())) chests->OpenChest(chest);
     if (slot) slot->Setup(*a, value, [this](const std::string& claimed) { Claim(claimed); });
     UpdateNotification();
     AnalyticsManager::NewEvent(Ctx(), Format("Achievement:{0}:Level_{1}", id, a->currentTier));

@@ -81,6 +81,19 @@ bool ReadAchievement(ContentReader& r, const json& o, const std::string& where,
             return fail(field, "expected a whole number of gems above 0");
         a.tierRewards.push_back(rewards[t].get<int>());
     }
+    // Optional: a chest of spirit cards that a tier gives beside its gems, -1 for none.
+    if (o.contains("tierChests")) {
+        const json& chests = o["tierChests"];
+        if (!chests.is_array() || chests.size() != kTiers)
+            return fail("tierChests", "expected " + std::to_string(kTiers) + " tiers");
+        for (size_t t = 0; t < chests.size(); ++t) {
+            const std::string field = "tierChests[" + std::to_string(t) + "]";
+            if (!chests[t].is_number_integer() || chests[t].get<long long>() < -1 ||
+                chests[t].get<long long>() > 1000)
+                return fail(field, "expected a chest's index, or -1 for none");
+            a.tierChests.push_back(chests[t].get<int>());
+        }
+    }
     a.currentTier = 0;
     return true;
 }

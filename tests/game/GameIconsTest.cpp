@@ -20,10 +20,15 @@ Rect Bounds(const DrawList& d) {
 }
 
 // The icons the game's screens and texts ask for by name.
-const char* const kNeeded[] = {"coin",    "gem",   "heart",  "sword", "shield", "star",   "lock",
-                               "gift",    "chest", "cog",    "close", "book",   "trophy", "arrowUp",
-                               "bolt",    "clock", "hand",   "skull", "plus",   "check",  "music",
-                               "speaker", "bell",  "scroll", "paw",   "crown",  "flask",  "merge"};
+const char* const kNeeded[] = {"coin",      "gem",           "heart",       "sword",
+                               "shield",    "star",          "lock",        "gift",
+                               "chest",     "cog",           "close",       "book",
+                               "trophy",    "arrowUp",       "bolt",        "clock",
+                               "hand",      "skull",         "plus",        "check",
+                               "music",     "speaker",       "bell",        "scroll",
+                               "paw",       "crown",         "flask",       "merge",
+                               "chestWood", "chestWoodOpen", "chestSilver", "chestSilverOpen",
+                               "chestGold", "chestGoldOpen"};
 
 class GameIcons : public ::testing::Test {
   protected:
