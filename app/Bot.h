@@ -13,6 +13,9 @@ class Bot : public Component {
   public:
     float thinkSeconds = 0.6f;
     int drags = 0, backs = 0, upgradesBought = 0, bonusesTaken = 0, gemRevives = 0, boostsTaken = 0;
+    int spiritUpgrades = 0, spiritsEquipped = 0;
+    // Gems it keeps for revives; above this it levels spirits with gems too.
+    double spiritGemReserve = 300;
     std::string TypeName() const override { return "Bot"; }
 
   protected:
@@ -24,6 +27,7 @@ class Bot : public Component {
     Routine Tap(Vec2 at);
     Routine ShopUpgrades();
     Routine TakeBonuses();
+    Routine TendSpirits();
     // Taps a button if it is on screen and may be pressed; false otherwise.
     bool CanPress(Node* n) const;
     bool PlanMove(Vec2& from, Vec2& to);

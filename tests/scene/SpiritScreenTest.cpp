@@ -2,6 +2,7 @@
 // equipping spirits by dragging their figures onto the slots, taking them out by a tap, and the
 // detail popup's two ways up.
 #include "BoardFixture.h"
+#include "app/Bot.h"
 #include "Shots.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Widgets.h"
@@ -264,6 +265,45 @@ TEST_F(SpiritScreen, AtTheTopThePopupShowsMaxAndNoWayUp) {
     EXPECT_FALSE(popup->nextLevelBlock->ActiveSelf());
     EXPECT_FALSE(popup->gemUpgradeButton->GetNode().ActiveSelf());
     EXPECT_FALSE(popup->upgradeButton->GetNode().ActiveSelf());
+}
+
+// The scripted player opens the screen now and then, levels by cards first and by gems only
+// with plenty to spare, and keeps its three strongest spirits in the slots.
+TEST_F(SpiritScreen, TheBotLevelsItsSpiritsAndKeepsTheBestEquipped) {
+    std::vector<int> others;
+    for (int i = 0; i < sm->TotalSpirits(); ++i)
+        if (i != spiritMult && i != damage) others.push_back(i);
+    const int strong[] = {spiritMult, damage, others[0]};
+    Collect(strong[0], 2, 0);
+    Collect(strong[1], 1, 8);  // ready by cards
+    Collect(strong[2], 1, 0);
+    Collect(others[1], 0, 0);
+    Collect(others[2], 0, 0);
+    sm->Assign(0, others[2], false);  // a weak one in a slot
+    auto* cc = CurrencyController::Instance(d.Ctx());
+    const double gemCost = sm->GetSpirit(strong[2])->GetGemCost();
+    cc->AddCurrency(gemCost + 1000 - cc->GetCurrency(CurrencyType::Diamonds), CurrencyType::Diamonds);
+    Bot* bot = d.Ctx().GetScene().CreateNode("Bot")->AddComponent<Bot>();
+    d.Advance(60);
+    EXPECT_EQ(sm->GetSpirit(strong[1])->currentLevel, 2);  // by its cards
+    EXPECT_GE(sm->GetSpirit(strong[2])->currentLevel, 2);  // by gems, with plenty to spare
+    EXPECT_GE(bot->spiritUpgrades, 2);
+    EXPECT_GE(cc->GetCurrency(CurrencyType::Diamonds), bot->spiritGemReserve);
+    // The slots hold the three highest levels (the rarer first among equals).
+    std::vector<int> ranked;
+    for (int i = 0; i < sm->TotalSpirits(); ++i) ranked.push_back(i);
+    ranked.erase(
+        std::remove_if(ranked.begin(), ranked.end(), [&](int i) { return !sm->GetSpirit(i)->Unlocked(); }),
+        ranked.end());
+    std::stable_sort(ranked.begin(), ranked.end(), [&](int a, int b) {
+        const ForestSpirit *x = sm->GetSpirit(a), *y = sm->GetSpirit(b);
+        if (x->currentLevel != y->currentLevel) return x->currentLevel > y->currentLevel;
+        return static_cast<int>(x->tier) > static_cast<int>(y->tier);
+    });
+    for (size_t k = 0; k < ranked.size(); ++k)
+        EXPECT_EQ(sm->GetState(ranked[k]), k < 3 ? SpiritState::Equipped : SpiritState::Unequipped)
+            << "spirit " << ranked[k] << " at level " << sm->GetSpirit(ranked[k])->currentLevel;
+    EXPECT_FALSE(screen->open);
 }
 
 // The spirit screen with collected and uncollected spirits, the popup over it, and the main
