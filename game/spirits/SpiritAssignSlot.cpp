@@ -35,7 +35,8 @@ SpiritAssignSlot* SpiritAssignSlot::Create(Node* parent, const std::string& name
     slot->frame->alpha = 0;
     slot->frame->blocksRaycasts = false;
 
-    slot->icon = ui::Icon(n, "Icon", {0, -45}, {120, 120}, "");
+    // The spirit's mark in the corner; its figure hovers in the middle.
+    slot->icon = ui::Icon(n, "Icon", {-kWidth / 2 + 46, -kHeight / 2 + 46}, {64, 64}, "");
     slot->icon->GetNode().scale = {0.75f, 0.75f};
     slot->icon->GetNode().SetActive(false);
     Text* plus = ui::Label(n, "Empty", {0, -45}, {160, 140}, "+", 110, palette::Cream.WithAlpha(0.55f));
@@ -44,7 +45,7 @@ SpiritAssignSlot* SpiritAssignSlot::Create(Node* parent, const std::string& name
     slot->effectText->minFontSize = 36;
 
     Node* anchor = n->AddChild("Anchor");
-    anchor->position = {0, -45};
+    anchor->position = {0, -35};
     slot->anchorHolder = anchor->AddComponent<DynamicTrackingTarget>();
 
     Node* burst = n->AddChild("EquipEffect");

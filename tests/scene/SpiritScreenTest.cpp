@@ -135,6 +135,16 @@ TEST_F(SpiritScreen, EntriesShowOnlyCollectedSpiritsWithTheirProgress) {
     EXPECT_TRUE(a->GetNode().ActiveInHierarchy());
     EXPECT_LT(Vec2::Distance(a->GetNode().WorldPosition(), low->unequippedAnchor->GetNode().WorldPosition()),
               1.0f);
+    // One collected while the screen is open comes out on its entry at once.
+    int later = -1;
+    for (int i = 0; i < sm->TotalSpirits() && later < 0; ++i)
+        if (!sm->GetSpirit(i)->Unlocked()) later = i;
+    ASSERT_GE(later, 0);
+    Collect(later, 0, 1);
+    d.Advance(1);
+    EXPECT_TRUE(screen->allSlots[static_cast<size_t>(later)]->GetNode().ActiveSelf());
+    EXPECT_TRUE(sm->GetAvatar(later)->GetNode().ActiveInHierarchy());
+    EXPECT_FALSE(sm->GetAvatar(later)->Hidden());
     // Closing clears every new badge.
     d.Back();
     d.Advance(0.4f);
@@ -325,7 +335,12 @@ TEST_F(SpiritScreen, Screenshots) {
     SceneShot(d.Ctx(), "spirit_popup");
     d.Back();
     d.Advance(0.4f);
-    ASSERT_TRUE(d.Drag(Entry(1), Slot(2)));
+    int third = -1;
+    for (int i = 0; i < sm->TotalSpirits() && third < 0; ++i)
+        if (sm->GetState(i) == SpiritState::Unequipped) third = i;
+    ASSERT_GE(third, 0);
+    ASSERT_TRUE(d.Drag(Entry(third), Slot(2)));
+    ASSERT_EQ(sm->slots[2], third);
     d.Back();
     d.Advance(1.5f);
     EXPECT_FALSE(screen->open);
