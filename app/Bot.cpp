@@ -20,6 +20,7 @@
 #include "game/spirits/ForestSpiritScreen.h"
 #include "game/spirits/SpiritAssignSlot.h"
 #include "game/spirits/SpiritSlot.h"
+#include "presentation/DynamicValueManager.h"
 #include "presentation/ScrollView.h"
 #include "presentation/UIManager.h"
 
@@ -207,9 +208,12 @@ Routine Bot::TendSpirits() {
                 break;
             }
         if (pick < 0) break;
-        Node* row = rowAt(pick);
+        rowAt(pick);
         co_await NextFrame();
-        co_await DragBetween(Centre(*row), Centre(screen->assignSlots[slot]->GetNode()));
+        // The figure is grabbed from its medallion, where it rests.
+        const Vec2 grab =
+            screen->allSlots[static_cast<size_t>(pick)]->unequippedAnchor->GetNode().WorldPosition();
+        co_await DragBetween(grab, Centre(screen->assignSlots[slot]->GetNode()));
         if (sm->slots[slot] == pick) ++spiritsEquipped;
         co_await WaitSeconds(0.2);
     }

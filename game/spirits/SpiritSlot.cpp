@@ -130,7 +130,9 @@ void SpiritSlot::Refresh() {
 
 void SpiritSlot::OnBeginDrag(PointerEvent& e) {
     auto* sm = ForestSpiritManager::Instance(Ctx());
-    if (!sm || sm->GetState(spiritIndex) != SpiritState::Unequipped || !avatar) {
+    // The figure is picked up from its medallion; the rest of the row scrolls the list.
+    const bool onFigure = GetNode().WorldToLocal(e.pressPosition).x < -kWidth / 2 + kFigureZone;
+    if (!sm || sm->GetState(spiritIndex) != SpiritState::Unequipped || !avatar || (!onFigure && scroll)) {
         scrolling_ = scroll != nullptr;
         if (scrolling_) scroll->OnBeginDrag(e);
         return;

@@ -24,6 +24,7 @@ class SpiritSlot : public Component,
                    public IPointerClickHandler {
   public:
     static constexpr float kWidth = 1000, kHeight = 200;
+    static constexpr float kFigureZone = 200;  // from the left edge: the medallion the figure rests on
 
     SpiritAvatar* avatar = nullptr;
     int spiritIndex = -1;

@@ -64,6 +64,11 @@ class SpiritScreen : public BoardFixture {
         d.Step(1);
         return row;
     }
+    // Where a player grabs an entry's figure: its medallion.
+    Node* Figure(int index) {
+        Entry(index);
+        return &screen->allSlots[static_cast<size_t>(index)]->unequippedAnchor->GetNode();
+    }
     Node* Slot(int s) { return &screen->assignSlots[static_cast<size_t>(s)]->GetNode(); }
     bool Played(const std::string& key) {
         const auto& shots = d.Audio().shots;
@@ -159,7 +164,7 @@ TEST_F(SpiritScreen, DraggingAFigureOntoASlotEquipsItAndATapTakesItOut) {
     OpenByButton();
     d.Advance(1);
     d.Audio().shots.clear();
-    ASSERT_TRUE(d.Drag(Entry(spiritMult), Slot(1)));
+    ASSERT_TRUE(d.Drag(Figure(spiritMult), Slot(1)));
     EXPECT_EQ(sm->slots[1], spiritMult);
     EXPECT_TRUE(Played("Equip"));
     EXPECT_NEAR(Mult(), Stored(s->GetMagnitudeAtLevel(1)), 1e-5);
@@ -185,26 +190,40 @@ TEST_F(SpiritScreen, ADropOnAnOccupiedSlotReplacesAndAnEquippedEntryStays) {
     Collect(spiritMult, 0, 0);
     Collect(damage, 2, 0);
     OpenByButton();
-    ASSERT_TRUE(d.Drag(Entry(damage), Slot(0)));
+    ASSERT_TRUE(d.Drag(Figure(damage), Slot(0)));
     ASSERT_EQ(sm->slots[0], damage);
     EXPECT_NEAR(Damage(), Stored(sm->GetSpirit(damage)->GetMagnitudeAtLevel(2)), 1e-5);
     // An equipped spirit's entry does not pick its figure up.
-    ASSERT_TRUE(d.Drag(Entry(damage), Slot(2)));
+    ASSERT_TRUE(d.Drag(Figure(damage), Slot(2)));
     EXPECT_EQ(sm->slots[2], -1);
     EXPECT_EQ(sm->slots[0], damage);
     // Another spirit dropped on the slot takes it; the first falls back to its default.
-    ASSERT_TRUE(d.Drag(Entry(spiritMult), Slot(0)));
+    ASSERT_TRUE(d.Drag(Figure(spiritMult), Slot(0)));
     EXPECT_EQ(sm->slots[0], spiritMult);
     EXPECT_EQ(sm->GetState(damage), SpiritState::Unequipped);
     EXPECT_NEAR(Damage(), Stored(sm->GetSpirit(damage)->defaultMagnitude), 1e-5);
     // Dropped beside the slots, a figure floats back to its entry.
-    ASSERT_TRUE(d.Drag(Entry(damage), d.Find("Canvas/SpiritScreen/Panel/Header")));
+    ASSERT_TRUE(d.Drag(Figure(damage), d.Find("Canvas/SpiritScreen/Panel/Header")));
     EXPECT_EQ(sm->GetState(damage), SpiritState::Unequipped);
     d.Advance(1.5f);
     EXPECT_LT(Vec2::Distance(
                   sm->GetAvatar(damage)->GetNode().WorldPosition(),
                   screen->allSlots[static_cast<size_t>(damage)]->unequippedAnchor->GetNode().WorldPosition()),
               1.0f);
+}
+
+TEST_F(SpiritScreen, ARowDraggedBesideItsFigureScrollsTheList) {
+    for (int i = 0; i < 6; ++i) Collect(i, 0, 1);
+    OpenByButton();
+    d.Advance(1);
+    Node* row = Entry(0);
+    const Vec2 from = row->WorldPosition();
+    d.DragFromTo(from, from + Vec2{0, -300});
+    d.Step(2);
+    EXPECT_GT(screen->scroll->Offset(), 100);
+    for (int s = 0; s < 3; ++s) EXPECT_EQ(sm->slots[static_cast<size_t>(s)], -1);
+    EXPECT_FALSE(screen->allSlots[0]->dragging);
+    EXPECT_FALSE(sm->GetAvatar(0)->dragging);
 }
 
 TEST_F(SpiritScreen, ThePopupUpgradesByCardsAndByGemsAndRefusesWhatItCannot) {
@@ -326,8 +345,8 @@ TEST_F(SpiritScreen, Screenshots) {
     int level = 0;
     for (int i : picks)
         if (!sm->GetSpirit(i)->Unlocked()) Collect(i, level++ % 4, 2);
-    ASSERT_TRUE(d.Drag(Entry(spiritMult), Slot(0)));
-    ASSERT_TRUE(d.Drag(Entry(damage), Slot(1)));
+    ASSERT_TRUE(d.Drag(Figure(spiritMult), Slot(0)));
+    ASSERT_TRUE(d.Drag(Figure(damage), Slot(1)));
     d.Advance(1.5f);
     SceneShot(d.Ctx(), "spirit_screen");
     ASSERT_TRUE(d.Click(Entry(0)));
@@ -339,7 +358,7 @@ TEST_F(SpiritScreen, Screenshots) {
     for (int i = 0; i < sm->TotalSpirits() && third < 0; ++i)
         if (sm->GetState(i) == SpiritState::Unequipped) third = i;
     ASSERT_GE(third, 0);
-    ASSERT_TRUE(d.Drag(Entry(third), Slot(2)));
+    ASSERT_TRUE(d.Drag(Figure(third), Slot(2)));
     ASSERT_EQ(sm->slots[2], third);
     d.Back();
     d.Advance(1.5f);
