@@ -16,7 +16,18 @@
 #include "game/economy/UpgradeSlot.h"
 #include "game/board/GameManager.h"
 #include "game/board/MonsterAvatar.h"
+#include "game/economy/CurrencyController.h"
+#include "game/spirits/ForestSpiritManager.h"
+#include "game/spirits/ForestSpiritPopup.h"
+#include "game/spirits/ForestSpiritScreen.h"
+#include "game/spirits/SpiritAssignSlot.h"
+#include "game/spirits/SpiritSlot.h"
+#include "presentation/DynamicValueManager.h"
+#include "presentation/ScrollView.h"
 #include "presentation/UIManager.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace lk {
 
@@ -151,18 +162,92 @@ Routine Bot::TakeGift(Node* tile) {
     }
 }
 
+// Opens the spirit screen, levels what it can (by cards, and by gems when it has plenty), fills
+// the three slots with its strongest spirits by dragging their figures, and closes the screen.
+Routine Bot::TendSpirits() {
+    auto* sm = ForestSpiritManager::Instance(Ctx());
+    auto* screen = ObjectFinder::FindFirst<ForestSpiritScreen>(Ctx());
+    Node* button = Ctx().GetScene().Root().FindDeep("spirits");
+    if (!sm || !screen || !button || !sm->GetAnyUnlocked()) co_return;
+    co_await Tap(Centre(*button));
+    co_await WaitSeconds(0.5);
+    if (!screen->open) co_return;
+    // Scrolls the list to a row, as a finger would, and says where it is.
+    auto rowAt = [screen](int index) {
+        Node* row = &screen->allSlots[static_cast<size_t>(index)]->GetNode();
+        screen->scroll->EnsureVisible(row);
+        screen->scroll->Rebuild();
+        return row;
+    };
+    auto* cc = CurrencyController::Instance(Ctx());
+    for (int i = 0; i < sm->TotalSpirits() && static_cast<size_t>(i) < screen->allSlots.size(); ++i) {
+        const ForestSpirit* s = sm->GetSpirit(i);
+        if (!s->Unlocked() || s->IsMaxLevel()) continue;
+        const double gems = cc ? cc->GetCurrency(CurrencyType::Diamonds) : 0;
+        const bool byGems = !s->GetUpgradeReady() && gems >= s->GetGemCost() + spiritGemReserve;
+        if (!s->GetUpgradeReady() && !byGems) continue;
+        Node* row = rowAt(i);
+        co_await NextFrame();  // the list settles where it was scrolled to
+        co_await Tap(Centre(*row));
+        co_await WaitSeconds(0.4);
+        ForestSpiritPopup* popup = screen->popup;
+        Button* up = popup ? (byGems ? popup->gemUpgradeButton : popup->upgradeButton) : nullptr;
+        if (up && CanPress(&up->GetNode())) {
+            const int before = s->currentLevel;
+            co_await Tap(Centre(up->GetNode()));
+            if (s->currentLevel > before) ++spiritUpgrades;
+        }
+        Ctx().Input().BackKey();
+        co_await WaitSeconds(0.3);
+    }
+    // The strongest three, by level and then rarity, belong in the slots.
+    std::vector<int> best;
+    for (int i = 0; i < sm->TotalSpirits(); ++i)
+        if (sm->GetSpirit(i)->Unlocked()) best.push_back(i);
+    std::stable_sort(best.begin(), best.end(), [sm](int a, int b) {
+        const ForestSpirit *x = sm->GetSpirit(a), *y = sm->GetSpirit(b);
+        if (x->currentLevel != y->currentLevel) return x->currentLevel > y->currentLevel;
+        return static_cast<int>(x->tier) > static_cast<int>(y->tier);
+    });
+    if (best.size() > screen->assignSlots.size()) best.resize(screen->assignSlots.size());
+    for (size_t slot = 0; slot < screen->assignSlots.size(); ++slot) {
+        const int held = sm->slots[slot];
+        if (std::find(best.begin(), best.end(), held) != best.end()) continue;
+        // A strong spirit not yet in a slot takes this one.
+        int pick = -1;
+        for (int b : best)
+            if (sm->GetState(b) == SpiritState::Unequipped) {
+                pick = b;
+                break;
+            }
+        if (pick < 0) break;
+        rowAt(pick);
+        co_await NextFrame();
+        // The figure is grabbed from its medallion, where it rests.
+        const Vec2 grab =
+            screen->allSlots[static_cast<size_t>(pick)]->unequippedAnchor->GetNode().WorldPosition();
+        co_await DragBetween(grab, Centre(screen->assignSlots[slot]->GetNode()));
+        if (sm->slots[slot] == pick) ++spiritsEquipped;
+        co_await WaitSeconds(0.2);
+    }
+    Ctx().Input().BackKey();
+    co_await WaitSeconds(0.4);
+}
+
 Routine Bot::Play() {
     int thoughts = 0;
     for (;;) {
         co_await WaitSeconds(thinkSeconds);
         ++thoughts;
-        if (thoughts % 25 == 0 || thoughts % 25 == 12) {
+        if (thoughts % 25 == 0 || thoughts % 25 == 12 || thoughts % 50 == 6) {
             auto* ui = UIManager::Instance(Ctx());
             if (!ui || ui->IsScreenClear()) {
                 if (thoughts % 25 == 0)
                     co_await ShopUpgrades();
-                else
+                else if (thoughts % 25 == 12)
                     co_await TakeBonuses();
+                else
+                    co_await TendSpirits();
             }
             continue;
         }

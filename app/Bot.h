@@ -14,6 +14,9 @@ class Bot : public Component {
     float thinkSeconds = 0.6f;
     int drags = 0, backs = 0, upgradesBought = 0, bonusesTaken = 0, gemRevives = 0, boostsTaken = 0;
     int giftsTaken = 0, chestPresses = 0;
+    int spiritUpgrades = 0, spiritsEquipped = 0;
+    // Gems it keeps for revives; above this it levels spirits with gems too.
+    double spiritGemReserve = 300;
     std::string TypeName() const override { return "Bot"; }
 
   protected:
@@ -27,6 +30,7 @@ class Bot : public Component {
     Routine TakeBonuses();
     // A present on the board: tap it and claim it on its free screen.
     Routine TakeGift(Node* tile);
+    Routine TendSpirits();
     // Taps a button if it is on screen and may be pressed; false otherwise.
     bool CanPress(Node* n) const;
     bool PlanMove(Vec2& from, Vec2& to);

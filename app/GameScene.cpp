@@ -308,7 +308,13 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
             // Coins and gems fly over everything, open cards included, to the counters' icons.
             Node* flying = refs.canvas->AddChild("Flying");
             BuildCurrencyBlast(c, flying, refs.topBar->Find("Gold/Icon"), refs.topBar->Find("Gems/Icon"));
-            BuildSpirits(c, {refs.managers, refs.canvas, refs.bottomBar, refs.screens, layout.spiritSlots},
+            BuildSpirits(c,
+                         {refs.managers,
+                          refs.canvas,
+                          refs.bottomBar,
+                          refs.screens,
+                          layout.spiritSlots,
+                          {refs.board, refs.attackRow}},
                          spirits);
             // The saved game, or a new one, once every manager it loads is in place.
             saves->Load();

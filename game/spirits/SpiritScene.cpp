@@ -7,6 +7,12 @@
 #include "game/Bindings.h"
 #include "game/looks/LookBook.h"
 #include "game/spirits/ForestSpiritManager.h"
+#include "game/spirits/ForestSpiritPopup.h"
+#include "game/spirits/ForestSpiritScreen.h"
+#include "game/spirits/SpiritAssignSlot.h"
+#include "game/spirits/SpiritAvatar.h"
+#include "presentation/Palette.h"
+#include "presentation/ScrollView.h"
 #include "presentation/DynamicValueManager.h"
 #include "presentation/UiKit.h"
 
@@ -21,6 +27,81 @@ DynamicTrackingTarget* Anchor(Node* parent, const std::string& name, Vec2 pos) {
     Node* n = parent->AddChild(name);
     n->position = pos;
     return n->AddComponent<DynamicTrackingTarget>();
+}
+
+// The spirit panel takes the place of the board and the attack row, under the figures' layer
+// so that the figures float over their entries and slots.
+ForestSpiritScreen* BuildSpiritScreen(GameContext& ctx, const SpiritSceneRefs& refs,
+                                      ForestSpiritManager* manager, Node* figures) {
+    Node* controller = refs.canvas->AddChild("SpiritScreen");
+    controller->SetSiblingIndex(figures->SiblingIndex());
+    auto* screen = controller->AddComponent<ForestSpiritScreen>();
+    for (Node* n : refs.boardPanels) {
+        if (!n) continue;
+        screen->mergeBoard.push_back(n);
+        Group* g = n->GetComponent<Group>();
+        screen->boardGroup.push_back(g ? g : n->AddComponent<Group>());
+    }
+
+    Node* panel = controller->AddChild("Panel");
+    panel->position = {screen->offsetPos, 0};
+    screen->spiritScreen = panel;
+    screen->spiritsGroup = panel->AddComponent<Group>();
+    screen->spiritsGroup->alpha = 0;
+    Image* back = ui::Panel(panel, "Back", {540, 1245}, {1064, 1050}, palette::Dusk.Shade(-0.1f),
+                            palette::Night, 40, 10);
+    back->outlineColor = palette::Outline;
+    back->outlineWidth = 6;
+    Image* header =
+        ui::Panel(panel, "Header", {540, 760}, {560, 96}, palette::DuskLight, palette::Dusk, 40, 6);
+    ui::Label(&header->GetNode(), "Title", {0, -2}, {520, 80}, "Forest Spirits", 52, palette::Cream);
+
+    for (int s = 0; s < ForestSpiritManager::kSlotCount; ++s) {
+        SpiritAssignSlot* slot =
+            SpiritAssignSlot::Create(panel, "AssignSlot" + std::to_string(s), {190.0f + 350 * s, 945});
+        slot->Setup(s, [manager](int index) { manager->Unassign(index); });
+        screen->assignSlots.push_back(slot);
+    }
+    manager->onSlotChanged = [screen, manager](int slot, int spirit, bool withEffect) {
+        if (slot < 0 || slot >= static_cast<int>(screen->assignSlots.size())) return;
+        SpiritAssignSlot* widget = screen->assignSlots[static_cast<size_t>(slot)];
+        if (ForestSpirit* s = manager->GetSpirit(spirit)) {
+            widget->Assign(*s, withEffect);
+            // Equipped on the open screen, a figure that was not out yet appears where it is.
+            SpiritAvatar* a = s->avatar;
+            if (manager->screenOpen && a && (!a->GetNode().ActiveSelf() || a->Hidden())) a->SetHidden(false);
+        } else
+            widget->SetEmpty();
+    };
+
+    screen->scroll = ScrollView::Create(panel, "List", {540, 1425}, {1040, 670});
+    screen->scroll->spacing = 16;
+    screen->slotHolder = screen->scroll->content;
+
+    Image* intro =
+        ui::Panel(panel, "Intro", {540, 1380}, {900, 420}, palette::Parchment, palette::ParchmentDark, 36, 8);
+    intro->raycastTarget = false;
+    Text* introText =
+        ui::Label(&intro->GetNode(), "Text", {0, 0}, {820, 360},
+                  "Open chests to find forest spirits!\nDrag a spirit onto a slot to wake its power.", 44,
+                  palette::Ink, true);
+    introText->minFontSize = 36;
+    introText->outlineWidth = 0;
+    screen->introPanel = &intro->GetNode();
+
+    // The way out, shown once the panel is in.
+    Node* buttons = panel->AddChild("Buttons");
+    ui::RoundButton(buttons, "Close", {985, 760}, 100, "close", palette::Red, "", [screen] {
+        screen->Close();
+    })->clickSound.clear();  // the screen's close makes the sound
+    buttons->SetActive(false);
+    screen->buttonPanel = buttons;
+    panel->SetActive(false);
+
+    if (refs.screens) screen->popup = ForestSpiritPopup::Create(refs.screens);
+    screen->CreateEntries();
+    (void)ctx;
+    return screen;
 }
 }  // namespace
 
@@ -69,9 +150,17 @@ ForestSpiritManager* BuildSpirits(GameContext& ctx, const SpiritSceneRefs& refs,
     }
     manager->SetSpirits(content.spirits);
 
+    ForestSpiritScreen* screen = refs.canvas && manager->avatarHolder
+                                     ? BuildSpiritScreen(ctx, refs, manager, manager->avatarHolder)
+                                     : nullptr;
+
     if (Node* button = refs.bottomBar ? refs.bottomBar->FindChild("spirits") : nullptr) {
         Text* badge = ui::Badge(button, {button->size.x * 0.36f, -button->size.y * 0.36f});
         manager->notificationIcon = badge->GetNode().Parent();
+        if (auto* b = button->GetComponent<Button>(); b && screen) {
+            b->clickSound.clear();  // the screen's opening makes the sound
+            b->onClick.Subscribe([screen] { screen->Open(); });
+        }
     } else if (refs.bottomBar) {
         ctx.log.Warning("The bottom bar has no \"spirits\" button; the spirits' badge has nowhere to show");
     }

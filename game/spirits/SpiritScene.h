@@ -24,6 +24,8 @@ struct SpiritSceneRefs {
     Node* bottomBar = nullptr;       // its "spirits" button gets the badge
     Node* screens = nullptr;         // the figures stay under the screens
     std::vector<Vec2> activePlaces;  // canvas points where equipped spirits hover, one a slot
+    // What slides away when the spirit screen comes in (the board and the attack row).
+    std::vector<Node*> boardPanels;
 };
 
 ForestSpiritManager* BuildSpirits(GameContext& ctx, const SpiritSceneRefs& refs,
