@@ -1,4 +1,5 @@
 #include "engine/data/ContentReader.h"
+#include "ShippedContent.h"
 #include "game/economy/EconomyData.h"
 #include "game/rewards/ChestData.h"
 #include "game/rewards/GiftData.h"
@@ -13,13 +14,6 @@ namespace {
 
 using nlohmann::json;
 
-json Shipped(const std::string& file) {
-    json doc;
-    std::string error;
-    EXPECT_TRUE(ContentReader::LoadFile(std::string(LAIRKEEP_CONTENT_DIR) + "/" + file, doc, error)) << error;
-    return doc;
-}
-
 bool AnyReceiver(const std::string& name) {
     return name.find('.') != std::string::npos;
 }
@@ -27,7 +21,7 @@ bool AnyReceiver(const std::string& name) {
 TEST(ChestContent, ShipsThreeKindsOfDifferentSizesAndPictures) {
     ChestContent c;
     std::string error;
-    ASSERT_TRUE(ReadChestContent(Shipped("chests.json"), c, error)) << error;
+    ASSERT_TRUE(ReadChestContent(ShippedContent("chests.json"), c, error)) << error;
     ASSERT_GE(c.chests.size(), 3u);
     for (size_t i = 0; i < c.chests.size(); ++i)
         for (size_t j = i + 1; j < c.chests.size(); ++j) {
@@ -61,7 +55,7 @@ TEST(ChestContent, BadFilesNameTheFileAndTheField) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        json doc = Shipped("chests.json");
+        json doc = ShippedContent("chests.json");
         c.spoil(doc);
         ChestContent out;
         std::string error;
@@ -73,7 +67,7 @@ TEST(ChestContent, BadFilesNameTheFileAndTheField) {
 TEST(GiftContent, ShipsBoostsAndChests) {
     GiftContent g;
     std::string error;
-    ASSERT_TRUE(ReadGiftContent(Shipped("gifts.json"), g, error, AnyReceiver, 3)) << error;
+    ASSERT_TRUE(ReadGiftContent(ShippedContent("gifts.json"), g, error, AnyReceiver, 3)) << error;
     EXPECT_EQ(g.minTime, 600);
     EXPECT_EQ(g.maxTime, 1200);
     int boosts = 0, chests = 0;
@@ -121,7 +115,7 @@ TEST(GiftContent, BadFilesNameTheFileAndTheField) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        json doc = Shipped("gifts.json");
+        json doc = ShippedContent("gifts.json");
         c.spoil(doc);
         GiftContent out;
         std::string error;
@@ -134,7 +128,9 @@ TEST(GiftContent, BadFilesNameTheFileAndTheField) {
 TEST(AchievementChests, TiersMayNameAChest) {
     EconomyContent e;
     std::string error;
-    ASSERT_TRUE(ReadEconomyContent(Shipped("stats.json"), Shipped("achievements.json"), e, error)) << error;
+    ASSERT_TRUE(
+        ReadEconomyContent(ShippedContent("stats.json"), ShippedContent("achievements.json"), e, error))
+        << error;
     int withChest = 0;
     for (const Achievement& a : e.achievements) {
         if (a.tierChests.empty()) {
@@ -149,9 +145,9 @@ TEST(AchievementChests, TiersMayNameAChest) {
     for (const json& bad :
          {json::array({0, 1}), json::array({0, -2, 1}), json::array({0, 1.5, 2}), json("0")}) {
         SCOPED_TRACE(bad.dump());
-        json doc = Shipped("achievements.json");
+        json doc = ShippedContent("achievements.json");
         doc["achievements"][0]["tierChests"] = bad;
-        EXPECT_FALSE(ReadEconomyContent(Shipped("stats.json"), doc, e, error));
+        EXPECT_FALSE(ReadEconomyContent(ShippedContent("stats.json"), doc, e, error));
         EXPECT_EQ(error.rfind("achievements.json: achievements[0].tierChests", 0), 0u) << error;
     }
 }

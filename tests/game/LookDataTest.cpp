@@ -1,4 +1,5 @@
 #include "engine/data/ContentReader.h"
+#include "ShippedContent.h"
 #include "app/GameScene.h"
 #include "engine/headless/TestDriver.h"
 #include "game/looks/LookData.h"
@@ -17,14 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-json Shipped(const std::string& file) {
-    json doc;
-    std::string error;
-    EXPECT_TRUE(ContentReader::LoadFile(std::string(LAIRKEEP_CONTENT_DIR) + "/looks/" + file, doc, error))
-        << error;
-    return doc;
-}
 
 TEST(LookData, TheShippedFilesRead) {
     LookBook book;
@@ -152,7 +145,7 @@ TEST(LookData, ABadFieldIsNamedWithItsFile) {
     };
     for (const BadFile& c : cases) {
         SCOPED_TRACE(c.message);
-        json doc = Shipped(c.file);
+        json doc = ShippedContent(std::string("looks/") + c.file);
         std::string error;
         ASSERT_TRUE(Read(c.file, doc, error)) << error;
         c.spoil(doc);
@@ -183,7 +176,7 @@ class BootWithLooks : public ::testing::Test {
 };
 
 TEST_F(BootWithLooks, ABadLookFileStopsTheBootWithItsMessage) {
-    json hunters = Shipped("hunters.json");
+    json hunters = ShippedContent("looks/hunters.json");
     hunters["tiers"][3]["metal"] = "steel";
     std::ofstream(dir / "looks" / "hunters.json") << hunters.dump();
     TestDriver d;
