@@ -137,58 +137,47 @@ void FigureKit::Outline(Part& p, float w) const {
     p.outlineWidth = w;
 }
 
-Part& FigureKit::Ellipse(const std::string& name, int bone, Vec2 c, Vec2 r, Color fill, float ord,
-                         float outline, float rot) {
+Part FigureKit::Start(const std::string& name, PartKind kind, int bone, Color fill, float ord,
+                      float outline) const {
     Part p;
     p.name = name;
-    p.kind = PartKind::Ellipse;
+    p.kind = kind;
     p.bone = bone;
-    p.centre = c;
-    p.radii = r;
-    p.rotation = rot;
     p.fill = fill;
     p.drawOrder = ord;
     Outline(p, outline);
+    return p;
+}
+
+Part& FigureKit::Ellipse(const std::string& name, int bone, Vec2 c, Vec2 r, Color fill, float ord,
+                         float outline, float rot) {
+    Part p = Start(name, PartKind::Ellipse, bone, fill, ord, outline);
+    p.centre = c;
+    p.radii = r;
+    p.rotation = rot;
     return Add(std::move(p));
 }
 
 Part& FigureKit::Poly(const std::string& name, int bone, std::vector<Vec2> pts, Color fill, float ord,
                       float outline) {
-    Part p;
-    p.name = name;
-    p.kind = PartKind::Polygon;
-    p.bone = bone;
+    Part p = Start(name, PartKind::Polygon, bone, fill, ord, outline);
     p.points = std::move(pts);
-    p.fill = fill;
-    p.drawOrder = ord;
-    Outline(p, outline);
     return Add(std::move(p));
 }
 
 Part& FigureKit::Capsule(const std::string& name, int bone, Vec2 a, Vec2 b, float ra, float rb, Color fill,
                          float ord, float outline) {
-    Part p;
-    p.name = name;
-    p.kind = PartKind::Capsule;
-    p.bone = bone;
+    Part p = Start(name, PartKind::Capsule, bone, fill, ord, outline);
     p.points = {a, b};
     p.radii = {ra, rb};
-    p.fill = fill;
-    p.drawOrder = ord;
-    Outline(p, outline);
     return Add(std::move(p));
 }
 
 Part& FigureKit::Line(const std::string& name, int bone, std::vector<Vec2> pts, float width, Color col,
                       float ord, bool closed) {
-    Part p;
-    p.name = name;
-    p.kind = PartKind::Polyline;
-    p.bone = bone;
+    Part p = Start(name, PartKind::Polyline, bone, col, ord, 0);
     p.points = std::move(pts);
     p.width = width;
-    p.fill = col;
-    p.drawOrder = ord;
     p.closed = closed;
     return Add(std::move(p));
 }

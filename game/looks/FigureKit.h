@@ -196,6 +196,8 @@ class FigureKit {
 
   private:
     void Outline(Part& p, float w) const;
+    // A part's name, kind, bone, fill, draw order and outline: what every builder sets first.
+    Part Start(const std::string& name, PartKind kind, int bone, Color fill, float ord, float outline) const;
     std::vector<Part>* parts_ = nullptr;
     const SkeletonData* rig_ = nullptr;
     std::map<std::string, std::vector<Part>>* skin_ = nullptr;

@@ -42,6 +42,10 @@ std::string TierName(Tier tier) {
     return "COMMON";
 }
 
+std::string TierLabel(Tier tier) {
+    return Format("<color=#{1}>{0}</color>", TierName(tier), GetHexForTier(tier));
+}
+
 Event<>& ForestSpirit::OnAnySpiritChange(GameContext& ctx) {
     return ctx.Statics<ForestSpiritShared>().OnAnySpiritChange;
 }

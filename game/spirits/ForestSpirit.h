@@ -30,6 +30,8 @@ enum class SpiritState {
 std::string GetHexForTier(Tier tier);
 // The tier's name in capitals ("LEGENDARY").
 std::string TierName(Tier tier);
+// The tier's name in capitals in its colour, as rich text, for the spirit list and the popup.
+std::string TierLabel(Tier tier);
 
 // Per-run home of the spirits' shared event.
 struct ForestSpiritShared {

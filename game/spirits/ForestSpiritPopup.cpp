@@ -157,7 +157,7 @@ void ForestSpiritPopup::Fill() {
     else
         levelUpText->text =
             Format("Collect {0} more to upgrade!", std::max(0, s->GetCurrentRequirement() - s->currentCards));
-    tierText->text = Format("<color=#{1}>{0}</color>", TierName(s->tier), GetHexForTier(s->tier));
+    tierText->text = TierLabel(s->tier);
 
     // A greyed button still answers a press, with the refusal sound.
     ui::SetUsable(upgradeButton, ready, palette::Green);

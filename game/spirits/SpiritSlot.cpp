@@ -108,7 +108,7 @@ void SpiritSlot::Setup(int index, ForestSpirit& spirit, std::function<void(int)>
     if (avatar) avatar->inactiveAnchor = unequippedAnchor;
     nameText->text = spirit.spiritName;
     nameText->color = spirit.spiritColour;
-    tierText->text = Format("<color=#{1}>{0}</color>", TierName(spirit.tier), GetHexForTier(spirit.tier));
+    tierText->text = TierLabel(spirit.tier);
     Refresh();
 }
 
