@@ -104,6 +104,7 @@ GameManager* BuildBoard(GameContext& ctx, const BoardSceneRefs& refs, const Cata
     // The ring that fills on the next free tile while the spawn timer runs.
     Node* indicator = refs.board->AddChild("SpawnIndicator");
     view->spawnIndicator = indicator->AddComponent<DynamicTrackingTarget>();
+    view->spawnIndicator->id = "showCooldown";  // a spirit following that flag comes here
     Node* ring = indicator->AddChild("Fill");
     ring->size = {120, 120};
     auto* fill = ring->AddComponent<Image>();

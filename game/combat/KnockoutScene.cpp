@@ -150,7 +150,7 @@ void BuildKnockout(GameContext&, const KnockoutSceneRefs& refs, const KnockoutCo
         Node* anchor = layer->AddChild("ReviveProgress");
         anchor->SetAsFirstSibling();  // under the dials
         auto* tracker = anchor->AddComponent<DynamicTrackingTarget>();
-        tracker->id = "reviveProgress";
+        tracker->id = "reviving";  // named after its flag: a spirit following it comes here
         Image* ring = Disc(anchor, "Ring", 196, palette::Green.WithAlpha(0.4f));
         ring->fillMethod = FillMethod::Radial360;
         ring->fillAmount = 0;

@@ -177,7 +177,7 @@ void ForestSpirit::AutoHideUnequipped(bool hide) {
 
 SpiritAvatar* ForestSpirit::Setup(Node* parent, DynamicTrackingTarget* homeSlot) {
     if (!ctx || !parent) return nullptr;
-    avatar = SpiritAvatar::Create(*ctx, parent, *this, 1);
+    avatar = SpiritAvatar::Create(*ctx, parent, *this, 1, true);
     if (avatar) avatar->inactiveAnchor = homeSlot;
     return avatar;
 }

@@ -56,6 +56,9 @@ class ForestSpirit {
     Color spiritColour = Color::RGB(0x00ff00);
     std::string look;      // its figure in content/looks/spirits.json
     std::string receiver;  // the binding its magnitude goes to ("GameManager.SetSpiritMult")
+    // A flag it follows while active on the main view ("reviving"): it flies to the marker of
+    // that name while the flag is up. Empty: it keeps to its place.
+    std::string homeFlag;
     SpiritAvatar* avatar = nullptr;
     int currentLevel = -1;  // -1: not collected yet
     int currentCards = 0;   // towards the next level

@@ -7,6 +7,7 @@
 #include "engine/scene/Node.h"
 #include "game/looks/LookBook.h"
 #include "game/spirits/SpiritFigure.h"
+#include "game/spirits/SpiritHomeAvatar.h"
 #include "presentation/DynamicValueManager.h"
 
 #include <algorithm>
@@ -38,7 +39,8 @@ std::shared_ptr<const SkeletonData> SpiritAvatar::BuildRig(const SpiritLook& loo
     return BuildSpiritRig(plain, look);
 }
 
-SpiritAvatar* SpiritAvatar::Create(GameContext& ctx, Node* parent, const ForestSpirit& spirit, float scale) {
+SpiritAvatar* SpiritAvatar::Create(GameContext& ctx, Node* parent, const ForestSpirit& spirit, float scale,
+                                   bool live) {
     const SpiritLooks& kit = ctx.Statics<LookBook>().spirits;
     const SpiritLook* look = kit.Find(spirit.look);
     std::shared_ptr<const SkeletonData> rig;
@@ -56,7 +58,14 @@ SpiritAvatar* SpiritAvatar::Create(GameContext& ctx, Node* parent, const ForestS
     auto* fig = visible->AddComponent<Figure>();
     fig->SetData(rig);
     fig->Play(spirit_art::kIdle, true);
-    auto* av = n->AddComponent<SpiritAvatar>();
+    SpiritAvatar* av = nullptr;
+    if (live && !spirit.homeFlag.empty()) {
+        auto* home = n->AddComponent<SpiritHomeAvatar>();
+        home->activeID = spirit.homeFlag;
+        av = home;
+    } else {
+        av = n->AddComponent<SpiritAvatar>();
+    }
     av->effectObj = visible;
     av->figure = fig;
     av->fullScale = scale;

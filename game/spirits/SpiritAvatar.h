@@ -25,8 +25,10 @@ class SpiritAvatar : public Component {
     static constexpr float kHideSeconds = 0.25f;
 
     // A figure node under parent, built from the spirit's look; scale 1 is slot size (about 160
-    // points across), 0.5 an icon.
-    static SpiritAvatar* Create(GameContext& ctx, Node* parent, const ForestSpirit& spirit, float scale = 1);
+    // points across), 0.5 an icon. The live figure of a spirit with a home flag follows it
+    // (`live`); copies shown in chests and popups never do.
+    static SpiritAvatar* Create(GameContext& ctx, Node* parent, const ForestSpirit& spirit, float scale = 1,
+                                bool live = false);
     // The rig of a spirit's look; the shipped looks must hold it (boot checks).
     static std::shared_ptr<const SkeletonData> BuildRig(const SpiritLook& look);
 

@@ -33,6 +33,7 @@ bool ReadSpirit(ContentReader& r, const json& j, const std::string& where, Fores
     const std::string colour = r.String(j, "colour", where);
     s.look = r.String(j, "look", where);
     s.receiver = r.String(j, "receiver", where);
+    if (j.contains("homeFlag")) s.homeFlag = r.String(j, "homeFlag", where);
     if (!r.Ok()) {
         error = r.Error();
         return false;
@@ -62,6 +63,8 @@ bool ReadSpirit(ContentReader& r, const json& j, const std::string& where, Fores
     if (!ParseHexColor(colour, s.spiritColour)) return fail("colour", "expected #rrggbb");
     if (s.look.empty() || s.look.size() > 64)
         return fail("look", "expected a look's id of 1 to 64 characters");
+    if (j.contains("homeFlag") && (s.homeFlag.empty() || s.homeFlag.size() > 64))
+        return fail("homeFlag", "expected a flag's name of 1 to 64 characters");
     if (!knownReceiver || !knownReceiver(s.receiver))
         return fail("receiver", "no receiver named \"" + s.receiver + "\"");
     // Resistance is the share of each hit taken away: 100% or more would make monsters unhurt.

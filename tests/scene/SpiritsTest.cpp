@@ -10,6 +10,7 @@
 #include "game/economy/CurrencyController.h"
 #include "game/spirits/ForestSpiritManager.h"
 #include "game/spirits/SpiritAvatar.h"
+#include "game/spirits/SpiritHomeAvatar.h"
 #include "persistence/SaveManager.h"
 #include "presentation/DynamicValueManager.h"
 
@@ -262,6 +263,56 @@ TEST_F(Spirits, AnEquippedFigureFloatsToItsPlaceOnTheMainViewAndLeavesWhenUnequi
     EXPECT_TRUE(a->GetNode().ActiveSelf());
 }
 
+// A spirit that follows a flag flies to the marker of that name while the flag is up, and back
+// to its place when it drops; on the spirit screen it stays on its slot whatever the flag says.
+TEST_F(Spirits, AHomeFigureGoesWhereItsFlagSaysAndComesBack) {
+    int index = -1;
+    for (int i = 0; i < sm->TotalSpirits(); ++i)
+        if (sm->GetSpirit(i)->homeFlag == "reviving") index = i;
+    ASSERT_GE(index, 0) << "the shipped spirits have one that helps with the revival";
+    ASSERT_NE(DynamicTrackingTarget::GetTargetWithID(d.Ctx(), "reviving"), nullptr) << "and its marker";
+    auto* a = dynamic_cast<SpiritHomeAvatar*>(sm->GetAvatar(index));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->activeID, "reviving");
+    // The game moves the revival's flag and marker itself; a flag of the test's own shows the
+    // figure's rule alone.
+    a->activeID = "spiritTest";
+    a->activePlate = nullptr;
+    Node* markerNode = d.Ctx().GetScene().CreateNode("TestMarker");
+    auto* marker = markerNode->AddComponent<DynamicTrackingTarget>();
+    marker->id = "spiritTest";
+    marker->SetPosition({300, 700, 0});
+    sm->GetSpirit(index)->IncrementCards(1);
+    sm->Assign(1, index, false);
+    auto near = [&](DynamicTrackingTarget* t) {
+        return Vec2::Distance(a->GetNode().WorldPosition(), t->GetNode().WorldPosition()) < 1.0f;
+    };
+    d.Advance(3);
+    EXPECT_TRUE(near(sm->slotAnchors[1]));
+    int interrupts = 0;
+    a->interruptAction = [&] { ++interrupts; };
+    DynamicValueManager::Set(d.Ctx(), "spiritTest", true);
+    d.Advance(3);
+    EXPECT_TRUE(near(marker));
+    EXPECT_EQ(interrupts, 1);
+    DynamicValueManager::Set(d.Ctx(), "spiritOther", true);  // not its flag
+    EXPECT_EQ(interrupts, 1);
+    DynamicValueManager::Set(d.Ctx(), "spiritTest", false);
+    d.Advance(3);
+    EXPECT_TRUE(near(sm->slotAnchors[1]));
+    // Equipped while the flag is already up, it goes straight to work.
+    DynamicValueManager::Set(d.Ctx(), "spiritTest", true);
+    sm->Unassign(1);
+    sm->Assign(0, index, false);
+    d.Advance(3);
+    EXPECT_TRUE(near(marker));
+    // A figure that is not active on the main view ignores the flag.
+    a->SetState(SpiritState::Equipped);
+    DynamicValueManager::Set(d.Ctx(), "spiritTest", false);
+    DynamicValueManager::Set(d.Ctx(), "spiritTest", true);
+    EXPECT_EQ(a->currentTarget, a->equippedAnchor);
+}
+
 // Three equipped spirits hover in the sky of the fight on the main view, drawn over it.
 TEST_F(Spirits, EquippedSpiritsShowOverTheFight) {
     const std::string bare = SceneShot(d.Ctx(), "spirits_none");
@@ -421,6 +472,8 @@ TEST(SpiritContentBoot, ABadFileFailsTheBootNamingFileAndField) {
          "spirits.json: spirits[3].shortDescription"},
         {"missing", [](nlohmann::json& j) { j["spirits"][0].erase("weight"); },
          "spirits.json: spirits[0].weight"},
+        {"homeFlag", [](nlohmann::json& j) { j["spirits"][5]["homeFlag"] = ""; },
+         "spirits.json: spirits[5].homeFlag"},
     };
     const fs::path src(LAIRKEEP_CONTENT_DIR);
     for (const Case& c : cases) {
