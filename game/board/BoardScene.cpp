@@ -1,5 +1,7 @@
 #include "game/board/BoardScene.h"
 
+#include "engine/anim/Animator.h"
+#include "engine/anim/Ease.h"
 #include "engine/anim/Particles.h"
 #include "engine/scene/GameContext.h"
 #include "engine/ui/Widgets.h"
@@ -58,6 +60,29 @@ SlotT* MakeSlot(Node* tile) {
     auto* giftImg = gift->AddComponent<Image>();
     giftImg->sprite = "gift";
     giftImg->raycastTarget = false;
+    // A present pops onto the tile, then bobs and now and then gives a little shake, so that
+    // it is seen among the monsters.
+    auto* giftAnim = gift->AddComponent<Animator>();
+    const Vec2 giftRest = gift->position;
+    giftAnim->AddState({"In", 0.45f, false, true,
+                        [gift, giftRest](float t) {
+                            const float s = Evaluate(Ease::OutBack, t);
+                            gift->position = giftRest;
+                            gift->scale = {s, s};
+                            gift->rotation = 0;
+                        },
+                        "Idle"});
+    giftAnim->AddState({"Idle", 2.4f, true, true,
+                        [gift, giftRest](float t) {
+                            const float w = std::sin(t * 2 * 6.2831853f);
+                            gift->position = {giftRest.x, giftRest.y - 7 * w};
+                            gift->scale = {1 + 0.03f * w, 1 - 0.03f * w};
+                            // The last sixth of each loop is a quick wiggle.
+                            const float k = t > 5.0f / 6 ? (t - 5.0f / 6) * 6 : 0;
+                            gift->rotation = 9 * std::sin(k * 6.2831853f * 2) * (1 - k);
+                        },
+                        ""});
+    giftAnim->SetDefaultState("In");
     gift->SetActive(false);
     auto* slot = tile->AddComponent<SlotT>();
     slot->avatarHolder = holder;

@@ -1,5 +1,6 @@
 #include "game/board/MergeSlot.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/scene/GameContext.h"
 #include "engine/ui/Widgets.h"
 #include "game/board/BoardHooks.h"
@@ -76,7 +77,10 @@ void MergeSlot::Assign() {
 
 void MergeSlot::SetupGift() {
     SetState(TileState::Gift);
-    if (giftObject) giftObject->SetActive(true);
+    if (giftObject) {
+        giftObject->SetActive(true);
+        if (auto* anim = giftObject->GetComponent<Animator>()) anim->Play("In");
+    }
     Ctx().log.Info("SETTING GIFT");
 }
 

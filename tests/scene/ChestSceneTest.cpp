@@ -20,7 +20,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cmath>
 #include <functional>
+#include <set>
 
 namespace lk {
 namespace {
@@ -284,6 +286,15 @@ TEST_F(GiftScene, TappingAGiftOffersItAndClaimingItGrantsIt) {
         MergeSlot* tile = GiftTile();
         ASSERT_NE(tile, nullptr);
         EXPECT_TRUE(tile->giftObject->ActiveSelf());
+        // It pops in and then bobs on its tile.
+        EXPECT_LT(tile->giftObject->scale.x, 0.9f);
+        std::set<int> heights;
+        for (int f = 0; f < 60; ++f) {
+            d.Step(1);
+            heights.insert(static_cast<int>(std::lround(tile->giftObject->position.y)));
+        }
+        EXPECT_GE(heights.size(), 5u) << "the present should bob";
+        EXPECT_NEAR(tile->giftObject->scale.x, 1, 0.05f);
         ASSERT_TRUE(d.Click(&tile->GetNode()));
         EXPECT_EQ(tile->State(), TileState::Empty);
         ASSERT_TRUE(gifts->freeScreen->IsOpen());
