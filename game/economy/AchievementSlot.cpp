@@ -5,6 +5,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/economy/Achievement.h"
 #include "game/economy/CurrencyController.h"
+#include "game/rewards/ChestManager.h"
 #include "presentation/Palette.h"
 #include "presentation/UiKit.h"
 
@@ -80,6 +81,8 @@ AchievementSlot* AchievementSlot::Create(Node* parent, const std::string& name) 
         ui::Label(rewardNode, "Amount", {28, 0}, {116, 64}, "", 44, colors::White, true, HAlign::Left);
     slot->reward->minFontSize = 36;
     slot->reward->wrap = false;
+    slot->chestIcon = ui::Icon(rewardNode, "Chest", {-128, -4}, {84, 84}, "");
+    slot->chestIcon->GetNode().SetActive(false);
 
     slot->claimButton = ui::PillButton(row, "Claim", {rightX, 52}, {184, 96}, "Claim", palette::Green);
     slot->claimButton->clickSound.clear();  // the claim itself makes the sound
@@ -140,6 +143,13 @@ void AchievementSlot::Refresh(const Achievement& achievement, double value) {
     }
 
     if (rewardObject) rewardObject->SetActive(done);
+    if (chestIcon) {
+        const int chest = max ? -1 : achievement.GetChestAtTier(achievement.currentTier);
+        const auto* chests = chest >= 0 ? ChestManager::Instance(Ctx()) : nullptr;
+        const bool show = chests && chest < static_cast<int>(chests->chestTemplates.size());
+        if (show) chestIcon->sprite = chests->chestTemplates[static_cast<size_t>(chest)].closedSprite;
+        chestIcon->GetNode().SetActive(show);
+    }
     id = achievement.id;
 }
 

@@ -37,6 +37,7 @@ class AchievementSlot : public Component {
     Color missingColor = Color::RGB(0xe2493f);  // the reward's colour until it is reached
     Slider* valueSlider = nullptr;
     Image* icon = nullptr;
+    Image* chestIcon = nullptr;  // the chest a tier also gives, beside its gems
     std::string id;
     std::function<void(const std::string&)> onClaim;
 

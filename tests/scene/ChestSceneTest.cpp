@@ -2,6 +2,7 @@
 #include "engine/scene/Node.h"
 #include "engine/ui/Widgets.h"
 #include "game/economy/AchievementManager.h"
+#include "game/economy/AchievementSlot.h"
 #include "game/economy/BoostManager.h"
 #include "game/economy/StatTracker.h"
 #include "game/rewards/ChestDisplay.h"
@@ -196,8 +197,18 @@ TEST_F(ChestScene, AnAchievementTierCanGiveAChest) {
     const int chest = merges->GetChestAtTier(1);
     ASSERT_GE(chest, 0);
     StatTracker::Instance(d.Ctx())->SetStat("merges", merges->GetReqAtTier(1));
-    achievements->Claim("merges");  // the first tier: gems only
+    // The row on the achievements screen shows the chest beside the gems of the tier that has one.
+    ASSERT_TRUE(d.Click("Canvas/BottomBar/achievements"));
+    d.Advance(0.4f);
+    Node* row = d.Find("Canvas/Screens/Achievements/Card/Body/List/Content/merges");
+    ASSERT_NE(row, nullptr);
+    auto* slot = row->GetComponent<AchievementSlot>();
+    EXPECT_FALSE(slot->chestIcon->GetNode().ActiveSelf()) << "the first tier pays gems only";
+    achievements->Claim("merges");
     EXPECT_FALSE(chests->opening);
+    EXPECT_TRUE(slot->chestIcon->GetNode().ActiveSelf());
+    EXPECT_EQ(slot->chestIcon->sprite, chests->chestTemplates.at(static_cast<size_t>(chest)).closedSprite);
+    SceneShot(d.Ctx(), "achievements-chest");
     achievements->Claim("merges");
     EXPECT_TRUE(chests->opening);
     EXPECT_EQ(chests->Current().chest, chest);
