@@ -5,7 +5,9 @@
 #include "engine/scene/Node.h"
 #include "engine/ui/Widgets.h"
 #include "game/Bindings.h"
+#include "game/board/CatalogueData.h"
 #include "game/looks/LookBook.h"
+#include "game/spirits/DynamicSpiritIcons.h"
 #include "game/spirits/ForestSpiritManager.h"
 #include "game/spirits/ForestSpiritPopup.h"
 #include "game/spirits/ForestSpiritScreen.h"
@@ -79,14 +81,39 @@ ForestSpiritScreen* BuildSpiritScreen(GameContext& ctx, const SpiritSceneRefs& r
     screen->slotHolder = screen->scroll->content;
 
     Image* intro =
-        ui::Panel(panel, "Intro", {540, 1380}, {900, 420}, palette::Parchment, palette::ParchmentDark, 36, 8);
+        ui::Panel(panel, "Intro", {540, 1390}, {900, 470}, palette::Parchment, palette::ParchmentDark, 36, 8);
     intro->raycastTarget = false;
     Text* introText =
-        ui::Label(&intro->GetNode(), "Text", {0, 0}, {820, 360},
+        ui::Label(&intro->GetNode(), "Text", {0, -120}, {820, 190},
                   "Open chests to find forest spirits!\nDrag a spirit onto a slot to wake its power.", 44,
                   palette::Ink, true);
     introText->minFontSize = 36;
     introText->outlineWidth = 0;
+    // A glimpse of what is out there: the first spirit of every tier, faint until found.
+    std::vector<int> glimpse;
+    for (int t = 0; t <= static_cast<int>(Tier::Legendary); ++t)
+        for (int i = 0; i < manager->TotalSpirits(); ++i)
+            if (static_cast<int>(manager->GetSpirit(i)->tier) == t) {
+                glimpse.push_back(i);
+                break;
+            }
+    const float step = 164;
+    for (size_t g = 0; g < glimpse.size(); ++g) {
+        const ForestSpirit& spirit = *manager->GetSpirit(glimpse[g]);
+        const float x = (static_cast<float>(g) - (static_cast<float>(glimpse.size()) - 1) / 2) * step;
+        Image* disc = ui::Panel(&intro->GetNode(), "Glimpse" + std::to_string(g), {x, 90}, {140, 140},
+                                palette::ParchmentDark, palette::ParchmentDark.Shade(-0.08f), 70, 0);
+        disc->raycastTarget = false;
+        Color rim = palette::Ink;
+        ParseHexColor("#" + GetHexForTier(spirit.tier), rim);
+        disc->outlineColor = rim;  // the rim says the tier
+        disc->outlineWidth = 7;
+        Node* face = disc->GetNode().AddChild("Portrait");
+        face->size = {140, 140};
+        auto* portrait = face->AddComponent<SpiritPortrait>();
+        portrait->spiritIndex = glimpse[g];
+        portrait->opacity = 0.6f;
+    }
     screen->introPanel = &intro->GetNode();
 
     // The way out, shown once the panel is in.
@@ -149,6 +176,10 @@ ForestSpiritManager* BuildSpirits(GameContext& ctx, const SpiritSceneRefs& refs,
         manager->homeAnchor = Anchor(anchors, "Home", {540, 2200});
     }
     manager->SetSpirits(content.spirits);
+    // The atlas the small portraits are drawn from; its copies are never drawn in place.
+    Node* atlasNode = node->AddChild("SpiritIcons");
+    atlasNode->AddComponent<Group>()->alpha = 0;
+    atlasNode->AddComponent<DynamicSpiritIcons>();
 
     ForestSpiritScreen* screen = refs.canvas && manager->avatarHolder
                                      ? BuildSpiritScreen(ctx, refs, manager, manager->avatarHolder)
