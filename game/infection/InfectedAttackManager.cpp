@@ -6,6 +6,7 @@
 #include "game/combat/AttackEffect.h"
 #include "game/infection/InfectedGameManager.h"
 
+#include <algorithm>
 #include <typeindex>
 
 namespace lk {
@@ -114,7 +115,9 @@ bool InfectedAttackManager::Attack(const std::string& id, Vec2 from) {
     aim.y += Ctx().random.Range(-jitter, jitter);
     lastAim_ = aim;
     if (host) host->RegisterIncomingAttack();
-    e->CustomAttack(from, aim, HandleFor(from, aim), [this, id, e] {
+    Vec2 handle = HandleFor(from, aim);
+    handle.x = std::clamp(handle.x, handleMinX, handleMaxX);
+    e->CustomAttack(from, aim, handle, [this, id, e] {
         PlayBurst(id, e->GetNode().WorldPosition());
         if (host) host->Hit();
     });

@@ -18,7 +18,7 @@ class Node;
 // infected monster. The host counts the attack when it leaves and takes the hit when it lands.
 class InfectedAttackManager : public Component {
   public:
-    static constexpr float kPointsPerUnit = 100;  // canvas points per world unit
+    static constexpr float kPointsPerUnit = 192;  // canvas points per world unit: the view is ten tall
 
     static InfectedAttackManager* Instance(GameContext& ctx);
 
@@ -30,6 +30,9 @@ class InfectedAttackManager : public Component {
     Node* target = nullptr;                   // where attacks aim: the monster
     float hitOffsetMax = 0.5f;                // world units of random aim on each axis
     InfectedGameManager* host = nullptr;
+    // The handle's x is held to this span, so that a spell from a far corner, whose handle the
+    // formula throws far out, still arcs across the screen; wide open by default.
+    float handleMinX = -1e9f, handleMaxX = 1e9f;
 
     // Launches one attack from a canvas point; false (nothing launched) for an unknown id.
     bool Attack(const std::string& id, Vec2 from);

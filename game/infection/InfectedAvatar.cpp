@@ -38,13 +38,13 @@ InfectedAvatar* InfectedAvatar::Create(GameContext& ctx, Node* holder,
     auto* p = bubbles->AddComponent<ParticleBurst>();
     p->loop = false;
     p->burstCount = 0;
-    p->rate = 14;
+    p->rate = 22;
     p->shape = ParticleShape::Circle;
     p->lifetime = 1.4f;
     p->speedMin = 40;
     p->speedMax = 110;
-    p->sizeMin = 10;
-    p->sizeMax = 24;
+    p->sizeMin = 14;
+    p->sizeMax = 30;
     p->gravity = -140;
     p->spread = 120;
     p->colors = {Color::RGB(0xb4ff5a, 0.85f), Color::RGB(0x6fd13a, 0.8f), Color::RGB(0xe4ff9a, 0.9f)};
@@ -89,7 +89,7 @@ void InfectedAvatar::SetInfectedParticles(bool active) {
 
 void InfectedAvatar::Hit() {
     lerp = kShakeAmplitude;
-    if (monsterAvatar && monsterAvatar->figure) monsterAvatar->figure->Flash(colors::White, 0.15f);
+    if (monsterAvatar && monsterAvatar->figure) monsterAvatar->figure->Flash(colors::White, 0.1f);
 }
 
 void InfectedAvatar::Cure() {

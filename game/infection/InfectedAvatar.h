@@ -18,8 +18,8 @@ class ParticleBurst;
 // shakes when an attack lands, and once cured turns back to its own colours and walks off.
 class InfectedAvatar : public Component {
   public:
-    // Canvas points per world unit of the walk and the aim.
-    static constexpr float kPointsPerUnit = 100;
+    // Canvas points per world unit of the walk: the view is ten units tall.
+    static constexpr float kPointsPerUnit = 192;
     static constexpr float kScaleInSeconds = 0.25f;
     static constexpr float kShakeAmplitude = 1.5f;
     static constexpr float kWalkAfter = 0.125f, kFadeFrom = 1, kGoneAt = 2;

@@ -100,7 +100,7 @@ class InfectedGameManager : public Component, public ISaveLoad, public IMatchHos
     PostMatchReward* resultScreen = nullptr;
     Node* monsterHolder = nullptr;
     InfectedAttackManager* attackManager = nullptr;
-    float monsterScale = 1.4f;
+    float monsterScale = 2.0f;
     // The board owns the combo readout; the scene binds these to it.
     std::function<void(int)> showCombo;
     std::function<void()> fadeCombo;

@@ -244,13 +244,22 @@ InfectionSceneParts BuildInfection(GameContext& ctx, const InfectionSceneRefs& r
     manager->minigamePanel = panel;
     manager->minigameGroup = panel->AddComponent<Group>();
     parts.panel = panel;
-    Backdrop(panel, "Background", {540, 960}, {1080, 1920}, palette::Dusk, palette::ForestDeep);
-    Backdrop(panel, "Glow", {540, 640}, {1080, 700}, palette::DuskLight.WithAlpha(0.55f),
-             palette::Dusk.WithAlpha(0.0f));
+    Backdrop(panel, "Background", {540, 960}, {1080, 1920}, palette::Dusk, palette::Night);
+    Node* moon = panel->AddChild("Moon");
+    moon->position = {860, 520};
+    moon->size = {150, 150};
+    auto* moonImg = moon->AddComponent<Image>();
+    moonImg->shape = Shape::Circle;
+    moonImg->color = Color::RGB(0xe9f7c8);
+    moonImg->gradientBottom = {0.85f, 0.95f, 0.8f, 1};
+    moonImg->raycastTarget = false;
     manager->transitionImage = ForestStrip(panel, {540, 900}, 1080);
     Image* ground =
         ui::Panel(panel, "Ground", {540, 935}, {1160, 110}, palette::ForestLight, palette::Forest, 50, 0);
     ground->raycastTarget = false;
+    Image* tray = ui::Panel(panel, "Tray", {540, 1460}, {1050, 900}, palette::TileDark.Shade(-0.35f),
+                            palette::TileDark.Shade(-0.55f), 40, 0);
+    tray->raycastTarget = false;
 
     // The time bar and the score at the top.
     Node* timeRoot = nullptr;
@@ -266,12 +275,12 @@ InfectionSceneParts BuildInfection(GameContext& ctx, const InfectionSceneRefs& r
 
     // The monster, its health under it, and the spells that fly at it.
     Node* holder = panel->AddChild("MonsterHolder");
-    holder->position = {540, 880};
+    holder->position = {540, 905};
     manager->monsterHolder = holder;
     Node* target = holder->AddChild("Target");
-    target->position = {0, -170};
+    target->position = {0, -190};
     Node* healthRoot = nullptr;
-    manager->healthBar = Bar(panel, "HealthBar", {580, 1020}, {600, 64}, palette::Red, "heart", &healthRoot);
+    manager->healthBar = Bar(panel, "HealthBar", {580, 380}, {600, 64}, palette::Red, "heart", &healthRoot);
     manager->healthBarRoot = healthRoot;
 
     Node* boardHolder = panel->AddChild("boardHolder");
@@ -284,6 +293,9 @@ InfectionSceneParts BuildInfection(GameContext& ctx, const InfectionSceneRefs& r
     auto* attacks = attackNode->AddComponent<InfectedAttackManager>();
     attacks->attackKinds = content.attackLooks;
     attacks->target = target;
+    // The curve passes halfway to its handle: this keeps every flight over the canvas.
+    attacks->handleMinX = -160;
+    attacks->handleMaxX = 1240;
     attacks->host = manager;
     attackNode->SetActive(true);
     manager->attackManager = attacks;
@@ -316,6 +328,9 @@ InfectionSceneParts BuildInfection(GameContext& ctx, const InfectionSceneRefs& r
     if (refs.iconParent) {
         Button* icon = ui::RoundButton(refs.iconParent, "InfectionIcon", refs.iconPosition, 150, "flask",
                                        kSick, "Cure!", [manager] { manager->Open(); });
+        // Under the screens when it shares their parent, so an open card covers it.
+        if (refs.screens && refs.screens->Parent() == refs.iconParent)
+            icon->GetNode().SetSiblingIndex(refs.screens->SiblingIndex());
         manager->entryIcon = &icon->GetNode();
         manager->entryAnimator = EntryAnimator(&icon->GetNode());
         icon->GetNode().SetActive(false);

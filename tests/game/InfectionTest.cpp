@@ -178,9 +178,10 @@ TEST(InfectAttackPath, TheHandleBendsSidewaysByDistanceAndIsStraightFromAbove) {
     Vec2 above = InfectedAttackManager::HandleFor({540, 1500}, aim);
     EXPECT_FLOAT_EQ(above.x, 540);
     EXPECT_FLOAT_EQ(above.y, 1100);
-    // 3 units left and 4 below: 5 units away, the handle moves (-3) x 5 / 2 = -7.5 units.
+    // 300 points left and 400 below, 500 away: the handle moves (-300 / u) x (500 / u) / 2 units.
+    const float u = InfectedAttackManager::kPointsPerUnit;
     Vec2 side = InfectedAttackManager::HandleFor({240, 1100}, aim);
-    EXPECT_NEAR(side.x, 390 - 750, 1e-3);
+    EXPECT_NEAR(side.x, 390 + (-300 / u) * (500 / u) / 2 * u, 1e-3);
     EXPECT_FLOAT_EQ(side.y, 900);
 }
 

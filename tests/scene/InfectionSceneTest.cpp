@@ -82,7 +82,7 @@ class InfectScene : public BoardFixture {
         refs.mainPanel = d.Find("Canvas/Board");
         refs.board = &board;
         refs.screens = d.Find("Canvas/Screens");
-        refs.iconParent = d.Find("Canvas");
+        refs.iconParent = d.Find("Canvas/Board");
         ASSERT_NE(refs.canvas, nullptr);
         ASSERT_NE(refs.mainPanel, nullptr);
         ASSERT_NE(refs.screens, nullptr);
@@ -236,8 +236,10 @@ TEST_F(InfectScene, SevenAttacksInFlightDoNotLockTheBoardTheEighthDoes) {
     const Vec2 target = attacks->target->WorldPosition();
     for (int i = 0; i < 7; ++i) {
         ASSERT_TRUE(attacks->Attack(i % 2 ? "holy" : "poison", {200.0f + i * 100, 1500}));
-        EXPECT_LE(std::fabs(attacks->LastAim().x - target.x), 50.0f);
-        EXPECT_LE(std::fabs(attacks->LastAim().y - target.y), 50.0f);
+        // Half a world unit either way on each axis.
+        const float most = 0.5f * InfectedAttackManager::kPointsPerUnit;
+        EXPECT_LE(std::fabs(attacks->LastAim().x - target.x), most);
+        EXPECT_LE(std::fabs(attacks->LastAim().y - target.y), most);
     }
     EXPECT_EQ(m->incomingHits, 7);
     EXPECT_FALSE(board.locked);
@@ -479,7 +481,7 @@ TEST_F(InfectScene, ShotsOfTheIconTheIntroTheFightAndTheResult) {
     parts.attacks->Attack("poison", {540, 1700});
     d.Advance(0.35f);
     Hits(1);
-    d.Step(2);
+    d.Step(9);
     SceneShot(d.Ctx(), "infection_fight");
 
     m->currentXp = 600;
