@@ -9,6 +9,7 @@
 #include "game/economy/BoostData.h"
 #include "game/economy/EconomyData.h"
 #include "game/economy/UpgradeData.h"
+#include "game/infection/InfectionData.h"
 #include "game/looks/LookData.h"
 #include "game/rewards/ChestData.h"
 #include "game/rewards/GiftData.h"
@@ -97,6 +98,12 @@ bool Gifts(const std::string&, const json& doc, std::string& error) {
     return ReadGiftContent(doc, c, error, AnyReceiver, chestCount);
 }
 
+// The infection rewards name receivers as boosts do.
+bool Infection(const std::string&, const json& doc, std::string& error) {
+    InfectionContent c;
+    return ReadInfectionContent(doc, c, error, AnyReceiver);
+}
+
 bool Achievements(const std::string&, const json& doc, std::string& error) {
     EconomyContent c;
     return ReadEconomyContent(Shipped("stats.json"), doc, c, error);
@@ -119,6 +126,7 @@ const Loader kLoaders[] = {
     {"looks/effects.json", Takes::Json, FromJson<EffectLooks, ReadEffectLooks>},
     {"spirits.json", Takes::Json, Spirits},
     {"looks/spirits.json", Takes::Json, FromJson<SpiritLooks, ReadSpiritLooks>},
+    {"infection.json", Takes::Json, Infection},
 };
 
 // "zones.json: backgrounds[0].name: expected a text": the message starts with a content file.

@@ -9,6 +9,7 @@
 #include "game/economy/BonusManager.h"
 #include "game/economy/BoostManager.h"
 #include "game/rewards/ChestManager.h"
+#include "game/rewards/CurrencyBlast.h"
 
 namespace lk {
 
@@ -77,6 +78,10 @@ const Bindings& Bindings::Game() {
                        // Past the int range the cast would be undefined; such a chest does not exist.
                        if (v > -1e6f && v < 1e6f) m.OpenChest(static_cast<int>(v));
                    }));
+        // Gems of a reward: credited now, the flight to the counter only shows it.
+        b.Register("CurrencyBlast.AddGems", [](GameContext& ctx, float v) {
+            if (v > 0 && v < 1e9f) CurrencyBlast::AddGems(ctx, static_cast<double>(v));
+        });
         b.Register("BonusManager.FreeDouble",
                    On<BonusManager>([](BonusManager& m, float) { m.FreeDouble(); }));
         b.Register("BonusManager.FreeAutoMerge",

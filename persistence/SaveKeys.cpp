@@ -63,6 +63,7 @@ const std::vector<SaveKeyInfo>& SaveKeyIndex() {
         {"infectLvl", K::Int, "InfectedGameManager"},
         {"infectXp", K::Double, "InfectedGameManager"},
         {"infectTut", K::Bool, "InfectedGameManager"},
+        {"infectOwed", K::String, "InfectedGameManager"},
         {"tutCompleted", K::Bool, "BasicTutorialManager"},
         {"background", K::Int, "BackgroundManager"},
         {"backgroundQueue", K::String, "BackgroundManager"},

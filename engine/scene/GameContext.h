@@ -34,6 +34,7 @@ class InputSystem;
 class Prefs;
 class Clock;
 class Device;
+class RemoteValues;
 class AudioDevice;
 
 // Where the window maps the 1080 x 1920 canvas (letterboxed). The backend keeps it current.
@@ -77,6 +78,7 @@ class GameContext {
     // Services; the app or the test driver plugs them in before the scene is built.
     Prefs* prefs = nullptr;
     Clock* clock = nullptr;
+    RemoteValues* remote = nullptr;  // designer-set values and the A/B group; none reads defaults
     Device* device = nullptr;
     AudioDevice* audio = nullptr;
     // A sound by key and volume; the game points this at its audio manager.

@@ -5,7 +5,9 @@
 namespace lk {
 
 void InfectionCounter::CountMerge(GameContext& ctx) {
-    ++ctx.Statics<InfectionCounter>().merges;
+    auto& counter = ctx.Statics<InfectionCounter>();
+    ++counter.merges;
+    counter.OnMerge.Raise();
 }
 int InfectionCounter::Merges(GameContext& ctx) {
     return ctx.Statics<InfectionCounter>().merges;
