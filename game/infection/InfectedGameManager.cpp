@@ -130,7 +130,8 @@ Routine InfectedGameManager::SwitchToMinigame() {
     if (onSwitchIn) onSwitchIn();
     auto* gm = GameManager::Instance(Ctx());
     if (gm) gm->SetCurrentState(GameState::Transitioning);
-    if (mainPanel) mainRest_ = mainPanel->position;
+    mainRest_.clear();
+    for (Node* n : mainPanels) mainRest_.push_back(n ? n->position : Vec2{});
     if (minigamePanel) {
         minigameRest_ = {minigamePanel->position.x, minigamePanel->position.y};
         minigamePanel->SetActive(true);
@@ -138,8 +139,7 @@ Routine InfectedGameManager::SwitchToMinigame() {
     ResetBeforeGame();
     for (float t = 0; t < timeToTransition; t += Ctx().time.deltaTime) {
         const float a = Curve(timeToTransition > 0 ? t / timeToTransition : 1);
-        if (mainPanel) mainPanel->position.x = mainRest_.x + a * gameOffset;
-        if (mainPanelGroup) mainPanelGroup->alpha = 1 - a;
+        PlaceMainPanels(a * gameOffset, 1 - a);
         if (transitionImage)
             transitionImage->offset = -a * gameOffset / std::max(1.0f, transitionImage->width);
         if (minigamePanel) minigamePanel->position.x = -(1 - a) * gameOffset;
@@ -147,13 +147,21 @@ Routine InfectedGameManager::SwitchToMinigame() {
         co_await NextFrame();
     }
     if (gm) gm->SetCurrentState(GameState::Infection);
-    if (mainPanel) mainPanel->position.x = mainRest_.x + gameOffset;
-    if (mainPanelGroup) mainPanelGroup->alpha = 0;
+    PlaceMainPanels(gameOffset, 0);
     if (minigamePanel) minigamePanel->position.x = 0;
     if (minigameGroup) minigameGroup->alpha = 1;
     switching_ = false;
     StartNewGame();
     if (!tutorialDone) StartRoutine(Tutorial());
+}
+
+void InfectedGameManager::PlaceMainPanels(float shift, float alpha) {
+    for (size_t i = 0; i < mainPanels.size(); ++i) {
+        if (!mainPanels[i]) continue;
+        const Vec2 rest = i < mainRest_.size() ? mainRest_[i] : mainPanels[i]->position;
+        mainPanels[i]->position = {rest.x + shift, rest.y};
+        if (i < mainPanelGroups.size() && mainPanelGroups[i]) mainPanelGroups[i]->alpha = alpha;
+    }
 }
 
 Routine InfectedGameManager::SwitchToMain() {
@@ -164,8 +172,7 @@ Routine InfectedGameManager::SwitchToMain() {
     if (gm) gm->ResolveTimeAway();
     for (float t = 0; t < timeToTransition; t += Ctx().time.deltaTime) {
         const float a = Curve(timeToTransition > 0 ? t / timeToTransition : 1);
-        if (mainPanel) mainPanel->position.x = mainRest_.x + (1 - a) * gameOffset;
-        if (mainPanelGroup) mainPanelGroup->alpha = a;
+        PlaceMainPanels((1 - a) * gameOffset, a);
         if (transitionImage)
             transitionImage->offset = -(1 - a) * gameOffset / std::max(1.0f, transitionImage->width);
         if (minigamePanel) minigamePanel->position.x = -a * gameOffset;
@@ -174,8 +181,7 @@ Routine InfectedGameManager::SwitchToMain() {
     }
     if (minigamePanel) minigamePanel->SetActive(false);
     if (gm) gm->SetCurrentState(GameState::MainGame);
-    if (mainPanel) mainPanel->position = mainRest_;
-    if (mainPanelGroup) mainPanelGroup->alpha = 1;
+    PlaceMainPanels(0, 1);
     if (auto* ui = UIManager::Instance(Ctx())) {
         ui->effectOverrideFlags = std::max(0, ui->effectOverrideFlags - 1);
         ui->RemoveFromStack(backIndex_);

@@ -80,8 +80,9 @@ class InfectedGameManager : public Component, public ISaveLoad, public IMatchHos
 
     // Wiring, by the scene.
     IMatchBoard* board = nullptr;
-    Node* mainPanel = nullptr;
-    Group* mainPanelGroup = nullptr;
+    // What slides away: the main screen's parts (fight, slots, board, effects, bottom bar).
+    std::vector<Node*> mainPanels;
+    std::vector<Group*> mainPanelGroups;
     Node* minigamePanel = nullptr;
     Group* minigameGroup = nullptr;
     ScrollingStrip* transitionImage = nullptr;
@@ -180,7 +181,10 @@ class InfectedGameManager : public Component, public ISaveLoad, public IMatchHos
     bool grantOnNextFrame_ = false;
     bool promptRunning_ = false;
     int backIndex_ = -1;
-    Vec2 mainRest_, minigameRest_;
+    // Places the main screen's parts at their rest shifted by `shift`, at opacity `alpha`.
+    void PlaceMainPanels(float shift, float alpha);
+    std::vector<Vec2> mainRest_;
+    Vec2 minigameRest_;
 };
 
 }  // namespace lk

@@ -228,12 +228,11 @@ InfectionSceneParts BuildInfection(GameContext& ctx, const InfectionSceneRefs& r
     auto* manager = managers->AddChild("InfectedGameManager")->AddComponent<InfectedGameManager>();
     manager->Configure(content);
     manager->board = refs.board;
-    manager->mainPanel = refs.mainPanel;
-    if (refs.mainPanel) {
-        manager->mainPanelGroup = refs.mainPanel->GetComponent<Group>();
-        if (!manager->mainPanelGroup) {
-            manager->mainPanelGroup = refs.mainPanel->AddComponent<Group>();
-        }
+    for (Node* n : refs.mainPanels) {
+        if (!n) continue;
+        manager->mainPanels.push_back(n);
+        Group* g = n->GetComponent<Group>();
+        manager->mainPanelGroups.push_back(g ? g : n->AddComponent<Group>());
     }
     parts.manager = manager;
 

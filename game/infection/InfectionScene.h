@@ -3,6 +3,7 @@
 #include "game/infection/InfectionData.h"
 
 #include <string>
+#include <vector>
 
 namespace lk {
 
@@ -19,8 +20,8 @@ class UIScreen;
 bool LoadInfectionContent(const std::string& contentDir, InfectionContent& out, std::string& error);
 
 struct InfectionSceneRefs {
-    Node* canvas = nullptr;     // the mini-game panel goes here, under the screens
-    Node* mainPanel = nullptr;  // what slides away: the merge board's screen
+    Node* canvas = nullptr;         // the mini-game panel goes here, under the screens
+    std::vector<Node*> mainPanels;  // what slides away: the parts of the main screen
     IMatchBoard* board = nullptr;
     Node* screens = nullptr;     // the intro and the result screen
     Node* iconParent = nullptr;  // the entry icon's place on the main screen

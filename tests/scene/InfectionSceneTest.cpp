@@ -79,12 +79,12 @@ class InfectScene : public BoardFixture {
         ASSERT_TRUE(LoadInfectionContent(LAIRKEEP_CONTENT_DIR, content, error)) << error;
         InfectionSceneRefs refs;
         refs.canvas = d.Find("Canvas");
-        refs.mainPanel = d.Find("Canvas/Board");
+        refs.mainPanels = {d.Find("Canvas/Board")};
         refs.board = &board;
         refs.screens = d.Find("Canvas/Screens");
         refs.iconParent = d.Find("Canvas/Board");
         ASSERT_NE(refs.canvas, nullptr);
-        ASSERT_NE(refs.mainPanel, nullptr);
+        ASSERT_NE(refs.mainPanels[0], nullptr);
         ASSERT_NE(refs.screens, nullptr);
         parts = BuildInfection(d.Ctx(), refs, content);
         m = parts.manager;
@@ -149,13 +149,13 @@ TEST_F(InfectScene, ANewPlayerIsOfferedTheGameAfter200MergesAndEnteringResetsThe
     EXPECT_FALSE(icon->ActiveSelf());
     EXPECT_EQ(UIManager::Instance(d.Ctx())->effectOverrideFlags, 1);
     d.Advance(1);
-    EXPECT_GT(m->mainPanel->position.x, 0);
+    EXPECT_GT(m->mainPanels[0]->position.x, 0);
     EXPECT_LT(m->minigamePanel->position.x, 0);
     d.Advance(1.1f);
     EXPECT_EQ(gm->CurrentState(), GameState::Infection);
     EXPECT_EQ(m->minigamePanel->position.x, 0);
     EXPECT_EQ(m->minigameGroup->alpha, 1);
-    EXPECT_EQ(m->mainPanelGroup->alpha, 0);
+    EXPECT_EQ(m->mainPanelGroups[0]->alpha, 0);
     EXPECT_EQ(board.starts, 1);
     EXPECT_EQ(m->currentState, InfectedGameState::PreGame);
 }
