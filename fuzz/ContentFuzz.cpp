@@ -10,6 +10,7 @@
 #include "game/economy/EconomyData.h"
 #include "game/economy/UpgradeData.h"
 #include "game/looks/LookData.h"
+#include "game/match3/MatchData.h"
 #include "game/rewards/ChestData.h"
 #include "game/rewards/GiftData.h"
 #include "game/spirits/SpiritData.h"
@@ -119,6 +120,7 @@ const Loader kLoaders[] = {
     {"looks/effects.json", Takes::Json, FromJson<EffectLooks, ReadEffectLooks>},
     {"spirits.json", Takes::Json, Spirits},
     {"looks/spirits.json", Takes::Json, FromJson<SpiritLooks, ReadSpiritLooks>},
+    {"match3.json", Takes::Json, FromJson<MatchContent, ReadMatchContent>},
 };
 
 // "zones.json: backgrounds[0].name: expected a text": the message starts with a content file.
