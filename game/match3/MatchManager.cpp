@@ -563,7 +563,9 @@ Routine MatchManager::ShiftDownPieces() {
     bool wanted = countToForceChain > 0;
     bool forced = false;
     for (int attempts = 0;;) {
-        if (!wanted && GetPossibleMoves() > 0) {
+        // Once a run is forced in, re-rolling on could roll it away again; the cascade it starts
+        // refills once more, and that refill looks for a move.
+        if (!wanted && (forced || GetPossibleMoves() > 0)) {
             if (attempts > 0) Ctx().log.Info(Format("Had to re-attempt {0} times", attempts));
             break;
         }

@@ -191,7 +191,8 @@ TEST_F(MatchBoard, AdjacentPairsAreTriedAtBothEnds) {
         {"vertical pair, piece left of the cell above", {{3, 3}, {3, 4}, {2, 5}}, 1},
         {"vertical pair, piece below the cell below", {{3, 3}, {3, 4}, {3, 1}}, 1},
         {"horizontal pair, piece right of the cell to the right", {{3, 3}, {4, 3}, {6, 3}}, 1},
-        {"horizontal pair, pieces above and below the cell to the left", {{3, 3}, {4, 3}, {2, 4}, {2, 2}}, 2},
+        // Two tries of the pair, and the split pair above and below the cell moving right.
+        {"horizontal pair, pieces above and below the cell to the left", {{3, 3}, {4, 3}, {2, 4}, {2, 2}}, 3},
         {"a pair on the edge", {{0, 6}, {0, 7}, {1, 5}}, 1},
     };
     for (const Case& k : cases) {
@@ -262,37 +263,39 @@ TEST_F(MatchBoard, EveryFreshBoardIsPlayableAndEveryListedMoveWorks) {
 }
 
 TEST_F(MatchBoard, ABoardThatCannotFindAMoveSaysSoAndIsPlayed) {
-    // Three types on a 3 x 3 board rarely leave a move; with one colour more than that it never
-    // can: every fill fails and the last one stays.
+    // A thousand kinds of piece on a 3 x 3 board: a fill all but never holds a move, so the
+    // hundred fills run out and the last one is played.
     MatchContent c = TestMatchContent();
     c.rows = c.columns = 3;
-    c.pieceTypes.resize(3);
-    auto* small = BuildMatchBoard(d.Ctx(), canvas, c, &host);
-    int failed = 0;
-    for (uint64_t seed = 1; seed <= 40 && failed == 0; ++seed) {
-        d.Ctx().random.Seed(seed);
-        sink->lines.clear();
-        small->StartGame();
-        if (small->lastFillCount == MatchManager::MAX_FILLS) {
-            ++failed;
-            EXPECT_TRUE(sink->Contains("Done after 100 attempts!"));
-            EXPECT_TRUE(sink->Contains("no move after 100 fills", LogLevel::Warning));
-            EXPECT_EQ(small->GetPossibleMoves(), 0);
-            EXPECT_TRUE(small->CanMove());
-        } else {
-            EXPECT_GT(small->GetPossibleMoves(), 0);
-        }
+    MatchPieceType t = c.pieceTypes.front();
+    c.pieceTypes.clear();
+    for (int i = 0; i < 1000; ++i) {
+        t.name = "Kind" + std::to_string(i);
+        c.pieceTypes.push_back(t);
     }
-    (void)failed;
+    auto* small = BuildMatchBoard(d.Ctx(), canvas, c, &host);
+    sink->lines.clear();
+    small->StartGame();
+    EXPECT_EQ(small->lastFillCount, MatchManager::MAX_FILLS);
+    EXPECT_TRUE(sink->Contains("Done after 100 attempts!"));
+    EXPECT_TRUE(sink->Contains("no move after 100 fills", LogLevel::Warning));
+    EXPECT_EQ(small->GetPossibleMoves(), 0);
+    EXPECT_FALSE(small->BestMoveHint().has_value());
+    EXPECT_TRUE(small->CanMove());
+    std::string why;
+    EXPECT_TRUE(small->BoardConsistent(why)) << why;
 }
 
 // ---- sound ----
 
 TEST_F(MatchBoard, TheRunSoundWaitsAnEighthOfASecondAndRisesWithTheCombo) {
     Background();
-    auto run = [&](int matches) {
-        host.matchesThisMove = matches;
-        m->ExplodePieces({m->At(0, 0), m->At(1, 0), m->At(2, 0)});
+    // The host counts the run's three pieces before the sound asks; each run on a row of its own.
+    int row = 0;
+    auto run = [&](int matchesAfter) {
+        host.matchesThisMove = matchesAfter - 3;
+        m->ExplodePieces({m->At(0, row), m->At(1, row), m->At(2, row)});
+        ++row;
     };
     const int before = d.Audio().CountOf("Match");
     run(3);
@@ -318,7 +321,7 @@ TEST_F(MatchBoard, TheComboSettlesIntoItsTierColour) {
         int value;
         int tier;
     };
-    for (Case k : {Case{6, 1}, {11, 1}, {12, 2}, {17, 2}, {40, 2}, {3, 0}}) {
+    for (Case k : {Case{3, 0}, {6, 1}, {11, 1}, {12, 2}, {17, 2}, {40, 2}}) {
         combo->Setup(k.value);
         EXPECT_EQ(combo->targetColour, combo->tierColours[k.tier]) << k.value;
         EXPECT_EQ(combo->textComponent->text, "COMBO X" + std::to_string(k.value));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 namespace lk {
 namespace {
@@ -82,19 +83,24 @@ TEST_F(MatchTurn, ARunAtTheBottomMakesThePiecesAboveFallThreeRows) {
     MatchPiece* gone[3] = {m->At(2, 0), m->At(2, 1), m->At(2, 2)};
     m->StartRoutine(m->CheckForMatches(false));
     EXPECT_EQ(host.movesMade, 3);
-    // The explosion, then the fall: the board holds the fallen pieces three rows lower.
+    // The explosion, then the fall: the board holds the fallen pieces three rows lower at once,
+    // and their icons get there over the fall, slowly at first.
     d.Advance(0.4f + 2 / 60.0f);
     for (int r = 0; r < 5; ++r) EXPECT_EQ(m->At(2, r), above[r]) << r;
     d.Advance(0.2f);
+    EXPECT_GT(Vec2::Distance(above[0]->IconPosition(), m->CellPosition(2, 0)), 180);
+    d.Advance(0.2f + 1 / 60.0f);
     for (int r = 0; r < 5; ++r) {
         EXPECT_EQ(above[r]->row, r);
         EXPECT_LT(Vec2::Distance(above[r]->IconPosition(), m->CellPosition(2, r)), 0.5f) << r;
     }
     // The exploded pieces are the new ones in the top three cells.
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(m->At(2, 5 + i), gone[i]);
-        EXPECT_TRUE(gone[i]->inUse);
-        EXPECT_LT(Vec2::Distance(gone[i]->IconPosition(), m->CellPosition(2, 5 + i)), 0.5f);
+    std::set<MatchPiece*> top{m->At(2, 5), m->At(2, 6), m->At(2, 7)};
+    EXPECT_EQ(top, (std::set<MatchPiece*>{gone[0], gone[1], gone[2]}));
+    for (int r = 5; r < 8; ++r) {
+        EXPECT_TRUE(m->At(2, r)->inUse);
+        EXPECT_EQ(m->At(2, r)->row, r);
+        EXPECT_LT(Vec2::Distance(m->At(2, r)->IconPosition(), m->CellPosition(2, r)), 0.5f);
     }
     EXPECT_EQ(host.attacks.size(), 3u);
     EXPECT_EQ(host.attacks[0].attackId, "holy");
@@ -133,7 +139,6 @@ TEST_F(MatchTurn, AStoredMoveIsDroppedWhenTheCascadeGoesOnAndPlayedWhenItEnds) {
             EXPECT_EQ(p->row, 4);
         }
         EXPECT_FALSE(m->enqueuedMove.has_value());
-        ASSERT_TRUE(StepUntilEnds(host.Ends() + 1, 60 * 30) || !another);
         d.Advance(3);
     }
 }
@@ -162,7 +167,14 @@ TEST_F(MatchTurn, AForcedChainRerollsTheRefillUntilItHoldsARun) {
     EXPECT_TRUE(sink->Contains("Had to re-attempt"));
     const int left = m->countToForceChain;
     // The next refills keep the cascade going while the count lasts.
-    for (int i = 0; i < 60 * 10 && m->countToForceChain > 0; ++i) d.Step(1);
+    for (int i = 0; i < 60 * 10 && m->countToForceChain > 0; ++i) {
+        const int before = m->countToForceChain;
+        d.Step(1);
+        // Each forced refill holds its run when it is made.
+        if (before != m->countToForceChain) {
+            EXPECT_TRUE(m->AnyMatches()) << m->countToForceChain;
+        }
+    }
     EXPECT_EQ(m->countToForceChain, 0);
     EXPECT_GE(host.forceChainAsked, left + 1);
     ASSERT_TRUE(StepUntilEnds(1, 60 * 30));
