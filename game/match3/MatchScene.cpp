@@ -81,6 +81,7 @@ void AddPieceAnimator(MatchPiece* piece, Node* icon, Node* ring) {
     a->AddTransition({"PotionIn", "In", "In", true, true});
     a->AddTransition({"", "Match", "Match", true, true});
     a->AddTransition({"Idle", "Highlight", "Highlight", true, false});
+    a->AddTransition({"In", "Highlight", "Highlight", true, false});  // pressed while popping in
     a->AddTransition({"Highlight", "Idle", "Highlight", false, false});
 }
 
@@ -130,12 +131,12 @@ MatchPiece* MakePiece(Node* holder, float cell) {
 ParticleSystemHueShifter* MakeBurst(Node* parent) {
     Node* n = parent->AddChild("Burst");
     auto* p = n->AddComponent<ParticleBurst>();
-    p->burstCount = 18;
-    p->lifetime = 0.7f;
-    p->speedMin = 240;
-    p->speedMax = 620;
-    p->sizeMin = 12;
-    p->sizeMax = 24;
+    p->burstCount = 24;
+    p->lifetime = 0.8f;
+    p->speedMin = 260;
+    p->speedMax = 700;
+    p->sizeMin = 18;
+    p->sizeMax = 34;
     p->gravity = 600;
     p->shape = ParticleShape::Star;
     p->unscaled = false;
@@ -143,22 +144,22 @@ ParticleSystemHueShifter* MakeBurst(Node* parent) {
     p->colors = {Color::RGB(0xff7070), Color::RGB(0xff2a2a), Color::RGB(0xffc0c0), colors::White};
     auto* h = n->AddComponent<ParticleSystemHueShifter>();
     h->particles = p;
-    h->countToEmit = 18;
+    h->countToEmit = 24;
 
     Node* dust = n->AddChild("Dust");
     auto* d = dust->AddComponent<ParticleBurst>();
     d->lifetime = 0.5f;
     d->speedMin = 60;
     d->speedMax = 200;
-    d->sizeMin = 16;
-    d->sizeMax = 30;
+    d->sizeMin = 26;
+    d->sizeMax = 48;
     d->gravity = 0;
     d->shape = ParticleShape::Circle;
     d->unscaled = false;
     d->colors = {Color::RGB(0xffd0d0, 0.8f), Color::RGB(0xff9090, 0.6f)};
     auto* dh = dust->AddComponent<ParticleSystemHueShifter>();
     dh->particles = d;
-    dh->countToEmit = 8;
+    dh->countToEmit = 10;
     return h;
 }
 
