@@ -73,12 +73,8 @@ void MatchManager::CreateBoard() {
             if (p->iconHolder) p->iconHolder->position = {0, 0};
             board[c][r] = p;
         }
-    // Fill until the board has a move; the pictures and the spawn animation follow the last fill.
-    int fills = 0;
-    do {
-        Fill();
-        ++fills;
-    } while (GetPossibleMoves() == 0 && fills < MAX_FILLS);
+    // The pictures and the spawn animation follow the last fill only.
+    const int fills = FillUntilPlayable();
     lastFillCount = fills;
     for (int c = 0; c < n; ++c)
         for (int r = 0; r < n; ++r) board[c][r]->SetupPiece(r, c, board[c][r]->type);
@@ -86,6 +82,16 @@ void MatchManager::CreateBoard() {
     if (GetPossibleMoves() == 0)
         Ctx().log.Warning(
             Format("The match board has no move after {0} fills; it is played as it is", fills));
+}
+
+int MatchManager::FillUntilPlayable() {
+    if (board.empty()) return 0;
+    int fills = 0;
+    do {
+        Fill();
+        ++fills;
+    } while (GetPossibleMoves() == 0 && fills < MAX_FILLS);
+    return fills;
 }
 
 void MatchManager::Fill() {
@@ -190,7 +196,7 @@ void Step(MatchesType type, int& dx, int& dy) {
 
 bool MatchManager::CheckMatches(int x, int y, MatchesType type) {
     if (!InBounds(x, y)) return false;
-    int dx, dy;
+    int dx = 0, dy = 0;
     Step(type, dx, dy);
     MatchPiece* start = board[x][y];
     run_.clear();
@@ -211,7 +217,7 @@ bool MatchManager::CheckMatches(int x, int y, MatchesType type) {
 
 bool MatchManager::CheckMatchNoResolve(int x, int y, MatchesType type) const {
     if (!InBounds(x, y)) return false;
-    int dx, dy;
+    int dx = 0, dy = 0;
     Step(type, dx, dy);
     const MatchPiece* start = board[x][y];
     int count = 1;

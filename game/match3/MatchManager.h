@@ -89,7 +89,10 @@ class MatchManager : public Component, public IMatchBoard {
     std::optional<MatchHint> BestMoveHint() override;
 
     void CreateBoard();
-    // How many fills the last CreateBoard made, and whether its board has a move.
+    // Refills the pieces there are until the board has a move (at most MAX_FILLS times); returns
+    // the fills made. CreateBoard does this after making the pieces.
+    int FillUntilPlayable();
+    // How many fills the last CreateBoard made.
     int lastFillCount = 0;
 
     static bool CheckForValidMove(const MatchPiece& piece, SwapDirection direction, int n);
