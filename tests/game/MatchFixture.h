@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,7 @@ class MatchFixture : public ::testing::Test {
     void SetUp() override { Build(TestMatchContent()); }
     void Build(const MatchContent& content) {
         d.Ctx().log.AddSink(sink);
+        d.Ctx().playSound = [this](const std::string& key, float volume) { sounds.push_back({key, volume}); };
         host.ctx = &d.Ctx();
         canvas = d.Ctx().GetScene().CreateNode("Canvas");
         Node* bg = canvas->AddChild("Backdrop");
@@ -133,7 +135,15 @@ class MatchFixture : public ::testing::Test {
         return n;
     }
 
+    // How often a sound key played, at the given volume.
+    int Played(const std::string& key, float volume) const {
+        int n = 0;
+        for (const auto& s : sounds) n += s.first == key && s.second == volume;
+        return n;
+    }
+
     std::shared_ptr<CapturingSink> sink = std::make_shared<CapturingSink>();
+    std::vector<std::pair<std::string, float>> sounds;
     FakeMatchHost host;
     TestDriver d{5};
     Node* canvas = nullptr;

@@ -204,6 +204,40 @@ TEST_F(MatchTurn, LockedChecksWaitAndAFinishedGameStopsThem) {
     EXPECT_FALSE(m->CanMove());
 }
 
+TEST_F(MatchTurn, ClearingMidCascadeStopsItAndANewGameStartsClean) {
+    Background();
+    Odd({{0, 0}, {1, 0}, {2, 0}});
+    m->StartRoutine(m->CheckForMatches(false));
+    d.Advance(0.5f);
+    m->ClearBoard();
+    EXPECT_TRUE(m->board.empty());
+    EXPECT_FALSE(m->IsIdle());
+    EXPECT_EQ(m->GetPossibleMoves(), 0);
+    m->ClearBoard();  // nothing left: nothing happens
+    d.Advance(2);
+    EXPECT_EQ(host.Ends(), 0);  // the stopped cascade never reports
+    m->StartGame();
+    d.Step(1);
+    EXPECT_TRUE(m->IsIdle());
+    EXPECT_FALSE(m->AnyDragging());
+    EXPECT_EQ(m->matchPieceHolder->ChildCount(), 64u);
+    std::string why;
+    EXPECT_TRUE(m->BoardConsistent(why)) << why;
+}
+
+TEST_F(MatchTurn, TheConsistencyCheckNamesWhatIsWrong) {
+    Background();
+    std::string why;
+    ASSERT_TRUE(m->BoardConsistent(why)) << why;
+    Odd({{4, 4}, {4, 5}, {4, 6}});
+    EXPECT_FALSE(m->BoardConsistent(why));
+    EXPECT_EQ(why, "a run is left standing on an idle board");
+    Background();
+    std::swap(m->board[0][0], m->board[0][1]);
+    EXPECT_FALSE(m->BoardConsistent(why));
+    EXPECT_EQ(why, "the piece in cell (0, 0) thinks it is at (0, 1)");
+}
+
 TEST_F(MatchTurn, PiecesPlayTheirAnimationsAndSounds) {
     MatchPiece* p = m->At(4, 4);
     EXPECT_EQ(p->animator->CurrentState(), "In");  // popped in by the start

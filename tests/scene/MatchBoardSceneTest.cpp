@@ -28,15 +28,20 @@ class MatchBoardScene : public MatchFixture {
 TEST_F(MatchBoardScene, DraggingAPieceOntoItsNeighbourMakesARunThatExplodesFallsAndRefills) {
     OneMove();
     MatchPiece* moved = m->At(1, 1);
+    sounds.clear();
     d.PressAt(IconAt(1, 1));
+    EXPECT_EQ(Played("Click", 0.125f), 1);
     EXPECT_TRUE(moved->isDragging);
     EXPECT_TRUE(m->AnyDragging());
     EXPECT_EQ(moved->animator->CurrentState(), "Highlight");
     // Half a cell down the neighbour below lights up as the target.
     d.MoveTo(IconAt(1, 1) + Vec2{0, 70});
     EXPECT_EQ(m->At(1, 0)->animator->CurrentState(), "Highlight");
+    d.Step(3);
+    SceneShot(d.Ctx(), "match-press");  // the pressed piece and its target, ringed
     d.MoveTo(IconAt(1, 0));
     d.ReleaseAt(IconAt(1, 0));
+    EXPECT_EQ(Played("Swap", 0.25f), 1);
     EXPECT_FALSE(moved->isDragging);
     EXPECT_NE(m->At(1, 0)->animator->CurrentState(), "Highlight");
     EXPECT_FALSE(m->CanMove());  // the swap is under way
@@ -57,6 +62,7 @@ TEST_F(MatchBoardScene, DraggingAPieceOntoItsNeighbourMakesARunThatExplodesFalls
     EXPECT_EQ(xs.size(), 3u);
     EXPECT_EQ(d.Audio().CountOf("Match"), 1);
     ASSERT_TRUE(StepUntilEnds(1));
+    EXPECT_GE(Played("Spawn", 0.5f), 3);  // the refill's three new pieces
     // The columns fell and filled: every cell is in use again and nothing stands in a run.
     EXPECT_TRUE(m->IsIdle());
     std::string why;
