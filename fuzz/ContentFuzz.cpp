@@ -11,6 +11,7 @@
 #include "game/economy/UpgradeData.h"
 #include "game/infection/InfectionData.h"
 #include "game/looks/LookData.h"
+#include "game/match3/MatchData.h"
 #include "game/rewards/ChestData.h"
 #include "game/rewards/GiftData.h"
 #include "game/spirits/SpiritData.h"
@@ -127,6 +128,7 @@ const Loader kLoaders[] = {
     {"spirits.json", Takes::Json, Spirits},
     {"looks/spirits.json", Takes::Json, FromJson<SpiritLooks, ReadSpiritLooks>},
     {"infection.json", Takes::Json, Infection},
+    {"match3.json", Takes::Json, FromJson<MatchContent, ReadMatchContent>},
 };
 
 // "zones.json: backgrounds[0].name: expected a text": the message starts with a content file.
