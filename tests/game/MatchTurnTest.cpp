@@ -1,4 +1,5 @@
 #include "engine/anim/Animator.h"
+#include "engine/anim/Particles.h"
 #include "tests/game/MatchFixture.h"
 
 #include <gtest/gtest.h>
@@ -270,6 +271,29 @@ TEST_F(MatchTurn, BurstsFireOncePerColourAFrame) {
     d.Step(1);
     m->BurstAtPosition({700, 100}, Color::RGB(0x00ff00));  // a new frame starts the list again
     EXPECT_EQ(m->burstEffects[0]->GetNode().WorldPosition(), (Vec2{700, 100}));
+}
+
+TEST(MatchBurst, TakesTheHueAndKeepsEachColoursStrength) {
+    TestDriver d;
+    Node* n = d.Ctx().GetScene().CreateNode("Burst");
+    auto* p = n->AddComponent<ParticleBurst>();
+    p->colors = {colors::White, Color::RGB(0x800000), Color::RGB(0xff8080, 0.5f)};
+    auto* h = n->AddComponent<ParticleSystemHueShifter>();
+    h->particles = p;
+    h->countToEmit = 7;
+    h->EmitAsColour(Color::RGB(0x0000ff), true);
+    EXPECT_EQ(p->Alive(), 7u);
+    auto near = [](Color a, Color b) {
+        return std::fabs(a.r - b.r) < 0.01f && std::fabs(a.g - b.g) < 0.01f && std::fabs(a.b - b.b) < 0.01f &&
+               std::fabs(a.a - b.a) < 0.01f;
+    };
+    EXPECT_TRUE(near(p->colors[0], colors::White));               // no saturation: stays white
+    EXPECT_TRUE(near(p->colors[1], Color::RGB(0x000080)));        // deep red to deep blue
+    EXPECT_TRUE(near(p->colors[2], Color::RGB(0x8080ff, 0.5f)));  // pale stays pale, alpha kept
+    // A second colour starts again from the authored colours, not from the blue.
+    h->EmitAsColour(Color::RGB(0x00ff00), false);
+    EXPECT_TRUE(near(p->colors[1], Color::RGB(0x008000)));
+    EXPECT_EQ(p->Alive(), 7u);  // the earlier burst is cleared, the effect reused
 }
 
 }  // namespace
