@@ -24,11 +24,18 @@
 #include "game/rewards/GiftManager.h"
 #include "game/economy/TimeSinceAwayHandler.h"
 #include "game/economy/UpgradeScene.h"
+#include "game/infection/InfectedGameManager.h"
+#include "game/infection/InfectionScene.h"
 #include "game/looks/LookData.h"
+#include "game/match3/ComboReadout.h"
+#include "game/match3/MatchData.h"
+#include "game/match3/MatchManager.h"
+#include "game/match3/MatchScene.h"
 #include "game/spirits/ForestSpiritManager.h"
 #include "game/spirits/SpiritScene.h"
 #include "persistence/SaveManager.h"
 #include "persistence/SaveScene.h"
+#include "engine/data/ContentReader.h"
 #include "engine/scene/GameContext.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Widgets.h"
@@ -249,6 +256,25 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
     if (!LoadLookBook(contentDir, ctx.Statics<LookBook>(), error)) return false;
     SpiritContent spirits;
     if (!LoadSpiritContent(contentDir, ctx.Statics<LookBook>().spirits, spirits, error)) return false;
+    MatchContent match;
+    {
+        nlohmann::json root;
+        if (!ContentReader::LoadFile(contentDir + "/match3.json", root, error)) return false;
+        if (!ReadMatchContent(root, match, error)) return false;
+    }
+    InfectionContent infection;
+    if (!LoadInfectionContent(contentDir, infection, error)) return false;
+    // Every piece's attack must be a kind the infection game can fly.
+    for (size_t i = 0; i < match.pieceTypes.size(); ++i) {
+        const std::string& id = match.pieceTypes[i].attackId;
+        bool known = false;
+        for (const auto& spell : infection.attackLooks.spells) known = known || spell.id == id;
+        if (!known) {
+            error = "match3.json: pieceTypes[" + std::to_string(i) + "].attackId: no attack kind \"" + id +
+                    "\" in infection.json";
+            return false;
+        }
+    }
     ctx.Statics<SummaryFigures>().contributors.push_back([&ctx](nlohmann::json& j) {
         if (auto* gm = GameManager::Instance(ctx)) {
             j["merges"] = GameManager::Shared(ctx).merges;
@@ -272,14 +298,19 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
             j["spiritLevels"] = s.levels;
             j["spiritsEquipped"] = s.equipped;
         }
+        const InfectionStatics& inf = InfectedGameManager::Statics(ctx);
+        j["infectionGames"] = inf.gamesPlayed;
+        j["infectionCured"] = inf.cured;
+        j["infectionScore"] = inf.scoreSum;
+        if (auto* im = InfectedGameManager::Instance(ctx)) j["infectionLevel"] = im->currentLevel + 1;
     });
     SceneLoader::Initialize(ctx);
     AppEventBroadcaster::Initialize(ctx);
     ThreadSafeCallbackController::Initialize(ctx);
     SceneManager::Register(
         ctx, "Game",
-        [layout, options, catalogue, economy, combat, upgrades, knockout, boosts, spirits, chests,
-         gifts](GameContext& c) {
+        [layout, options, catalogue, economy, combat, upgrades, knockout, boosts, spirits, chests, gifts,
+         match, infection](GameContext& c) {
             GameSceneRefs refs = BuildGameScene(c, layout, options);
             // Before the managers it loads, so that their builders leave the new game to it.
             SaveManager* saves = BuildSaveManager(c, refs.managers);
@@ -316,6 +347,24 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
                           layout.spiritSlots,
                           {refs.board, refs.attackRow}},
                          spirits);
+            // The infection game slides the whole main screen away; the top bar stays.
+            InfectionSceneRefs inf;
+            inf.canvas = refs.canvas;
+            inf.screens = refs.screens;
+            inf.iconParent = refs.battle;
+            inf.iconPosition = layout.infectionIcon - refs.battle->position;
+            for (const char* part : {"Battle", "AttackSlots", "Board", "Effects", "BottomBar", "Spirits"})
+                if (Node* n = refs.canvas->FindChild(part)) inf.mainPanels.push_back(n);
+            InfectionSceneParts parts = BuildInfection(c, inf, infection);
+            if (parts.manager && parts.panel) {
+                MatchManager* board = BuildMatchBoard(c, parts.panel, match, parts.manager);
+                parts.manager->board = board;
+                if (board && board->combo) {
+                    ComboReadout* combo = board->combo;
+                    parts.manager->showCombo = [combo](int value) { combo->Setup(value); };
+                    parts.manager->fadeCombo = [combo] { combo->FadeOut(); };
+                }
+            }
             // The saved game, or a new one, once every manager it loads is in place.
             saves->Load();
             // Every reward button shows itself as the loaded game leaves it.

@@ -47,6 +47,7 @@ bool ReadLayout(const json& root, LayoutData& out, std::string& error) {
     out.mergeSlotSize = r.Number(root, "mergeSlotSize", "layout");
     out.mergeSlots = points("mergeSlots");
     out.spiritSlots = points("spiritSlots");
+    out.infectionIcon = r.Point(r.Object(root, "infectionIcon", ""), "infectionIcon");
     const json& bottom = r.Object(root, "bottomBar", "");
     out.bottomBarY = r.Number(bottom, "y", "bottomBar");
     out.bottomBarHeight = r.Number(bottom, "height", "bottomBar");

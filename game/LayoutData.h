@@ -23,6 +23,8 @@ struct LayoutData {
     std::vector<Vec2> mergeSlots;
     // Where the three equipped spirits hover on the main view.
     std::vector<Vec2> spiritSlots;
+    // The round button that offers the infection game, over the fight.
+    Vec2 infectionIcon{990, 330};
     float bottomBarY = 1840, bottomBarHeight = 160, bottomButtonSize = 128;
     std::vector<std::string> bottomButtons;
 };
