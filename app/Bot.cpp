@@ -9,6 +9,9 @@
 #include "game/economy/BonusManager.h"
 #include "game/economy/BoostManager.h"
 #include "game/rewards/AdButton.h"
+#include "game/infection/InfectedGameManager.h"
+#include "game/infection/PostMatchReward.h"
+#include "game/match3/MatchManager.h"
 #include "game/rewards/ChestManager.h"
 #include "game/rewards/GiftManager.h"
 #include "game/economy/Upgrade.h"
@@ -234,11 +237,44 @@ Routine Bot::TendSpirits() {
     co_await WaitSeconds(0.4);
 }
 
+Routine Bot::PlayInfection() {
+    auto* m = InfectedGameManager::Instance(Ctx());
+    auto* board = m ? dynamic_cast<MatchManager*>(m->board) : nullptr;
+    if (!m || !board) co_return;
+    // Through the result screen once its count-up is done.
+    if (PostMatchReward* result = m->resultScreen; result && m->currentState == InfectedGameState::PostGame) {
+        if (!result->runningDisplay && result->exitButton && CanPress(result->exitButton)) {
+            co_await Tap(Centre(*result->exitButton));
+            ++infectionExits;
+        }
+        co_return;
+    }
+    // A person looks at the board a moment before each swap.
+    co_await WaitSeconds(infectionPause);
+    Vec2 from, to;
+    if (board->CanMove() && !board->Locked() && !board->AnyDragging() && board->BestMoveDrag(from, to)) {
+        co_await DragBetween(from, to);
+        ++infectionSwaps;
+    }
+}
+
 Routine Bot::Play() {
     int thoughts = 0;
     for (;;) {
         co_await WaitSeconds(thinkSeconds);
         ++thoughts;
+        if (auto* gm = GameManager::Instance(Ctx()); gm && gm->CurrentState() != GameState::MainGame) {
+            if (gm->CurrentState() == GameState::Infection) co_await PlayInfection();
+            continue;
+        }
+        // The infection game's first-time card: in, as a curious player goes.
+        if (auto* m = InfectedGameManager::Instance(Ctx()); m && m->introScreen && m->introScreen->IsOpen()) {
+            if (Node* play = m->introScreen->GetNode().Find("Card/Body/Play"); play && CanPress(play))
+                co_await Tap(Centre(*play));
+            else
+                Ctx().Input().BackKey();
+            continue;
+        }
         if (thoughts % 25 == 0 || thoughts % 25 == 12 || thoughts % 50 == 6) {
             auto* ui = UIManager::Instance(Ctx());
             if (!ui || ui->IsScreenClear()) {
@@ -284,6 +320,12 @@ Routine Bot::Play() {
                 co_await Tap(Centre(boosts->activateButton->GetNode()));
                 ++boostsTaken;
             }
+            continue;
+        }
+        // The infection game on offer.
+        if (auto* m = InfectedGameManager::Instance(Ctx()); m && m->entryIcon && CanPress(m->entryIcon)) {
+            co_await Tap(Centre(*m->entryIcon));
+            ++infectionEntries;
             continue;
         }
         // A present on the board.

@@ -15,6 +15,8 @@ class Bot : public Component {
     int drags = 0, backs = 0, upgradesBought = 0, bonusesTaken = 0, gemRevives = 0, boostsTaken = 0;
     int giftsTaken = 0, chestPresses = 0;
     int spiritUpgrades = 0, spiritsEquipped = 0;
+    int infectionEntries = 0, infectionSwaps = 0, infectionExits = 0;
+    float infectionPause = 0.35f;  // seconds it looks at the match board before a swap
     // Gems it keeps for revives; above this it levels spirits with gems too.
     double spiritGemReserve = 300;
     std::string TypeName() const override { return "Bot"; }
@@ -31,6 +33,8 @@ class Bot : public Component {
     // A present on the board: tap it and claim it on its free screen.
     Routine TakeGift(Node* tile);
     Routine TendSpirits();
+    // One step of the infection game: a swap of the best move, or the way out of the result.
+    Routine PlayInfection();
     // Taps a button if it is on screen and may be pressed; false otherwise.
     bool CanPress(Node* n) const;
     bool PlanMove(Vec2& from, Vec2& to);

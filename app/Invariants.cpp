@@ -8,6 +8,7 @@
 #include "game/combat/ZoneManager.h"
 #include "game/economy/CurrencyController.h"
 #include "game/economy/StatTracker.h"
+#include "game/match3/MatchManager.h"
 #include "game/spirits/ForestSpiritManager.h"
 
 #include <cmath>
@@ -126,8 +127,17 @@ std::string CheckSpirits(GameContext& ctx) {
 
 }  // namespace
 
+// The match board: every cell holds a piece that knows its place, and no run is left standing
+// while the board waits for the player.
+std::string CheckMatchBoard(GameContext& ctx) {
+    auto* board = ObjectFinder::FindFirst<MatchManager>(ctx);
+    std::string why;
+    if (board && !board->BoardConsistent(why)) return "match board: " + why;
+    return {};
+}
+
 std::string CheckInvariants(GameContext& ctx, bool countErrors) {
-    for (auto check : {CheckBalances, CheckBoard, CheckZone, CheckSpirits}) {
+    for (auto check : {CheckBalances, CheckBoard, CheckZone, CheckSpirits, CheckMatchBoard}) {
         std::string broken = check(ctx);
         if (!broken.empty()) return broken;
     }

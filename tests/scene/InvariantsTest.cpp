@@ -4,6 +4,8 @@
 #include "game/combat/ZoneManager.h"
 #include "game/economy/CurrencyController.h"
 #include "game/economy/StatTracker.h"
+#include "game/match3/MatchManager.h"
+#include "game/match3/MatchPiece.h"
 #include "game/spirits/ForestSpiritManager.h"
 
 #include <cmath>
@@ -69,6 +71,20 @@ TEST_F(Invariants, HoldInAFreshGameAndNameWhatBreaks) {
              ForestSpiritManager::Instance(c)->GetSpirit(4)->currentCards = -2;
          },
          "spirit 4 holds -2 cards"},
+        {"match run left standing",
+         [](GameContext& c, GameManager&) {
+             auto* board = ObjectFinder::FindFirst<MatchManager>(c);
+             board->StartGame();
+             for (int col = 1; col < 3; ++col) board->At(col, 0)->type = board->At(0, 0)->type;
+         },
+         "match board: a run is left standing on an idle board"},
+        {"match cell empty",
+         [](GameContext& c, GameManager&) {
+             auto* board = ObjectFinder::FindFirst<MatchManager>(c);
+             board->StartGame();
+             board->At(3, 4)->type = nullptr;
+         },
+         "match board: cell (3, 4) is empty"},
         {"error", [](GameContext& c, GameManager&) { c.log.Error("boom"); }, "1 error(s) logged"},
     };
     for (const Case& c : cases) {
