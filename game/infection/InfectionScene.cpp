@@ -360,6 +360,8 @@ InfectionSceneParts BuildInfection(GameContext& ctx, const InfectionSceneRefs& r
         parts.exitButton = result.exit;
         parts.playAgainButton = result.again;
     }
+    // Kept for the run: the bot and the tests reach the mini-game's controls through them.
+    ctx.Statics<InfectionSceneParts>() = parts;
     return parts;
 }
 

@@ -77,16 +77,10 @@ class InfectScene : public BoardFixture {
         d.Ctx().remote = &remote;
         std::string error;
         ASSERT_TRUE(LoadInfectionContent(LAIRKEEP_CONTENT_DIR, content, error)) << error;
-        InfectionSceneRefs refs;
-        refs.canvas = d.Find("Canvas");
-        refs.mainPanels = {d.Find("Canvas/Board")};
-        refs.board = &board;
-        refs.screens = d.Find("Canvas/Screens");
-        refs.iconParent = d.Find("Canvas/Board");
-        ASSERT_NE(refs.canvas, nullptr);
-        ASSERT_NE(refs.mainPanels[0], nullptr);
-        ASSERT_NE(refs.screens, nullptr);
-        parts = BuildInfection(d.Ctx(), refs, content);
+        // The game's own infection game, played on a board of the test's.
+        parts = d.Ctx().Statics<InfectionSceneParts>();
+        ASSERT_NE(parts.manager, nullptr);
+        parts.manager->board = &board;
         m = parts.manager;
         m->LoadDefault();
         d.Step(1);
