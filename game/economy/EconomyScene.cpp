@@ -40,7 +40,7 @@ void BuildAchievementScreen(Node* screens, AchievementManager* manager) {
     const Vec2 cardSize{980, 1560};
     ui::CardScreen card = ui::Card(screens, "Achievements", "Achievements", cardSize);
     Node* body = card.body;  // 900 x 1360, its centre 60 below the card's
-    Text* hint = ui::Label(body, "Hint", {0, -640}, {860, 60}, "Reach a goal, collect its gems!", 38,
+    Text* hint = ui::Label(body, "Hint", {0, -640}, {860, 60}, "Reach a goal, collect its reward!", 38,
                            palette::Ink, true);
     hint->outlineWidth = 0;
 

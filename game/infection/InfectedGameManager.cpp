@@ -39,6 +39,11 @@ void InfectedGameManager::Awake() {
     subs.Add(Ctx().Statics<InfectionCounter>().OnMerge, [this] { IncrementMerges(); });
 }
 
+void InfectedGameManager::Start() {
+    // The "cured" goal is only shown while the mode can be played.
+    CheckAchievementDisplay();
+}
+
 void InfectedGameManager::OnDestroy() {
     Ctx().ForgetInstance(this);
 }

@@ -158,6 +158,7 @@ class InfectedGameManager : public Component, public ISaveLoad, public IMatchHos
 
   protected:
     void Awake() override;
+    void Start() override;
     void Update(float dt) override;
     void OnDestroy() override;
 

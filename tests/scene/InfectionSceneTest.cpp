@@ -164,6 +164,19 @@ TEST_F(InfectScene, WithTheRemoteSwitchOffMergesCountButTheIconStaysHidden) {
     EXPECT_TRUE(parts.entryIcon->GetNode().ActiveSelf());
 }
 
+// The goal of curing monsters is listed only while the mode can be played.
+TEST_F(InfectScene, TheCuredGoalFollowsTheRemoteSwitch) {
+    Node* row = d.Find("Canvas/Screens/Achievements/Card/Body/List/Content/cured");
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->ActiveSelf());
+    remote.Set("infectOn", "false");
+    m->CheckAchievementDisplay();
+    EXPECT_FALSE(row->ActiveSelf());
+    remote.Set("infectOn", "true");
+    m->CheckAchievementDisplay();
+    EXPECT_TRUE(row->ActiveSelf());
+}
+
 TEST_F(InfectScene, TheClockStartsOnlyWithTheFirstExplosion) {
     Enter();
     EXPECT_EQ(m->maxTime, 45);
