@@ -347,13 +347,14 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
                           layout.spiritSlots,
                           {refs.board, refs.attackRow}},
                          spirits);
-            // The infection game slides the whole main screen away; the top bar stays.
+            // The infection game slides the whole main screen away.
             InfectionSceneRefs inf;
             inf.canvas = refs.canvas;
             inf.screens = refs.screens;
             inf.iconParent = refs.battle;
             inf.iconPosition = layout.infectionIcon - refs.battle->position;
-            for (const char* part : {"Battle", "AttackSlots", "Board", "Effects", "BottomBar", "Spirits"})
+            for (const char* part :
+                 {"Battle", "AttackSlots", "Board", "Effects", "TopBar", "BottomBar", "Spirits"})
                 if (Node* n = refs.canvas->FindChild(part)) inf.mainPanels.push_back(n);
             InfectionSceneParts parts = BuildInfection(c, inf, infection);
             if (parts.manager && parts.panel) {

@@ -227,6 +227,8 @@ InfectionSceneParts BuildInfection(GameContext& ctx, const InfectionSceneRefs& r
     Node* managers = scene.CreateNode("Infection");
     auto* manager = managers->AddChild("InfectedGameManager")->AddComponent<InfectedGameManager>();
     manager->Configure(content);
+    // The two screens travel one canvas width, so they meet edge to edge all the way across.
+    manager->gameOffset = 1080;
     manager->board = refs.board;
     for (Node* n : refs.mainPanels) {
         if (!n) continue;
