@@ -214,5 +214,130 @@ TEST(StoryJson, TheSampleStoryAndTheNeverRunKindsLoad) {
     EXPECT_TRUE(StoryPlayable(ValidateStory(s)));
 }
 
+// A story of one weighted link whose element text is `element`, for faults in one field.
+std::string OneElement(const std::string& element) {
+    return R"({"objectTypeJsonParser": "lairkeep.story.Story, lairkeep_story", "startID": "w",
+      "storyElements": {"objectTypeJsonParser": "lairkeep.story.StoryElement[], lairkeep_story",
+      "$values": [)" +
+           element + "]}}";
+}
+
+std::string Link(const std::string& members) {
+    return OneElement(
+        R"({"objectTypeJsonParser": "lairkeep.story.WeightedLink, lairkeep_story", "id": "w", )" + members +
+        "}");
+}
+
+std::string RewardOf(const std::string& reward) {
+    return OneElement(
+        R"({"objectTypeJsonParser": "lairkeep.story.RewardElement, lairkeep_story", "id": "r",
+            "rewards": {"objectTypeJsonParser": "lairkeep.story.Reward[], lairkeep_story", "$values": [)" +
+        reward + "]}}");
+}
+
+struct Broken {
+    const char* fault;
+    std::string text;
+    const char* says;  // a part of the reason
+};
+
+TEST(StoryJson, RefusesEveryBrokenFileWithItsOwnReason) {
+    std::string manyElements;
+    for (size_t i = 0; i <= kMaxStoryElements; ++i)
+        manyElements += std::string(i ? "," : "") +
+                        R"({"objectTypeJsonParser": "lairkeep.story.EndElement, lairkeep_story"})";
+    const std::string deep = std::string(10000, '[') + std::string(10000, ']');
+    const Broken cases[] = {
+        {"unknown kind", OneElement(R"({"objectTypeJsonParser": "System.IO.File, mscorlib", "id": "x"})"),
+         "storyElements[0].objectTypeJsonParser: unknown kind \"System.IO.File, mscorlib\""},
+        {"element where a reward belongs",
+         RewardOf(R"({"objectTypeJsonParser": "lairkeep.story.TextElement, lairkeep_story"})"),
+         "storyElements[0].rewards[0].objectTypeJsonParser: \"lairkeep.story.TextElement, lairkeep_story\" "
+         "is "
+         "an element, but a reward belongs here"},
+        {"list where an element belongs",
+         OneElement(R"({"objectTypeJsonParser": "string[], lairkeep_story"})"),
+         "is a list of ids, but an element belongs here"},
+        {"reward list where options belong",
+         OneElement(R"({"objectTypeJsonParser": "lairkeep.story.ChoiceElement, lairkeep_story",
+           "options": {"objectTypeJsonParser": "lairkeep.story.Reward[], lairkeep_story", "$values": []}})"),
+         "storyElements[0].options.objectTypeJsonParser: \"lairkeep.story.Reward[], lairkeep_story\" is a "
+         "list of rewards, but a list of ids belongs here"},
+        {"element as the story", R"({"objectTypeJsonParser": "lairkeep.story.EndElement, lairkeep_story"})",
+         "but a story belongs here"},
+        {"element without a kind", OneElement(R"({"id": "x"})"),
+         "storyElements[0]: the element names no kind"},
+        {"kind that is no text", OneElement(R"({"objectTypeJsonParser": 7})"), "expected the name of a kind"},
+        {"null element", OneElement("null"), "storyElements[0]: expected an element"},
+        {"list without its values",
+         R"({"storyElements": {"objectTypeJsonParser": "lairkeep.story.StoryElement[], lairkeep_story"}})",
+         "storyElements: expected its entries under \"$values\""},
+        {"10 MB file", std::string(10 << 20, ' ') + "{}", "larger than 1048576 bytes"},
+        {"nesting 10000 deep", deep, "nested deeper than 16 levels"},
+        {"nesting 10000 deep inside a story", Link("\"title\": " + deep), "nested deeper than 16 levels"},
+        {"truncated", Link(R"("probability": 3)").substr(0, 150), "not valid JSON"},
+        {"not an object", "[1, 2]", "holds no story"},
+        {"nothing", "null", "holds no story"},
+        {"too many elements", OneElement(manyElements), "more than the 2000 a story may hold"},
+        {"int too big as a float", Link(R"("probability": 1e20)"),
+         "storyElements[0].probability: 1e+20 is out of range"},
+        {"int too big", Link(R"("probability": 2147483648)"),
+         "storyElements[0].probability: 2147483648 is out of range"},
+        {"negative weight", Link(R"("probability": -1)"), "storyElements[0].probability: -1 is out of range"},
+        {"fractional int", Link(R"("probability": 2.5)"), "expected a whole number, not 2.5"},
+        {"string for a number", Link(R"("probability": "3")"),
+         "storyElements[0].probability: expected a whole number"},
+        {"null for a number", Link(R"("probability": null)"), "expected a whole number"},
+        {"number for a text", Link(R"("linkedID": 12)"), "storyElements[0].linkedID: expected a text"},
+        {"number for an id",
+         OneElement(R"({"objectTypeJsonParser": "lairkeep.story.DecisionElement, lairkeep_story",
+           "options": {"objectTypeJsonParser": "string[], lairkeep_story", "$values": ["a", 4]}})"),
+         "storyElements[0].options[1]: expected an id"},
+        {"text for a flag",
+         OneElement(R"({"objectTypeJsonParser": "lairkeep.story.ConditionElement, lairkeep_story",
+           "variableDriven": "yes"})"),
+         "storyElements[0].variableDriven: expected true or false"},
+        {"unknown condition",
+         OneElement(R"({"objectTypeJsonParser": "lairkeep.story.ConditionElement, lairkeep_story",
+           "condition": 5})"),
+         "storyElements[0].condition: 5 is out of range"},
+        {"unknown reward type", RewardOf(R"({"rewardType": 2, "magnitude": 1})"),
+         "storyElements[0].rewards[0].rewardType: 2 is out of range"},
+        {"magnitude past a float", RewardOf(R"({"rewardType": 0, "magnitude": 1e39})"),
+         "storyElements[0].rewards[0].magnitude: the number is out of range"},
+        {"position that is a list", Link(R"("editorPos": [1, 2, 3])"),
+         "storyElements[0].editorPos: expected a position"},
+        {"position of texts", Link(R"("editorPos": {"x": "1"})"),
+         "storyElements[0].editorPos.x: expected a number"},
+        {"metadata of numbers", Link(R"("metadata": [1])"),
+         "storyElements[0].metadata[0]: expected a metadata entry"},
+    };
+    for (const Broken& c : cases) {
+        SCOPED_TRACE(c.fault);
+        Story s;
+        s.startID = "left over";
+        std::string error;
+        EXPECT_FALSE(ReadStoryJson(c.text, s, error));
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        EXPECT_TRUE(s.storyElements.empty());
+        EXPECT_EQ(s.startID, "");
+    }
+}
+
+TEST(StoryJson, NumbersAtTheEdgesOfTheirFieldsStillRead) {
+    Story s;
+    std::string error;
+    ASSERT_TRUE(ReadStoryJson(
+        Link(R"("probability": 2147483647, "editorPos": {"x": 3.4028235e38, "y": -1e-45})"), s, error))
+        << error;
+    auto* w = StoryAs<WeightedLink>(s.storyElements[0].get());
+    EXPECT_EQ(w->probability, 2147483647);
+    EXPECT_EQ(w->editorPos.x, 3.4028235e38f);
+    const std::string once = WriteStoryJson(s);
+    Story back;
+    ASSERT_TRUE(ReadStoryJson(once, back, error)) << error << "\n" << once;
+    EXPECT_EQ(WriteStoryJson(back), once);
+}
+
 }  // namespace
 }  // namespace lk
