@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 namespace lk {
@@ -337,6 +339,23 @@ TEST(StoryJson, NumbersAtTheEdgesOfTheirFieldsStillRead) {
     Story back;
     ASSERT_TRUE(ReadStoryJson(once, back, error)) << error << "\n" << once;
     EXPECT_EQ(WriteStoryJson(back), once);
+}
+
+TEST(StoryJson, WritesWhatTheEditorCannotStoreAsTextThatStillReads) {
+    Story s;
+    s.startID = "t";
+    auto t = std::make_shared<TextElement>("t", "bad \xff byte", "");
+    t->editorPos = {std::numeric_limits<float>::infinity(), std::nanf(""), -0.0f};
+    s.storyElements.push_back(t);
+    s.storyElements.push_back(nullptr);  // a hole in the list is left out, not written as null
+    const std::string text = WriteStoryJson(s);
+    Story back;
+    std::string error;
+    ASSERT_TRUE(ReadStoryJson(text, back, error)) << error << "\n" << text;
+    ASSERT_EQ(back.storyElements.size(), 1u);
+    EXPECT_EQ(StoryAs<TextElement>(back.storyElements[0].get())->title, "bad \xef\xbf\xbd byte");
+    EXPECT_EQ(back.storyElements[0]->editorPos.x, 0.0f);
+    EXPECT_EQ(back.storyElements[0]->editorPos.y, 0.0f);
 }
 
 }  // namespace
