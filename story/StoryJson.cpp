@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -109,12 +110,16 @@ const char* SortName(Sort sort) {
 
 // A text from the file, safe to print in a message: short and without control characters.
 std::string Quoted(const std::string& s) {
+    constexpr size_t kShown = 60;
+    size_t shown = std::min(s.size(), kShown);
+    // Cut before a character, not inside one.
+    while (shown < s.size() && shown > 0 && (static_cast<unsigned char>(s[shown]) & 0xc0) == 0x80) --shown;
     std::string out = "\"";
-    for (size_t i = 0; i < s.size() && i < 60; ++i) {
+    for (size_t i = 0; i < shown; ++i) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
         out += (c < 0x20 || c == 0x7f) ? '?' : static_cast<char>(c);
     }
-    if (s.size() > 60) out += "...";
+    if (shown < s.size()) out += "...";
     return out + "\"";
 }
 

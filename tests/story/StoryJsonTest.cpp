@@ -249,9 +249,14 @@ TEST(StoryJson, RefusesEveryBrokenFileWithItsOwnReason) {
         manyElements += std::string(i ? "," : "") +
                         R"({"objectTypeJsonParser": "lairkeep.story.EndElement, lairkeep_story"})";
     const std::string deep = std::string(10000, '[') + std::string(10000, ']');
+    std::string longName = "x";
+    for (int i = 0; i < 200; ++i) longName += "\xc3\xa9";  // shown cut short, between characters
+    const std::string shortened = "unknown kind \"" + longName.substr(0, 59) + "...\"";
     const Broken cases[] = {
         {"unknown kind", OneElement(R"({"objectTypeJsonParser": "System.IO.File, mscorlib", "id": "x"})"),
          "storyElements[0].objectTypeJsonParser: unknown kind \"System.IO.File, mscorlib\""},
+        {"long unknown kind", OneElement(R"({"objectTypeJsonParser": ")" + longName + "\"}"),
+         shortened.c_str()},
         {"element where a reward belongs",
          RewardOf(R"({"objectTypeJsonParser": "lairkeep.story.TextElement, lairkeep_story"})"),
          "storyElements[0].rewards[0].objectTypeJsonParser: \"lairkeep.story.TextElement, lairkeep_story\" "
