@@ -52,9 +52,12 @@ Runs:
                     without --data-dir it plays in a temporary folder and keeps nothing
   --screenshot FILE plays --seconds offscreen (on the save in --data-dir, if given), then draws
                     one frame of --window's size (default 1080x1920) into FILE
+  --check-story FILE...
+                    reads and checks story files, one line per problem or "FILE: ok" each;
+                    exit code 0 when every story plays, 1 when one does not
 --bot, --seconds, --away and --clock belong to --headless and --screenshot runs, --chart to
 --headless ones, --window to the window and --screenshot; --headless and --screenshot do not go
-together.
+together; --check-story goes with no other option.
 Every mistake on the command line ends the game with exit code 2 and says what was wrong.)";
 
 }  // namespace
@@ -89,6 +92,8 @@ int ParseCommandLine(int argc, const char* const* argv, RunConfig& config, std::
                                      "1080x1920), each side from 100 to 10000");
     auto* contentOpt =
         app.add_option("--content", content, "Folder of the game's content files (layout.json, ...)");
+    auto* checkOpt = app.add_option("--check-story", config.checkStory,
+                                    "Read and check these story files, print what is wrong, run no game");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -147,6 +152,16 @@ int ParseCommandLine(int argc, const char* const* argv, RunConfig& config, std::
     if (shotOpt->count() && config.screenshot.empty())
         return fail("--screenshot wants a file name for the PNG");
     if (chartOpt->count() && config.chart.empty()) return fail("--chart wants a file name for the PNG");
+
+    // Checking stories runs no game, so every other option would be ignored: say so.
+    if (checkOpt->count()) {
+        for (const CLI::Option* opt : app.get_options())
+            if (opt != checkOpt && opt->count())
+                return fail(opt->get_name() + " does nothing with --check-story, which runs no game");
+        for (const std::string& file : config.checkStory)
+            if (file.empty()) return fail("--check-story wants story files, not an empty name");
+        return kRunGame;
+    }
 
     // Which options belong to which run.
     const bool shot = shotOpt->count() > 0;

@@ -28,6 +28,7 @@ struct RunConfig {
     std::string chart;  // headless: draw the run's progression chart to this PNG
     int windowWidth = 540, windowHeight = 960;
     int shotWidth = 1080, shotHeight = 1920;  // --screenshot: the PNG's size (--window sets it)
+    std::vector<std::string> checkStory;      // --check-story: story files to check, no game run
 };
 
 // Figures that systems add to the headless summary line ("merges", "gold", ...).

@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/Content.h"
 #include "app/Runner.h"
+#include "story/StoryCheck.h"
 
 #include <cstdio>
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
         std::fprintf(code == 0 ? stdout : stderr, "%s\n", message.c_str());
         return code;
     }
+    if (!config.checkStory.empty()) return lk::RunCheckStory(config.checkStory);
     if (config.contentDir.empty()) config.contentDir = lk::FindContentDir("", argv[0]);
     if (config.headless) return lk::RunHeadless(config);
     if (!config.screenshot.empty()) return lk::RunScreenshot(config);

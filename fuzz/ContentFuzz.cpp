@@ -15,6 +15,7 @@
 #include "game/rewards/ChestData.h"
 #include "game/rewards/GiftData.h"
 #include "game/spirits/SpiritData.h"
+#include "story/StoryJson.h"
 
 #include <nlohmann/json.hpp>
 
@@ -143,6 +144,35 @@ bool NamesAFile(const std::string& error) {
     return false;
 }
 
+// A story file: whatever reads writes back to a text that reads again to the same story, and the
+// checks of it never crash; what does not read says why.
+void FuzzStory(const std::string& text) {
+    Story story;
+    std::string error;
+    if (!ReadStoryJson(text, story, error)) {
+        if (error.empty()) {
+            std::fprintf(stderr, "story: refused without a reason\n");
+            std::abort();
+        }
+        return;
+    }
+    (void)StoryPlayable(ValidateStory(story));
+    for (const bool indented : {true, false}) {
+        const std::string once = WriteStoryJson(story, indented);
+        Story again;
+        if (!ReadStoryJson(once, again, error)) {
+            std::fprintf(stderr, "story: what was written does not read: %s\n%s\n", error.c_str(),
+                         once.c_str());
+            std::abort();
+        }
+        const std::string twice = WriteStoryJson(again, indented);
+        if (twice != once) {
+            std::fprintf(stderr, "story: written twice, two texts:\n%s\n%s\n", once.c_str(), twice.c_str());
+            std::abort();
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -175,5 +205,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
         }
     }
+    FuzzStory(text);
     return 0;
 }

@@ -58,6 +58,11 @@ TEST(CommandLine, RefusesEveryBadValueWithExitCodeTwoAndAMessage) {
         {{"--headless", "--screenshot", "s.png"}, "two different runs"},
         {{"--screenshot", "s.png", "--chart", "c.png"}, "--chart belongs"},
         {{"--headless", "--window", "540x960"}, "--window belongs"},
+        // Checking stories runs no game.
+        {{"--check-story", "a.json", "--headless"}, "--headless does nothing with --check-story"},
+        {{"--seed", "4", "--check-story", "a.json"}, "--seed does nothing with --check-story"},
+        {{"--check-story", "a.json", "", "b.json"}, "not an empty name"},
+        {{"--check-story"}, "--help"},
         // What the option reader itself refuses.
         {{"--no-such-option"}, "--help"},
         {{"--headless", "--seed", "1", "--seed", "2"}, "--help"},
@@ -109,13 +114,23 @@ TEST(CommandLine, TakesGoodValues) {
     EXPECT_TRUE(window.contentDir.empty());  // found by the caller
 }
 
+TEST(CommandLine, TakesStoryFilesToCheck) {
+    RunConfig config;
+    std::string message;
+    ASSERT_EQ(Parse({"--check-story", "a.json", "dir/b c.json"}, config, message), kRunGame) << message;
+    EXPECT_EQ(config.checkStory, (std::vector<std::string>{"a.json", "dir/b c.json"}));
+    EXPECT_FALSE(config.headless);
+    EXPECT_TRUE(config.screenshot.empty());
+}
+
 TEST(CommandLine, HelpNamesTheRules) {
     RunConfig config;
     std::string message;
     ASSERT_EQ(Parse({"--help"}, config, message), 0);
     for (const char* rule : {"--seed", "from the clock", "one year", "ten years", "--clock", "9000:1:1:0:0:0",
                              "WxH", "100 to 10000", "--content", "--data-dir", "must not be empty",
-                             "temporary folder", "belong to --headless and --screenshot", "exit code 2"}) {
+                             "temporary folder", "belong to --headless and --screenshot", "exit code 2",
+                             "--check-story FILE", "goes with no other option"}) {
         EXPECT_NE(message.find(rule), std::string::npos) << rule << "\n" << message;
     }
 }
