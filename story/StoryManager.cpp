@@ -280,7 +280,7 @@ void StoryManager::QueueRewards(const RewardElement& page) {
         }
     }
     if (rewardGroup) {
-        rewardGroup->width = shown * 250.0f + std::max(0, shown - 1) * rewardGroup->spacing.x;
+        rewardGroup->width = shown * 270.0f + std::max(0, shown - 1) * rewardGroup->spacing.x;
         rewardGroup->SetConstraintCount(std::max(1, shown));
     }
 }

@@ -89,11 +89,11 @@ StoryDisplayElement* PillElement(Node* parent, const std::string& name, Vec2 pos
 StoryDisplayElement* RewardTile(Node* parent, const std::string& name, const std::string& sprite,
                                 Color accent, bool caption) {
     Node* n = parent->AddChild(name);
-    n->size = {250, 250};
+    n->size = {270, 250};
     auto* e = n->AddComponent<StoryDisplayElement>();
     e->popSeconds = 0.3f;
     Image* tile =
-        ui::Panel(n, "Tile", {0, 0}, {250, 250}, palette::Cream, palette::ParchmentDark.Shade(0.1f), 36, 8);
+        ui::Panel(n, "Tile", {0, 0}, {270, 250}, palette::Cream, palette::ParchmentDark.Shade(0.1f), 36, 8);
     tile->outlineColor = accent.Shade(-0.35f);
     tile->outlineWidth = 6;
     tile->raycastTarget = false;
@@ -102,11 +102,11 @@ StoryDisplayElement* RewardTile(Node* parent, const std::string& name, const std
              {caption ? 120.0f : 140.0f, caption ? 120.0f : 140.0f}, sprite);
     Text* amount;
     if (caption) {
-        amount = ui::Label(t, "Text", {0, 70}, {226, 96}, "", 36, palette::Ink, true);
+        amount = ui::Label(t, "Text", {0, 70}, {250, 96}, "", 36, palette::Ink, true);
         amount->minFontSize = 36;
         amount->outlineWidth = 0;
     } else {
-        amount = ui::Label(t, "Amount", {0, 72}, {226, 80}, "", 60, accent, true);
+        amount = ui::Label(t, "Amount", {0, 72}, {250, 80}, "", 60, accent, true);
         amount->minFontSize = 40;
         amount->outlineColor = palette::Outline;
         amount->outlineWidth = 5;
