@@ -221,7 +221,7 @@ void Vault::ShowTakes() {
 
 std::string Vault::FormatMMSS(int seconds) {
     seconds = std::max(seconds, 0);
-    return Format("{0:00}:{1:00}", seconds / 60, seconds % 60);
+    return Format("{0:02}:{1:02}", seconds / 60, seconds % 60);
 }
 
 void Vault::StartPulse() {
