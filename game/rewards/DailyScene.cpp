@@ -22,8 +22,8 @@ using nlohmann::json;
 namespace {
 
 constexpr int kColumns = 4;
-constexpr float kTileW = 190, kTileH = 260, kGap = 18;
-constexpr float kGridTop = -330;  // the first row's centre, in the card's body
+constexpr float kTileW = 190, kTileH = 320, kGap = 22;
+constexpr float kGridTop = -270;  // the first row's centre, in the card's body
 
 Text* Plain(Node* parent, const std::string& name, Vec2 pos, Vec2 size, const std::string& text, float font,
             Color color, bool bold = true) {
@@ -91,8 +91,8 @@ DailyRewardTile* MakeTile(GameContext& ctx, DailyReward& daily, int index) {
     tile->controller = &daily;
     tile->index = index;
     tile->iconSize = big ? 130 : 100;
-    tile->icon = ui::Icon(f, "Icon", {0, -8}, {100, 100}, "");
-    Text* title = Plain(f, "Title", {0, box.h / 2 - 48}, {box.w - 16, 80}, "", 36, palette::Ink);
+    tile->icon = ui::Icon(f, "Icon", {0, -30}, {100, 100}, "");
+    Text* title = Plain(f, "Title", {0, box.h / 2 - 62}, {box.w - 16, 100}, "", 36, palette::Ink);
     title->minFontSize = 36;
     tile->text = title;
 
@@ -105,7 +105,7 @@ DailyRewardTile* MakeTile(GameContext& ctx, DailyReward& daily, int index) {
                              palette::GreenDark.WithAlpha(0.4f), 26, 0);
     shade->outlineWidth = 0;
     shade->raycastTarget = false;
-    ui::Icon(check, "Tick", {box.w / 2 - 44, -box.h / 2 + 44}, {86, 86}, "check");
+    ui::Icon(check, "Tick", {box.w / 2 - 48, 10}, {92, 92}, "check");
 
     tile->outline = &outline->GetNode();
     tile->glow = glowNode;
@@ -126,11 +126,12 @@ void BuildCalendar(GameContext& ctx, Node* screens, DailyReward* daily, DailySce
     daily->menu = card.screen;
     parts.menu = card.screen;
     daily->dayText = Plain(body, "Day", {0, -555}, {700, 70}, "Day 1", 56, palette::Dusk);
-    Plain(body, "Hint", {0, -490}, {840, 56}, "Come back every day: day 7 holds a jackpot!", 38, palette::Ink,
+    Plain(body, "Hint", {0, -490}, {840, 56},
+          Format("Come back every day: day {0} holds a jackpot!", daily->allRewards.size()), 38, palette::Ink,
           false);
     daily->grid = body->AddChild("Grid");
 
-    Button* claim = ui::PillButton(body, "ClaimToday", {0, 470}, {480, 140}, "Claim!", palette::Green,
+    Button* claim = ui::PillButton(body, "ClaimToday", {0, 440}, {480, 140}, "Claim!", palette::Green,
                                    [daily] { daily->ClaimToday(); });
     daily->claimButton = claim;
     parts.claimToday = claim;

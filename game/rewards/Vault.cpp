@@ -203,6 +203,13 @@ void Vault::CheckReminder() {
     if (reminderScreen) reminderScreen->Open();
 }
 
+void Vault::Refresh() {
+    CheckTime();
+    ShowCount();
+    ShowTakes();
+    SetupButtons();
+}
+
 void Vault::ShowCount() {
     const std::string text = std::to_string(gemsInVault);
     if (vaultGems) vaultGems->text = text;

@@ -77,6 +77,8 @@ class Vault : public Component, public ISaveLoad {
     void CheckTime();
     void CheckReminder();
     void Setup(const DateTime& lastDay);
+    // Shows the count, the take counter and the buttons as the vault stands (the screen opening).
+    void Refresh();
 
     // What the buttons offer now.
     bool CanClaimAll() const { return gemsInVault >= kClaimAllAt; }

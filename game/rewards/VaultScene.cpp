@@ -120,7 +120,7 @@ VaultSceneParts BuildVault(GameContext& ctx, const VaultSceneRefs& refs) {
 void OpenVaultScreen(GameContext& ctx) {
     Vault* v = Vault::Instance(ctx);
     if (!v) return;
-    v->SetupButtons();
+    v->Refresh();
     if (UIScreen* s = ctx.Statics<VaultSceneParts>().screen) s->Open();
 }
 
