@@ -13,6 +13,7 @@
 #include "game/looks/LookData.h"
 #include "game/match3/MatchData.h"
 #include "game/rewards/ChestData.h"
+#include "game/rewards/DailyData.h"
 #include "game/rewards/GiftData.h"
 #include "game/spirits/SpiritData.h"
 #include "story/StoryJson.h"
@@ -106,6 +107,17 @@ bool Infection(const std::string&, const json& doc, std::string& error) {
     return ReadInfectionContent(doc, c, error, AnyReceiver);
 }
 
+// The daily rewards name receivers as boosts do, and chests as gifts do.
+bool Daily(const std::string&, const json& doc, std::string& error) {
+    ChestContent chests;
+    std::string chestError;
+    const int chestCount = ReadChestContent(Shipped("chests.json"), chests, chestError)
+                               ? static_cast<int>(chests.chests.size())
+                               : 0;
+    DailyContent c;
+    return ReadDailyContent(doc, c, error, AnyReceiver, chestCount);
+}
+
 bool Achievements(const std::string&, const json& doc, std::string& error) {
     EconomyContent c;
     return ReadEconomyContent(Shipped("stats.json"), doc, c, error);
@@ -130,6 +142,7 @@ const Loader kLoaders[] = {
     {"looks/spirits.json", Takes::Json, FromJson<SpiritLooks, ReadSpiritLooks>},
     {"infection.json", Takes::Json, Infection},
     {"match3.json", Takes::Json, FromJson<MatchContent, ReadMatchContent>},
+    {"daily.json", Takes::Json, Daily},
 };
 
 // "zones.json: backgrounds[0].name: expected a text": the message starts with a content file.

@@ -10,6 +10,7 @@
 #include "game/economy/BoostManager.h"
 #include "game/rewards/ChestManager.h"
 #include "game/rewards/CurrencyBlast.h"
+#include "game/rewards/Vault.h"
 
 namespace lk {
 
@@ -82,6 +83,13 @@ const Bindings& Bindings::Game() {
         b.Register("CurrencyBlast.AddGems", [](GameContext& ctx, float v) {
             if (v > 0 && v < 1e9f) CurrencyBlast::AddGems(ctx, static_cast<double>(v));
         });
+        // Gems within the vault's daily limit (the rest is saved in the vault), or into the vault.
+        b.Register("Vault.AddGems", On<Vault>([](Vault& v, float value) {
+                       if (value > 0 && value < 1e6f) v.AddGems(static_cast<int>(value));
+                   }));
+        b.Register("Vault.AddGemsToVault", On<Vault>([](Vault& v, float value) {
+                       if (value > 0 && value < 1e6f) v.AddGemsToVault(static_cast<int>(value));
+                   }));
         b.Register("BonusManager.FreeDouble",
                    On<BonusManager>([](BonusManager& m, float) { m.FreeDouble(); }));
         b.Register("BonusManager.FreeAutoMerge",

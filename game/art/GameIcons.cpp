@@ -551,6 +551,50 @@ void Flask(Pen& p) {
     p.Fill(Box(44, 20, 3, 18), H(0xffffff, 0.7f));
 }
 
+// A page of a calendar with two rings, a red band and a gold star on the day.
+void Calendar(Pen& p) {
+    Color rim = H(0x3a1420);
+    Poly page = RoundRect(10, 16, 80, 78, 12), band = RoundRect(10, 16, 80, 24, 12);
+    p.Outline(page, 5, rim);
+    p.Fill(page, H(0xfffaf0), H(0xe6d6b8));
+    p.Fill(band, H(0xff7a6a), H(0xc8322a));
+    p.Fill(Box(10, 32, 80, 8), H(0xc8322a));
+    for (float x : {30.0f, 70.0f}) {
+        Poly ring = Capsule({x, 8}, {x, 26}, 5);
+        p.Outline(ring, 4, rim);
+        p.Fill(ring, H(0xeef2f7), H(0x96a2b5));
+    }
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 4; ++col)
+            if (!(row == 1 && col == 2))
+                p.Fill(RoundRect(18 + col * 17.0f, 48 + row * 20.0f, 11, 11, 3), H(0xc9b48a));
+    p.Fill(Star({57, 74}, 13, 5.5f, 5), H(0xfff2b0), H(0xe9a92a));
+    p.Fill(Ellipse({22, 22}, 6, 3, -30), H(0xffffff, 0.6f));
+}
+
+// A round vault door: a steel ring, bolts, the wheel and a gem in the middle.
+void VaultDoor(Pen& p) {
+    Vec2 c{50, 50};
+    Color rim = H(0x1b2230);
+    p.Outline(Circle(c, 44, 48), 5, rim);
+    p.Fill(Circle(c, 44, 48), H(0xc9d3e2), H(0x5d6a80));
+    p.Fill(Circle(c, 35, 48), H(0x4c586d), H(0x8d9ab0));
+    for (int k = 0; k < 8; ++k) {
+        float a = k * 45.0f * kPi / 180;
+        p.Fill(Circle(c + Vec2{std::sin(a), -std::cos(a)} * 39.5f, 2.6f, 10), H(0x2c3444));
+    }
+    for (int k = 0; k < 3; ++k) {
+        float a = k * 60.0f * kPi / 180;
+        Vec2 d{std::sin(a), -std::cos(a)};
+        p.Fill(Capsule(c - d * 27, c + d * 27, 4), H(0xf5c542), H(0xb8861b));
+    }
+    p.Outline(Circle(c, 15, 32), 4, rim);
+    p.Fill(Circle(c, 15, 32), H(0xffe27a), H(0xc98a1a));
+    Vec2 a{44, 42}, b{56, 42}, e{60, 47}, d{50, 60}, f{40, 47};
+    p.Fill({a, b, e, d, f}, H(0x8fe4ff), H(0x1f8fd0));
+    p.Fill(ArcBand(c, 41, 37, 195, 255), H(0xffffff, 0.7f));
+}
+
 const SpriteRecipe kIcons[] = {{"coin", Coin},
                                {"gem", Gem},
                                {"heart", Heart},
@@ -584,7 +628,9 @@ const SpriteRecipe kIcons[] = {{"coin", Coin},
                                {"chestSilver", ChestKind<1, false>},
                                {"chestSilverOpen", ChestKind<1, true>},
                                {"chestGold", ChestKind<2, false>},
-                               {"chestGoldOpen", ChestKind<2, true>}};
+                               {"chestGoldOpen", ChestKind<2, true>},
+                               {"calendar", Calendar},
+                               {"vault", VaultDoor}};
 
 // 1 is the ribboned present that marks a free reward; gems have their own index.
 const char* const kInline[] = {"coin", "gift",  "star",   "heart", "sword", "clock",

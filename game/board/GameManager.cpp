@@ -10,7 +10,7 @@
 #include "game/economy/StatTracker.h"
 #include "game/infection/InfectionCounter.h"
 #include "game/rewards/CurrencyBlast.h"
-#include "game/rewards/VaultLedger.h"
+#include "game/rewards/Vault.h"
 #include "presentation/DynamicValueManager.h"
 #include "presentation/TutorialHooks.h"
 #include "presentation/UIManager.h"
@@ -354,7 +354,7 @@ void GameManager::CountMerge(bool silent) {
         merges = Shared(c).merges;
     }
     if (!silent) InfectionCounter::CountMerge(c);
-    if (static_cast<long long>(merges) % kMergesPerVaultGem == 0) VaultLedger::AddGem(c, 1);
+    if (static_cast<long long>(merges) % kMergesPerVaultGem == 0) Vault::AddGem(c, 1);
     TutorialHooks::CompleteStage(c, 0);
 }
 

@@ -28,7 +28,7 @@ const char* const kNeeded[] = {"coin",      "gem",           "heart",       "swo
                                "music",     "speaker",       "bell",        "scroll",
                                "paw",       "crown",         "flask",       "merge",
                                "chestWood", "chestWoodOpen", "chestSilver", "chestSilverOpen",
-                               "chestGold", "chestGoldOpen"};
+                               "chestGold", "chestGoldOpen", "calendar",    "vault"};
 
 class GameIcons : public ::testing::Test {
   protected:

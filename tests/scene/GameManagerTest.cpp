@@ -4,7 +4,6 @@
 #include "game/board/MonsterAvatar.h"
 #include "game/economy/CurrencyController.h"
 #include "game/economy/StatTracker.h"
-#include "game/rewards/VaultLedger.h"
 #include "presentation/DynamicValueManager.h"
 #include "presentation/UIManager.h"
 #include "services/analytics/AnalyticsManager.h"

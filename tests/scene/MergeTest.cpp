@@ -4,7 +4,7 @@
 #include "game/board/NewMonsterScreen.h"
 #include "game/economy/CurrencyController.h"
 #include "game/economy/StatTracker.h"
-#include "game/rewards/VaultLedger.h"
+#include "game/rewards/Vault.h"
 #include "presentation/TutorialHooks.h"
 #include "presentation/UIManager.h"
 #include "services/analytics/AnalyticsManager.h"
@@ -39,7 +39,7 @@ TEST_F(Merging, EveryFifteenthMergePutsAGemInTheVault) {
         Board({0, 0});
         gm->Merge(gm->mergeSlots[0], gm->mergeSlots[1], true, false);
     }
-    EXPECT_EQ(VaultLedger::Gems(d.Ctx()), 2);
+    EXPECT_EQ(Vault::Shared(d.Ctx()).fromMerges, 2);
 }
 
 TEST_F(Merging, FirstTimeLevelsCelebrateOnceAndPayNoGem) {
