@@ -13,6 +13,10 @@
 #include "game/infection/PostMatchReward.h"
 #include "game/match3/MatchManager.h"
 #include "game/rewards/ChestManager.h"
+#include "game/rewards/DailyReward.h"
+#include "game/rewards/DailyScene.h"
+#include "game/rewards/Vault.h"
+#include "game/rewards/VaultScene.h"
 #include "game/rewards/GiftManager.h"
 #include "game/economy/Upgrade.h"
 #include "game/economy/UpgradeManager.h"
@@ -280,6 +284,43 @@ Routine Bot::PlayStory() {
     ++storyChoices;
 }
 
+Routine Bot::TakeDailyAndVault() {
+    GameContext& c = Ctx();
+    auto* daily = DailyReward::Instance(c);
+    const DailySceneParts& calendar = c.Statics<DailySceneParts>();
+    if (daily && daily->CanClaimToday() && calendar.icon && CanPress(&calendar.icon->GetNode())) {
+        co_await Tap(Centre(calendar.icon->GetNode()));
+        co_await WaitSeconds(0.5);
+        if (calendar.claimToday && CanPress(&calendar.claimToday->GetNode())) {
+            co_await Tap(Centre(calendar.claimToday->GetNode()));
+            co_await WaitSeconds(0.5);
+            if (calendar.popupClaim && CanPress(&calendar.popupClaim->GetNode())) {
+                co_await Tap(Centre(calendar.popupClaim->GetNode()));
+                ++dailyClaims;
+            }
+        }
+        co_await WaitSeconds(0.5);
+        while (auto* ui = UIManager::Instance(c)) {
+            if (ui->IsScreenClear()) break;
+            c.Input().BackKey();
+            co_await WaitSeconds(0.4);
+        }
+    }
+    const VaultSceneParts& vault = c.Statics<VaultSceneParts>();
+    if (vault.vault && (vault.vault->CanClaimAll() || vault.vault->CanTakeTen()) && vault.icon &&
+        CanPress(&vault.icon->GetNode())) {
+        co_await Tap(Centre(vault.icon->GetNode()));
+        co_await WaitSeconds(0.5);
+        if (vault.vault->CanClaimAll() && vault.claimAll && CanPress(&vault.claimAll->GetNode()))
+            co_await Tap(Centre(vault.claimAll->GetNode()));
+        else if (vault.claimTen && CanPress(&vault.claimTen->GetNode()))
+            co_await Tap(Centre(vault.claimTen->GetNode()));
+        co_await WaitSeconds(0.5);
+        c.Input().BackKey();
+        co_await WaitSeconds(0.4);
+    }
+}
+
 Routine Bot::Play() {
     int thoughts = 0;
     for (;;) {
@@ -297,15 +338,17 @@ Routine Bot::Play() {
                 Ctx().Input().BackKey();
             continue;
         }
-        if (thoughts % 25 == 0 || thoughts % 25 == 12 || thoughts % 50 == 6) {
+        if (thoughts % 25 == 0 || thoughts % 25 == 12 || thoughts % 50 == 6 || thoughts % 50 == 31) {
             auto* ui = UIManager::Instance(Ctx());
             if (!ui || ui->IsScreenClear()) {
                 if (thoughts % 25 == 0)
                     co_await ShopUpgrades();
                 else if (thoughts % 25 == 12)
                     co_await TakeBonuses();
-                else
+                else if (thoughts % 50 == 6)
                     co_await TendSpirits();
+                else
+                    co_await TakeDailyAndVault();
             }
             continue;
         }

@@ -21,6 +21,9 @@
 #include "game/rewards/AdHub.h"
 #include "game/rewards/ChestManager.h"
 #include "game/rewards/ChestScene.h"
+#include "game/rewards/DailyScene.h"
+#include "game/rewards/RetentionStatics.h"
+#include "game/rewards/VaultScene.h"
 #include "game/rewards/GiftManager.h"
 #include "game/economy/TimeSinceAwayHandler.h"
 #include "game/economy/UpgradeScene.h"
@@ -275,6 +278,8 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
                         std::to_string(economy.achievements[i].tierChests[t]) + " in chests.json";
                 return false;
             }
+    DailyContent daily;
+    if (!LoadDailyContent(contentDir, static_cast<int>(chests.chests.size()), daily, error)) return false;
     GiftContent gifts;
     if (!LoadGiftContent(contentDir, static_cast<int>(chests.chests.size()), gifts, error)) return false;
     // The figures' and spells' looks, kept for the run: every figure of the game is built from them.
@@ -327,6 +332,8 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
             j["spiritLevels"] = s.levels;
             j["spiritsEquipped"] = s.equipped;
         }
+        j["dailyClaims"] = ctx.Statics<RetentionStatics>().dailyClaims;
+        j["vaultClaims"] = ctx.Statics<RetentionStatics>().vaultClaims;
         const InfectionStatics& inf = InfectedGameManager::Statics(ctx);
         j["infectionGames"] = inf.gamesPlayed;
         j["infectionCured"] = inf.cured;
@@ -341,7 +348,7 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
     SceneManager::Register(
         ctx, "Game",
         [layout, options, catalogue, economy, combat, upgrades, knockout, boosts, spirits, chests, gifts,
-         match, infection, storyRewards, storyFiles](GameContext& c) {
+         match, infection, storyRewards, storyFiles, daily](GameContext& c) {
             GameSceneRefs refs = BuildGameScene(c, layout, options);
             // Before the managers it loads, so that their builders leave the new game to it.
             SaveManager* saves = BuildSaveManager(c, refs.managers);
@@ -403,6 +410,9 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
                          {refs.managers, refs.screens, refs.battle,
                           Vec2{layout.infectionIcon.x, layout.infectionIcon.y + 215} - refs.battle->position},
                          storyFiles, storyRewards);
+            // The vault and the calendar: the reasons to look in every day.
+            BuildVault(c, {refs.managers, refs.screens, refs.battle, layout.vaultIcon});
+            BuildDaily(c, {refs.managers, refs.screens, refs.battle, layout.dailyIcon}, daily);
             // The saved game, or a new one, once every manager it loads is in place.
             saves->Load();
             // Every reward button shows itself as the loaded game leaves it.

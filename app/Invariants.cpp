@@ -9,6 +9,8 @@
 #include "game/economy/CurrencyController.h"
 #include "game/economy/StatTracker.h"
 #include "game/match3/MatchManager.h"
+#include "game/rewards/DailyScene.h"
+#include "game/rewards/VaultScene.h"
 #include "game/spirits/ForestSpiritManager.h"
 
 #include <cmath>
@@ -137,7 +139,8 @@ std::string CheckMatchBoard(GameContext& ctx) {
 }
 
 std::string CheckInvariants(GameContext& ctx, bool countErrors) {
-    for (auto check : {CheckBalances, CheckBoard, CheckZone, CheckSpirits, CheckMatchBoard}) {
+    for (auto check :
+         {CheckBalances, CheckBoard, CheckZone, CheckSpirits, CheckMatchBoard, CheckVault, CheckDaily}) {
         std::string broken = check(ctx);
         if (!broken.empty()) return broken;
     }

@@ -48,6 +48,8 @@ bool ReadLayout(const json& root, LayoutData& out, std::string& error) {
     out.mergeSlots = points("mergeSlots");
     out.spiritSlots = points("spiritSlots");
     out.infectionIcon = r.Point(r.Object(root, "infectionIcon", ""), "infectionIcon");
+    out.vaultIcon = r.Point(r.Object(root, "vaultIcon", ""), "vaultIcon");
+    out.dailyIcon = r.Point(r.Object(root, "dailyIcon", ""), "dailyIcon");
     const json& bottom = r.Object(root, "bottomBar", "");
     out.bottomBarY = r.Number(bottom, "y", "bottomBar");
     out.bottomBarHeight = r.Number(bottom, "height", "bottomBar");

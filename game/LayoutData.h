@@ -25,6 +25,8 @@ struct LayoutData {
     std::vector<Vec2> spiritSlots;
     // The round button that offers the infection game, over the fight.
     Vec2 infectionIcon{990, 330};
+    // The gem vault's and the daily calendar's round buttons.
+    Vec2 vaultIcon{90, 215}, dailyIcon{990, 215};
     float bottomBarY = 1840, bottomBarHeight = 160, bottomButtonSize = 128;
     std::vector<std::string> bottomButtons;
 };

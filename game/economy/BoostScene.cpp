@@ -195,7 +195,7 @@ BoostManager* BuildBoosts(GameContext& ctx, const BoostSceneRefs& refs, const Bo
         if (Node* bar = refs.topBar ? refs.topBar->FindChild("Bar") : nullptr)
             barBottom = bar->WorldPosition().y + bar->size.y / 2;
         // Left of the first hunter, clear of the zone label and the income line.
-        BuildFlyingButton(ctx, layer, {92, battleTop + 200}, manager);
+        BuildFlyingButton(ctx, layer, {92, battleTop + 250}, manager);  // under the vault's button
         BuildRunningIndicator(layer, {92, barBottom + 76}, manager);
     }
     if (refs.screens) BuildBoostScreen(ctx, refs.screens, manager);

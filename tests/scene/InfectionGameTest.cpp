@@ -61,7 +61,10 @@ TEST_F(InfectionGame, FromTheIconThroughAGameAndBackToACaughtUpBoard) {
     d.Advance(0.4f);
     ASSERT_TRUE(m->introScreen->IsOpen()) << "the first time, the intro explains the game";
     ASSERT_TRUE(d.Click(Descendant(&m->introScreen->GetNode(), "Play")));
-    d.Advance(m->timeToTransition + 0.2f);
+    d.Advance(m->timeToTransition / 2);
+    EXPECT_EQ(gm->CurrentState(), GameState::Transitioning);
+    SceneShot(d.Ctx(), "infection-slide");
+    d.Advance(m->timeToTransition / 2 + 0.2f);
     ASSERT_EQ(gm->CurrentState(), GameState::Infection);
     EXPECT_EQ(m->mergesToNext, m->mergeInterval);
     EXPECT_EQ(m->currentState, InfectedGameState::PreGame);

@@ -2,6 +2,10 @@
 #include "tests/scene/Shots.h"
 #include "engine/ui/Widgets.h"
 #include "game/board/MonsterLibrary.h"
+#include "game/economy/BoostManager.h"
+#include "game/infection/InfectedGameManager.h"
+#include "game/infection/InfectionCounter.h"
+#include "story/StoryManager.h"
 #include "tests/scene/BoardFixture.h"
 
 #include <SDL.h>
@@ -150,6 +154,41 @@ TEST_F(Screenshots, TheAchievementsCard) {
     ASSERT_NE(s, nullptr);
     EXPECT_GT(Spread(s), 40);
     SDL_FreeSurface(s);
+}
+
+// Every round button that can show over the fight has a place of its own: none covers another
+// (a button under another loses its taps), and the shot shows them all at once.
+TEST_F(Screenshots, TheButtonsOverTheFightNeverCoverEachOther) {
+    auto* infection = InfectedGameManager::Instance(d.Ctx());
+    auto* stories = ObjectFinder::FindFirst<StoryManager>(d.Ctx());
+    auto* boosts = BoostManager::Instance(d.Ctx());
+    ASSERT_NE(infection, nullptr);
+    ASSERT_NE(stories, nullptr);
+    ASSERT_NE(boosts, nullptr);
+    infection->mergesToNext = 1;
+    InfectionCounter::CountMerge(d.Ctx());
+    stories->nextStoryCooldown = 0.01f;
+    for (int i = 0; i < 900 * 60 && boosts->boostState != BoostState::Available; ++i) d.Step(1);
+    ASSERT_EQ(boosts->boostState, BoostState::Available);
+    d.Advance(1.5f);  // everything has flown and popped in
+    const char* names[] = {"Canvas/Battle/VaultIcon", "Canvas/Battle/DailyIcon",
+                           "Canvas/Battle/InfectionIcon", "Canvas/Battle/StoryIcon",
+                           "Canvas/Boosts/BoostButton"};
+    std::vector<std::pair<std::string, Rect>> boxes;
+    for (const char* name : names) {
+        Node* n = d.Find(name);
+        ASSERT_NE(n, nullptr) << name;
+        ASSERT_TRUE(n->ActiveInHierarchy()) << name;
+        const Vec2 c = n->WorldPosition();
+        boxes.push_back({name, {c.x - 70, c.y - 70, 140, 140}});
+    }
+    for (size_t a = 0; a < boxes.size(); ++a)
+        for (size_t b = a + 1; b < boxes.size(); ++b) {
+            const Rect &p = boxes[a].second, &q = boxes[b].second;
+            const bool apart = p.x + p.w <= q.x || q.x + q.w <= p.x || p.y + p.h <= q.y || q.y + q.h <= p.y;
+            EXPECT_TRUE(apart) << boxes[a].first << " covers " << boxes[b].first;
+        }
+    Shot("main-buttons");
 }
 
 }  // namespace

@@ -314,7 +314,9 @@ TEST_F(SpiritScreen, TheBotLevelsItsSpiritsAndKeepsTheBestEquipped) {
     cc->AddCurrency(gemCost + 1000 - cc->GetCurrency(CurrencyType::Diamonds), CurrencyType::Diamonds);
     Bot* bot = d.Ctx().GetScene().CreateNode("Bot")->AddComponent<Bot>();
     d.Advance(60);
-    EXPECT_EQ(sm->GetSpirit(strong[1])->currentLevel, 2);  // by its cards
+    // By its cards, at least: the gems the bot takes from the calendar on the way may buy more.
+    EXPECT_GE(sm->GetSpirit(strong[1])->currentLevel, 2);
+    EXPECT_LT(sm->GetSpirit(strong[1])->currentCards, 8) << "the cards paid for a level";
     EXPECT_GE(sm->GetSpirit(strong[2])->currentLevel, 2);  // by gems, with plenty to spare
     EXPECT_GE(bot->spiritUpgrades, 2);
     EXPECT_GE(cc->GetCurrency(CurrencyType::Diamonds), bot->spiritGemReserve);
