@@ -235,9 +235,8 @@ std::string CheckDaily(GameContext& ctx) {
     if (d->lastClaimedDay < -1 || d->lastClaimedDay >= count || d->lastClaimedDay > d->currentDay)
         return Format("the calendar's last claimed day {0} does not fit today's day {1}",
                       d->lastClaimedDay + 1, d->currentDay + 1);
-    if (ctx.clock && d->lastClaimed > ctx.clock->Now().Date())
-        return "the daily reward was last claimed on " + d->lastClaimed.ToDisplayString() +
-               ", after the clock's " + ctx.clock->Now().ToDisplayString();
+    // A claim dated after the clock is no fault: the clock was set back after it, and the claimed
+    // day stays claimed until the clock passes it again.
     return {};
 }
 

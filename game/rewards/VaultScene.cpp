@@ -134,10 +134,9 @@ std::string CheckVault(GameContext& ctx) {
         return Format("the vault paid {0} gems today, over its limit of {1}", v->gemsEarnedToday,
                       v->maxDailyGems);
     if (ctx.clock) {
+        // Its day may be after the clock's (the clock was set back; that day's takes stay spent),
+        // but the wait for the next take never grows past one wait.
         const DateTime now = ctx.clock->Now();
-        if (v->today > now.Date())
-            return "the vault's day " + v->today.ToDisplayString() + " is after the clock's " +
-                   now.ToDisplayString();
         if (v->tenGemClaimTimer > now.AddSeconds(Vault::kTakeWaitSeconds))
             return "the vault's next take " + v->tenGemClaimTimer.ToDisplayString() +
                    " is over 15 minutes away";

@@ -310,7 +310,10 @@ TEST_F(VaultRules, TheInvariantsSeeABrokenVault) {
     vault->claimedToday = 6;
     EXPECT_NE(CheckVault(d.Ctx()), "");
     vault->claimedToday = 0;
+    // A day after the clock's is what a clock set back leaves: no fault. A wait past one wait is.
     vault->today = kMonday.AddDays(2).Date();
+    EXPECT_EQ(CheckVault(d.Ctx()), "");
+    vault->tenGemClaimTimer = d.Ctx().clock->Now().AddSeconds(Vault::kTakeWaitSeconds + 60);
     EXPECT_NE(CheckVault(d.Ctx()), "");
 }
 
