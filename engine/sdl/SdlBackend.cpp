@@ -396,6 +396,8 @@ void SdlBackend::PollEvents(GameContext& ctx) {
                 if (painter_) painter_->Text().DropTextures();
                 break;
             case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_MIDDLE)
+                    in.MiddleButtonDown();
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || finger_ >= 0)
                     break;
                 lastPointer_ = WindowToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
@@ -427,6 +429,7 @@ void SdlBackend::PollEvents(GameContext& ctx) {
                 Vec2 p = WindowToCanvas(e.tfinger.x * windowW_, e.tfinger.y * windowH_);
                 int64_t id = static_cast<int64_t>(e.tfinger.fingerId);
                 if (e.type == SDL_FINGERDOWN) {
+                    in.TouchesDown(SDL_GetNumTouchFingers(e.tfinger.touchId));
                     if (finger_ >= 0 || mouseHeld_) break;
                     finger_ = id;
                     lastPointer_ = p;

@@ -70,6 +70,8 @@ PointerEvent InputSystem::MakeEvent(Vec2 p) {
 
 void InputSystem::Route() {
     backDown_ = false;
+    touchesDown_ = 0;
+    middleDown_ = false;
     keysDown_.clear();
     auto q = std::move(queue_);
     queue_.clear();
@@ -96,6 +98,12 @@ void InputSystem::Route() {
                     h->OnKeyDown(r.key, r.mods);
                 else
                     keysDown_.insert(r.key);
+                break;
+            case RawKind::Touches:
+                touchesDown_ = std::max(touchesDown_, r.key);
+                break;
+            case RawKind::Middle:
+                middleDown_ = true;
                 break;
             case RawKind::Text:
                 if (IKeyboardHandler* h = Focused() ? focusHandler_ : nullptr) h->OnTextInput(r.text);

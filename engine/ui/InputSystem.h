@@ -21,7 +21,7 @@ std::vector<RaycastHit> Raycast(GameContext& ctx, Vec2 point);
 // Raw input is queued by the backend or the test driver and routed at the start of a frame.
 class InputSystem {
   public:
-    enum class RawKind { Down, Move, Up, Back, Scroll, Key, Text, Editing };
+    enum class RawKind { Down, Move, Up, Back, Scroll, Key, Text, Editing, Touches, Middle };
     struct Raw {
         RawKind kind;
         Vec2 position;
@@ -41,6 +41,9 @@ class InputSystem {
     void BackKey() { queue_.push_back({RawKind::Back, {}, 0, 0, 0, {}}); }
     void KeyDown(int key, int mods = 0) { queue_.push_back({RawKind::Key, {}, 0, key, mods, {}}); }
     void TextInput(const std::string& text) { queue_.push_back({RawKind::Text, {}, 0, 0, 0, text}); }
+    // A finger went down with this many on the screen (the first is also the pointer).
+    void TouchesDown(int count) { queue_.push_back({RawKind::Touches, {}, 0, count, 0, {}}); }
+    void MiddleButtonDown() { queue_.push_back({RawKind::Middle, {}, 0, 0, 0, {}}); }
     void TextEditing(const std::string& text) { queue_.push_back({RawKind::Editing, {}, 0, 0, 0, text}); }
 
     // The keyboard focus: one component that is also an IKeyboardHandler, or none. While a
@@ -60,6 +63,9 @@ class InputSystem {
     // This frame's back key press; read by whoever handles back.
     bool GetBackDown() const { return backDown_; }
     bool GetKeyDown(int key) const { return keysDown_.count(key) > 0; }
+    // The most fingers on the screen when one went down this frame; 0 when none went down.
+    int GetTouchesDown() const { return touchesDown_; }
+    bool GetMiddleButtonDown() const { return middleDown_; }
     bool PointerHeld() const { return held_; }
     Vec2 PointerPosition() const { return pos_; }
     bool Dragging() const { return dragging_; }
@@ -82,6 +88,8 @@ class InputSystem {
     GameContext& ctx_;
     std::vector<Raw> queue_;
     bool backDown_ = false;
+    int touchesDown_ = 0;
+    bool middleDown_ = false;
     std::set<int> keysDown_;
     bool held_ = false;
     bool dragging_ = false;
