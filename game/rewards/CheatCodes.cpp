@@ -66,7 +66,7 @@ CheatCodes::CodeError CheatCodes::ValidateCode(const std::string& code) const {
 
 void CheatCodes::Submit() {
     GameContext& ctx = Ctx();
-    const std::string typed = codeInput ? codeInput->GetText() : currentCode;
+    const std::string typed = currentCode;  // the field's text, kept by UpdateInput
     const CodeError error = ValidateCode(typed);
     if (error == CodeError::NoError) {
         const CodeEntry entry = *Find(typed);  // a copy: the action may change the table

@@ -86,6 +86,12 @@ GemStoreSlot* Row(Node* parent, const StoreOptionData& o) {
     return slot;
 }
 
+// A popup over the store darkens the store, so the eye goes to the popup.
+void DimBehind(const ui::CardScreen& card) {
+    if (auto* catcher = card.screen->GetNode().GetComponent<Image>())
+        catcher->color = colors::Black.WithAlpha(0.45f);
+}
+
 void Header(Node* parent, const std::string& text) {
     Node* n = parent->AddChild("Header_" + text);
     n->size = {kRowWidth, 70};
@@ -98,7 +104,7 @@ void Header(Node* parent, const std::string& text) {
 void BuildOfferPanels(Node* body, const StoreContent& content, GemStore* store, LimitedTimeOffer* offer,
                       StoreSceneParts& parts) {
     const Vec2 size{880, 330};
-    const float y = -560;
+    const float y = -500;
     Image* panel = ui::Panel(body, "Offer", {0, y}, size, palette::Dusk.Shade(0.15f), palette::Night, 36, 10);
     panel->outlineColor = palette::Gold;
     panel->outlineWidth = 7;
@@ -142,6 +148,7 @@ void BuildOfferPanels(Node* body, const StoreContent& content, GemStore* store, 
 
 void BuildPopup(GameContext& ctx, Node* screens, GemStore* store) {
     ui::CardScreen card = ui::Card(screens, "StorePopup", "Buy", {820, 1040});
+    DimBehind(card);
     Node* body = card.body;
     store->purchasePopup = card.screen;
     store->titleText = card.title;
@@ -173,18 +180,19 @@ void BuildPopup(GameContext& ctx, Node* screens, GemStore* store) {
 }
 
 void BuildCodesPopup(Node* screens, CheatCodes* codes, StoreSceneParts& parts) {
-    ui::CardScreen card = ui::Card(screens, "Codes", "Codes", {900, 820});
+    ui::CardScreen card = ui::Card(screens, "Codes", "Codes", {900, 720});
+    DimBehind(card);
     Node* body = card.body;
     codes->cheatPopup = card.screen;
     Text* hint =
-        ui::Label(body, "Hint", {0, -220}, {780, 80}, "Got a code? Type it here!", 46, palette::Ink, true);
+        ui::Label(body, "Hint", {0, -180}, {780, 80}, "Got a code? Type it here!", 46, palette::Ink, true);
     hint->outlineWidth = 0;
-    InputField* field = InputField::Create(body, "Input", {0, -60}, {760, 140}, 54);
+    InputField* field = InputField::Create(body, "Input", {0, -30}, {760, 140}, 54);
     field->SetPlaceholder("Enter code");
     field->SetCharacterLimit(kMaxCodeLength);
     field->textComponent->bold = true;
     codes->codeInput = field;
-    Button* submit = ui::PillButton(body, "Submit", {0, 140}, {420, 140}, "Redeem", palette::Green,
+    Button* submit = ui::PillButton(body, "Submit", {0, 150}, {420, 130}, "Redeem", palette::Green,
                                     [codes] { codes->Submit(); });
     submit->deniedSound = "Negative";
     codes->submitButton = submit;
@@ -254,26 +262,15 @@ StoreSceneParts BuildStore(GameContext& ctx, const StoreSceneRefs& refs, const S
         if (!Bindings::Game().Invoke(ctx, r.action, value))
             ctx.log.Warning("A store item names no receiver \"" + r.action + "\"");
     };
-    Node* gemTarget = refs.gemTarget;
-    store->onPurchased = [&ctx, gemTarget](const StoreOption& o, Vec2) {
-        // The price flies out of the gem counter into the row of what it bought.
-        auto* blast = CurrencyBlast::Instance(ctx);
-        Node* to = o.slot ? o.slot->buyButton ? &o.slot->buyButton->GetNode() : nullptr : nullptr;
-        if (blast && gemTarget && to && to->ActiveInHierarchy())
-            blast->Burst(gemTarget->WorldPosition(), to, std::min(6, std::max(3, o.data.gemCost / 10)), 0,
-                         EffectSpace::Screen, CurrencyType::Diamonds);
-        else if (blast && gemTarget)
-            blast->Burst(gemTarget->WorldPosition(), nullptr, 4, 0, EffectSpace::Screen,
-                         CurrencyType::Diamonds);
-    };
-
     if (refs.screens) {
-        ui::CardScreen card = ui::Card(refs.screens, "Store", "Gem Store", {980, 1660});
+        ui::CardScreen card = ui::Card(refs.screens, "Store", "Gem Store", {980, 1560});
+        // Low enough that the gem counter above stays in sight while the player shops.
+        card.card->position.y = 50;
         store->storeObject = card.screen;
-        Node* body = card.body;  // 900 x 1460
+        Node* body = card.body;  // 900 x 1360
         BuildOfferPanels(body, content, store, parts.offer, parts);
         store->AddOption(content.offer.option, nullptr, FormatFor(ctx, content.offer.option.format, chests));
-        store->scrollView = ScrollView::Create(body, "List", {0, 90}, {900, 940});
+        store->scrollView = ScrollView::Create(body, "List", {0, 120}, {900, 820});
         Node* list = store->scrollView->content;
         for (const StoreCategoryData& cat : content.categories) {
             Header(list, cat.categoryName);
@@ -298,6 +295,17 @@ StoreSceneParts BuildStore(GameContext& ctx, const StoreSceneRefs& refs, const S
         BuildDevMenu(ctx, refs.screens, codes);
 #endif
     }
+
+    Node* gemTarget = refs.gemTarget;
+    Node* offerNode = parts.offerBuyButton ? &parts.offerBuyButton->GetNode() : nullptr;
+    store->onPurchased = [&ctx, gemTarget, offerNode](const StoreOption& o, Vec2) {
+        // The price flies out of the gem counter into what it bought.
+        auto* blast = CurrencyBlast::Instance(ctx);
+        Node* to = o.slot && o.slot->buyButton ? &o.slot->buyButton->GetNode() : offerNode;
+        if (!blast || !gemTarget || !to || !to->ActiveInHierarchy()) return;
+        blast->Burst(gemTarget->WorldPosition(), to, std::min(6, std::max(3, o.data.gemCost / 10)), 0,
+                     EffectSpace::Screen, CurrencyType::Diamonds);
+    };
 
     if (Node* shop = refs.bottomBar ? refs.bottomBar->FindChild("shop") : nullptr) {
         // The offer's badge: a red pill over the button, counting down.
