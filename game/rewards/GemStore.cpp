@@ -73,6 +73,11 @@ void GemStore::Purchase(const std::string& id) {
     auto it = allOptions.find(id);
     if (it == allOptions.end()) return;
     const StoreOption& o = it->second;
+    if (isAvailable && !isAvailable(id)) {
+        Ctx().PlaySound("Negative", 1);
+        NotificationDisplay::Show(Ctx(), "This offer has ended!");
+        return;
+    }
     completePurchase = id;
     if (titleText) titleText->text = o.data.optionName;
     if (popupImage) popupImage->sprite = o.data.displayImage;
@@ -87,6 +92,14 @@ void GemStore::CompletePurchase() {
     if (it == allOptions.end()) return;
     const StoreOption& o = it->second;
     GameContext& ctx = Ctx();
+    // A taken offer stays on screen until its panel's next tick: it cannot be bought twice.
+    if (isAvailable && !isAvailable(completePurchase)) {
+        completePurchase.clear();
+        ctx.PlaySound("Negative", 1);
+        NotificationDisplay::Show(ctx, "This offer has ended!");
+        if (purchasePopup) purchasePopup->Close();
+        return;
+    }
     auto* cc = CurrencyController::Instance(ctx);
     // The balance now, not the one the popup opened with: gems may have gone meanwhile.
     if (!cc || !o.CanAfford(cc->GetCurrency(CurrencyType::Diamonds))) {

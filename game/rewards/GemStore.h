@@ -65,6 +65,8 @@ class GemStore : public Component {
     bool open = false;
     // Runs one receiver of a purchase with its value (the game's bindings).
     std::function<void(const StoreReward&, float value)> runReward;
+    // Whether an item may be bought now (a special offer only while it lasts); unset: always.
+    std::function<bool(const std::string& id)> isAvailable;
     // After a purchase: the bought item and where its button was, for the bursts.
     std::function<void(const StoreOption&, Vec2 from)> onPurchased;
 

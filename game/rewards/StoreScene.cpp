@@ -307,6 +307,12 @@ StoreSceneParts BuildStore(GameContext& ctx, const StoreSceneRefs& refs, const S
                      EffectSpace::Screen, CurrencyType::Diamonds);
     };
 
+    LimitedTimeOffer* offer = parts.offer;
+    const std::string offerId = content.offer.option.optionID;
+    store->isAvailable = [offer, offerId](const std::string& id) {
+        return id != offerId || offer->OfferLive();
+    };
+
     if (Node* shop = refs.bottomBar ? refs.bottomBar->FindChild("shop") : nullptr) {
         // The offer's badge: a red pill over the button, counting down.
         Image* pill = ui::Panel(shop, "OfferBadge", {0, -shop->size.y * 0.5f - 30}, {190, 60}, palette::Red,

@@ -4,6 +4,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/InputSystem.h"
 #include "engine/ui/Keys.h"
+#include "game/Bindings.h"
 #include "game/economy/CurrencyController.h"
 #include "game/rewards/CheatCodes.h"
 #include "game/rewards/ChestScene.h"
@@ -149,6 +150,12 @@ TEST_F(StoreScene, BuyingTheOfferTakesItAndTheStandardPanelComesBack) {
     d.Click(&parts.store->popupPurchase->GetNode());
     EXPECT_EQ(cc->CurrentDiamonds(), 60);
     EXPECT_TRUE(parts.offer->offerClaimed);
+    // Its panel still stands until the next tick, but it is not sold twice.
+    d.Advance(0.25f);
+    parts.store->Purchase(parts.store->order.front());
+    parts.store->CompletePurchase();
+    EXPECT_EQ(cc->CurrentDiamonds(), 60);
+    EXPECT_EQ(Toast(), "This offer has ended!");
     d.Advance(1);
     EXPECT_FALSE(parts.offer->offerObject->ActiveSelf());
     EXPECT_TRUE(parts.offer->standardObject->ActiveSelf());
@@ -214,6 +221,31 @@ TEST_F(StoreScene, EscapeInTheFieldEndsTypingAndASecondClosesThePopup) {
     d.PressKey(keys::Escape);
     EXPECT_FALSE(parts.codes->cheatPopup->IsOpen());
 }
+
+TEST_F(StoreScene, TheFieldHoldsNoMoreThanACode) {
+    OpenCodes();
+    d.TypeText(std::string(40, 'a'));
+    EXPECT_EQ(parts.codes->codeInput->GetText(), std::string(kMaxCodeLength, 'a'));
+}
+
+#ifndef NDEBUG
+TEST_F(StoreScene, DevModeOpensTheDeveloperMenuOnFourTouches) {
+    d.Ctx().Input().TouchesDown(4);
+    d.Step(1);
+    ASSERT_NE(parts.codes->devMenu, nullptr);
+    EXPECT_FALSE(parts.codes->devMenu->ActiveSelf());  // not without dev mode
+    Bindings::Game().Invoke(d.Ctx(), "CheatCodes.SetDevMode", 1);
+    EXPECT_EQ(Toast(), "DEV MODE ACTIVE");
+    d.Ctx().Input().TouchesDown(3);
+    d.Step(1);
+    EXPECT_FALSE(parts.codes->devMenu->ActiveSelf());
+    d.Ctx().Input().TouchesDown(4);
+    d.Step(1);
+    EXPECT_TRUE(parts.codes->devMenu->ActiveSelf());
+    Bindings::Game().Invoke(d.Ctx(), "CheatCodes.CheckRemoteConnection", 0);
+    EXPECT_EQ(Toast(), "Not Connected");
+}
+#endif
 
 TEST_F(StoreScene, ScreenshotsOfTheStoreAndTheCodesPopup) {
     SetGems(75);
