@@ -50,7 +50,12 @@ TEST(CodesContent, ShippedCodesLoadWithoutAnyPlainCode) {
     CodeContent c;
     std::string error;
     auto known = [](const std::string& n) { return Bindings::Game().Has(n); };
-    ASSERT_TRUE(ReadCodeContent(ShippedContent("codes.json"), c, error, known, true)) << error;
+#ifndef NDEBUG
+    const bool debugBuild = true;  // only a debug build binds the developer commands
+#else
+    const bool debugBuild = false;
+#endif
+    ASSERT_TRUE(ReadCodeContent(ShippedContent("codes.json"), c, error, known, debugBuild)) << error;
     int rewards = 0;
     for (const CodeEntry& e : c.codes) rewards += !e.dev;
     EXPECT_GE(rewards, 3);
