@@ -315,8 +315,12 @@ StoreSceneParts BuildStore(GameContext& ctx, const StoreSceneRefs& refs, const S
 
     if (Node* shop = refs.bottomBar ? refs.bottomBar->FindChild("shop") : nullptr) {
         // The offer's badge: a red pill over the button, counting down.
-        Image* pill = ui::Panel(shop, "OfferBadge", {0, -shop->size.y * 0.5f - 30}, {190, 60}, palette::Red,
-                                palette::RedDark, 30, 4);
+        // Kept inside the canvas: the shop button sits at its right edge.
+        const float halfWidth = 95;
+        const float right = shop->WorldPosition().x + halfWidth;
+        const float dx = std::min(0.0f, ScreenInfo::kCanvasWidth - 12 - right);
+        Image* pill = ui::Panel(shop, "OfferBadge", {dx, -shop->size.y * 0.5f - 30}, {2 * halfWidth, 60},
+                                palette::Red, palette::RedDark, 30, 4);
         pill->outlineColor = colors::White;
         pill->outlineWidth = 4;
         pill->raycastTarget = false;

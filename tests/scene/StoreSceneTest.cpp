@@ -250,9 +250,14 @@ TEST_F(StoreScene, DevModeOpensTheDeveloperMenuOnFourTouches) {
 TEST_F(StoreScene, ScreenshotsOfTheStoreAndTheCodesPopup) {
     SetGems(75);
     d.Advance(3);
+    SceneShot(d.Ctx(), "store_badge");
     Press(parts.shopButton);
     d.Advance(0.5f);
     SceneShot(d.Ctx(), "store_offer");
+    Press(SlotOf("chestSilver")->buyButton);
+    SceneShot(d.Ctx(), "store_popup");
+    d.Back();
+    d.Advance(0.4f);
     Press(parts.codesButton);
     d.TypeText("DRAGON");
     d.PressKey(keys::Return);
