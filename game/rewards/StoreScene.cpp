@@ -242,6 +242,22 @@ bool LoadCodeContent(const std::string& contentDir, CodeContent& out, std::strin
     return ReadCodeContent(root, out, error, KnownReceiver, withDev);
 }
 
+StoreSceneParts FindStoreParts(GameContext& ctx) {
+    StoreSceneParts parts;
+    parts.store = GemStore::Instance(ctx);
+    parts.offer = LimitedTimeOffer::Instance(ctx);
+    parts.codes = CheatCodes::Instance(ctx);
+    auto button = [](Node* n) { return n ? n->GetComponent<Button>() : nullptr; };
+    if (parts.store && parts.store->storeObject)
+        parts.codesButton = button(parts.store->storeObject->GetNode().FindDeep("CodesButton"));
+    if (parts.offer && parts.offer->offerObject)
+        parts.offerBuyButton = button(parts.offer->offerObject->FindChild("Buy"));
+    if (parts.offer && parts.offer->notificationObject)
+        parts.shopButton = button(parts.offer->notificationObject->Parent());
+    if (parts.codes) parts.submitButton = parts.codes->submitButton;
+    return parts;
+}
+
 StoreSceneParts BuildStore(GameContext& ctx, const StoreSceneRefs& refs, const StoreContent& content,
                            const CodeContent& codeContent, const ChestContent& chests) {
     StoreSceneParts parts;

@@ -41,5 +41,8 @@ struct StoreSceneParts {
 // loaded with the game, so this goes before the save is loaded.
 StoreSceneParts BuildStore(GameContext& ctx, const StoreSceneRefs& refs, const StoreContent& store,
                            const CodeContent& codes, const ChestContent& chests);
+// The parts of a store already built into the scene (the bot and tests press them); all null
+// when there is none.
+StoreSceneParts FindStoreParts(GameContext& ctx);
 
 }  // namespace lk

@@ -47,8 +47,15 @@ class StoreScene : public BoardFixture {
         Node* canvas = d.Find("Canvas");
         StoreSceneRefs refs{d.Find("Managers"), canvas->FindChild("Screens"), canvas->FindChild("BottomBar"),
                             d.Find("Canvas/TopBar/Gems/Icon")};
-        parts = BuildStore(d.Ctx(), refs, store, codes, chests);
+        // Once the game builds its store itself, the test takes that one.
+        if (!GemStore::Instance(d.Ctx())) BuildStore(d.Ctx(), refs, store, codes, chests);
+        parts = FindStoreParts(d.Ctx());
         ASSERT_NE(parts.shopButton, nullptr);
+        ASSERT_NE(parts.codesButton, nullptr);
+        ASSERT_NE(parts.offerBuyButton, nullptr);
+        ASSERT_NE(parts.submitButton, nullptr);
+        parts.codes->cheatCodes = codes.codes;
+        parts.codes->rounds = codes.rounds;
         // The game loads its save after building; this store came later, so it starts a new game.
         parts.offer->LoadDefault();
         parts.codes->LoadDefault();
