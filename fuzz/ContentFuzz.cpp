@@ -13,8 +13,10 @@
 #include "game/looks/LookData.h"
 #include "game/match3/MatchData.h"
 #include "game/rewards/ChestData.h"
+#include "game/rewards/CodeData.h"
 #include "game/rewards/DailyData.h"
 #include "game/rewards/GiftData.h"
+#include "game/rewards/StoreData.h"
 #include "game/spirits/SpiritData.h"
 #include "story/StoryJson.h"
 
@@ -107,15 +109,30 @@ bool Infection(const std::string&, const json& doc, std::string& error) {
     return ReadInfectionContent(doc, c, error, AnyReceiver);
 }
 
-// The daily rewards name receivers as boosts do, and chests as gifts do.
-bool Daily(const std::string&, const json& doc, std::string& error) {
+// Chests are named by their index in the shipped chests.json.
+int ShippedChestCount() {
     ChestContent chests;
     std::string chestError;
-    const int chestCount = ReadChestContent(Shipped("chests.json"), chests, chestError)
-                               ? static_cast<int>(chests.chests.size())
-                               : 0;
+    return ReadChestContent(Shipped("chests.json"), chests, chestError) ? static_cast<int>(chests.chests.size())
+                                                                        : 0;
+}
+
+// The daily rewards name receivers as boosts do, and chests as gifts do.
+bool Daily(const std::string&, const json& doc, std::string& error) {
     DailyContent c;
-    return ReadDailyContent(doc, c, error, AnyReceiver, chestCount);
+    return ReadDailyContent(doc, c, error, AnyReceiver, ShippedChestCount());
+}
+
+// The store names receivers as boosts do, and chests as gifts do.
+bool Store(const std::string&, const json& doc, std::string& error) {
+    StoreContent c;
+    return ReadStoreContent(doc, c, error, AnyReceiver, ShippedChestCount());
+}
+
+// Redeem codes, developer ones included.
+bool Codes(const std::string&, const json& doc, std::string& error) {
+    CodeContent c;
+    return ReadCodeContent(doc, c, error, AnyReceiver, true);
 }
 
 bool Achievements(const std::string&, const json& doc, std::string& error) {
@@ -143,6 +160,8 @@ const Loader kLoaders[] = {
     {"infection.json", Takes::Json, Infection},
     {"match3.json", Takes::Json, FromJson<MatchContent, ReadMatchContent>},
     {"daily.json", Takes::Json, Daily},
+    {"store.json", Takes::Json, Store},
+    {"codes.json", Takes::Json, Codes},
 };
 
 // "zones.json: backgrounds[0].name: expected a text": the message starts with a content file.
