@@ -15,6 +15,8 @@
 #include "game/rewards/ChestManager.h"
 #include "game/rewards/DailyReward.h"
 #include "game/rewards/DailyScene.h"
+#include "game/rewards/GemStore.h"
+#include "game/rewards/StoreScene.h"
 #include "game/rewards/Vault.h"
 #include "game/rewards/VaultScene.h"
 #include "game/rewards/GiftManager.h"
@@ -300,8 +302,9 @@ Routine Bot::TakeDailyAndVault() {
             }
         }
         co_await WaitSeconds(0.5);
-        while (auto* ui = UIManager::Instance(c)) {
-            if (ui->IsScreenClear()) break;
+        for (int i = 0; i < 4; ++i) {
+            auto* ui = UIManager::Instance(c);
+            if (!ui || ui->IsScreenClear()) break;
             c.Input().BackKey();
             co_await WaitSeconds(0.4);
         }
@@ -316,6 +319,52 @@ Routine Bot::TakeDailyAndVault() {
         else if (vault.claimTen && CanPress(&vault.claimTen->GetNode()))
             co_await Tap(Centre(vault.claimTen->GetNode()));
         co_await WaitSeconds(0.5);
+        c.Input().BackKey();
+        co_await WaitSeconds(0.4);
+    }
+}
+
+Routine Bot::ShopForGems() {
+    GameContext& c = Ctx();
+    const StoreSceneParts parts = FindStoreParts(c);
+    auto* cc = CurrencyController::Instance(c);
+    if (!parts.store || !parts.shopButton || !cc || !CanPress(&parts.shopButton->GetNode())) co_return;
+    // The cheapest chest it can pay for and still keep some gems back: spirits are what it
+    // saves for (gold bought by the day would make its hour of play a different game).
+    const double gems = cc->GetCurrency(CurrencyType::Diamonds);
+    GemStoreSlot* pick = nullptr;
+    double price = 0;
+    for (GemStoreSlot* slot : parts.store->Slots()) {
+        auto it = parts.store->allOptions.find(slot->id);
+        if (it == parts.store->allOptions.end()) continue;
+        bool chest = false;
+        for (const StoreReward& r : it->second.data.purchaseEvent)
+            chest = chest || r.action == "ChestManager.OpenChest";
+        if (!chest) continue;
+        const double cost = it->second.data.gemCost;
+        if (gems >= cost + storeGemReserve && (!pick || cost < price)) pick = slot, price = cost;
+    }
+    if (!pick) co_return;
+    co_await Tap(Centre(parts.shopButton->GetNode()));
+    co_await WaitSeconds(0.5);
+    if (parts.store->scrollView) {
+        parts.store->scrollView->EnsureVisible(&pick->GetNode());
+        parts.store->scrollView->Rebuild();
+    }
+    co_await NextFrame();
+    if (pick->buyButton && CanPress(&pick->buyButton->GetNode())) {
+        co_await Tap(Centre(pick->buyButton->GetNode()));
+        co_await WaitSeconds(0.5);
+        if (parts.store->popupPurchase && CanPress(&parts.store->popupPurchase->GetNode())) {
+            const int before = GemStore::Statics(c).storePurchases;
+            co_await Tap(Centre(parts.store->popupPurchase->GetNode()));
+            if (GemStore::Statics(c).storePurchases > before) ++storePurchases;
+        }
+    }
+    co_await WaitSeconds(0.5);
+    for (int i = 0; i < 4; ++i) {
+        auto* ui = UIManager::Instance(c);
+        if (!ui || ui->IsScreenClear()) break;
         c.Input().BackKey();
         co_await WaitSeconds(0.4);
     }
@@ -338,7 +387,8 @@ Routine Bot::Play() {
                 Ctx().Input().BackKey();
             continue;
         }
-        if (thoughts % 25 == 0 || thoughts % 25 == 12 || thoughts % 50 == 6 || thoughts % 50 == 31) {
+        if (thoughts % 25 == 0 || thoughts % 25 == 12 || thoughts % 50 == 6 || thoughts % 50 == 31 ||
+            thoughts % 200 == 93) {
             auto* ui = UIManager::Instance(Ctx());
             if (!ui || ui->IsScreenClear()) {
                 if (thoughts % 25 == 0)
@@ -347,8 +397,10 @@ Routine Bot::Play() {
                     co_await TakeBonuses();
                 else if (thoughts % 50 == 6)
                     co_await TendSpirits();
-                else
+                else if (thoughts % 50 == 31)
                     co_await TakeDailyAndVault();
+                else
+                    co_await ShopForGems();
             }
             continue;
         }

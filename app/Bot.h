@@ -15,12 +15,14 @@ class Bot : public Component {
     int drags = 0, backs = 0, upgradesBought = 0, bonusesTaken = 0, gemRevives = 0, boostsTaken = 0;
     int giftsTaken = 0, chestPresses = 0;
     int spiritUpgrades = 0, spiritsEquipped = 0;
-    int dailyClaims = 0;
+    int dailyClaims = 0, storePurchases = 0;
     int infectionEntries = 0, infectionSwaps = 0, infectionExits = 0;
     int storyOpens = 0, storyChoices = 0, storyCloses = 0;
     float infectionPause = 0.35f;  // seconds it looks at the match board before a swap
     // Gems it keeps for revives; above this it levels spirits with gems too.
     double spiritGemReserve = 300;
+    // Gems it keeps back when it shops in the gem store.
+    double storeGemReserve = 60;
     std::string TypeName() const override { return "Bot"; }
 
   protected:
@@ -37,6 +39,8 @@ class Bot : public Component {
     Routine TendSpirits();
     // The day's calendar reward and the vault's gems, when they are there to take.
     Routine TakeDailyAndVault();
+    // Now and then one item of the gem store, the cheapest it can afford above its reserve.
+    Routine ShopForGems();
     // One step of the infection game: a swap of the best move, or the way out of the result.
     Routine PlayInfection();
     // One step of an open story: a choice, or the button that closes its last page.

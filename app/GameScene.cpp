@@ -23,6 +23,9 @@
 #include "game/rewards/ChestScene.h"
 #include "game/rewards/DailyScene.h"
 #include "game/rewards/RetentionStatics.h"
+#include "game/rewards/StoreScene.h"
+#include "game/rewards/GemStore.h"
+#include "game/rewards/CheatCodes.h"
 #include "game/rewards/VaultScene.h"
 #include "game/rewards/GiftManager.h"
 #include "game/economy/TimeSinceAwayHandler.h"
@@ -278,6 +281,10 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
                         std::to_string(economy.achievements[i].tierChests[t]) + " in chests.json";
                 return false;
             }
+    StoreContent store;
+    if (!LoadStoreContent(contentDir, static_cast<int>(chests.chests.size()), store, error)) return false;
+    CodeContent codes;
+    if (!LoadCodeContent(contentDir, codes, error)) return false;
     DailyContent daily;
     if (!LoadDailyContent(contentDir, static_cast<int>(chests.chests.size()), daily, error)) return false;
     GiftContent gifts;
@@ -332,6 +339,8 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
             j["spiritLevels"] = s.levels;
             j["spiritsEquipped"] = s.equipped;
         }
+        j["storePurchases"] = GemStore::Statics(ctx).storePurchases;
+        if (auto* cheats = CheatCodes::Instance(ctx)) j["codesRedeemed"] = cheats->codesRedeemed;
         j["dailyClaims"] = ctx.Statics<RetentionStatics>().dailyClaims;
         j["vaultClaims"] = ctx.Statics<RetentionStatics>().vaultClaims;
         const InfectionStatics& inf = InfectedGameManager::Statics(ctx);
@@ -348,7 +357,7 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
     SceneManager::Register(
         ctx, "Game",
         [layout, options, catalogue, economy, combat, upgrades, knockout, boosts, spirits, chests, gifts,
-         match, infection, storyRewards, storyFiles, daily](GameContext& c) {
+         match, infection, storyRewards, storyFiles, daily, store, codes](GameContext& c) {
             GameSceneRefs refs = BuildGameScene(c, layout, options);
             // Before the managers it loads, so that their builders leave the new game to it.
             SaveManager* saves = BuildSaveManager(c, refs.managers);
@@ -410,6 +419,9 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
                          {refs.managers, refs.screens, refs.battle,
                           Vec2{layout.infectionIcon.x, layout.infectionIcon.y + 215} - refs.battle->position},
                          storyFiles, storyRewards);
+            // The gem store behind the Shop button, with its offer and the codes popup.
+            BuildStore(c, {refs.managers, refs.screens, refs.bottomBar, refs.topBar->Find("Gems/Icon")},
+                       store, codes, chests);
             // The vault and the calendar: the reasons to look in every day.
             BuildVault(c, {refs.managers, refs.screens, refs.battle, layout.vaultIcon});
             BuildDaily(c, {refs.managers, refs.screens, refs.battle, layout.dailyIcon}, daily);

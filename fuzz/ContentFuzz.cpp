@@ -113,8 +113,9 @@ bool Infection(const std::string&, const json& doc, std::string& error) {
 int ShippedChestCount() {
     ChestContent chests;
     std::string chestError;
-    return ReadChestContent(Shipped("chests.json"), chests, chestError) ? static_cast<int>(chests.chests.size())
-                                                                        : 0;
+    return ReadChestContent(Shipped("chests.json"), chests, chestError)
+               ? static_cast<int>(chests.chests.size())
+               : 0;
 }
 
 // The daily rewards name receivers as boosts do, and chests as gifts do.
