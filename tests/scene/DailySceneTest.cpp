@@ -6,6 +6,7 @@
 #include "game/rewards/RetentionStatics.h"
 #include "presentation/UIManager.h"
 #include "presentation/UIScreen.h"
+#include "game/LayoutData.h"
 #include "tests/scene/RetentionFixture.h"
 #include "tests/scene/Shots.h"
 
@@ -36,7 +37,10 @@ class DailyScreen : public RetentionFixture {
 };
 
 TEST_F(DailyScreen, TheIconOpensTheCalendarAndTodaysRewardIsClaimedWithABurst) {
-    EXPECT_EQ(dailyParts.icon->GetNode().WorldPosition(), (Vec2{90, 480}));
+    LayoutData layout;
+    std::string error;
+    ASSERT_TRUE(LoadLayout(std::string(LAIRKEEP_CONTENT_DIR) + "/layout.json", layout, error)) << error;
+    EXPECT_EQ(dailyParts.icon->GetNode().WorldPosition(), layout.dailyIcon);  // where the layout puts it
     Open();
     EXPECT_EQ(daily->dayText->text, "Day 1");
     EXPECT_TRUE(Tile(0)->outline->ActiveSelf());

@@ -1,6 +1,5 @@
 #pragma once
 #include "engine/scene/Node.h"
-#include "game/rewards/ChestData.h"
 #include "game/rewards/DailyReward.h"
 #include "game/rewards/DailyScene.h"
 #include "game/rewards/Vault.h"
@@ -9,23 +8,18 @@
 
 namespace lk {
 
-// The whole game, then the vault and the daily reward built on top as the game builds them,
-// each starting a new game the way the save manager would.
+// The whole game with its own vault and daily reward, each started as a new game the way the
+// save manager starts them.
 class RetentionFixture : public BoardFixture {
   protected:
     void SetUp() override {
         BoardFixture::SetUp();
-        Node* managers = d.Find("Managers");
-        Node* canvas = d.Find("Canvas");
-        Node* screens = d.Find("Canvas/Screens");
-        ASSERT_TRUE(managers && canvas && screens);
-        vaultParts = BuildVault(d.Ctx(), {managers, screens, canvas});
-        DailyContent content;
-        std::string error;
-        ASSERT_TRUE(LoadDailyContent(LAIRKEEP_CONTENT_DIR, 3, content, error)) << error;
-        dailyParts = BuildDaily(d.Ctx(), {managers, screens, canvas}, content);
+        vaultParts = d.Ctx().Statics<VaultSceneParts>();
+        dailyParts = d.Ctx().Statics<DailySceneParts>();
         vault = vaultParts.vault;
         daily = dailyParts.daily;
+        ASSERT_NE(vault, nullptr) << "the game builds its vault";
+        ASSERT_NE(daily, nullptr) << "and its calendar";
         vault->LoadDefault();
         daily->LoadDefault();
         d.Step(2);

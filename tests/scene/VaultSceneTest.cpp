@@ -6,6 +6,7 @@
 #include "presentation/UIManager.h"
 #include "presentation/UIScreen.h"
 #include "services/notifications/NotificationDisplay.h"
+#include "game/LayoutData.h"
 #include "tests/scene/RetentionFixture.h"
 #include "tests/scene/Shots.h"
 
@@ -26,7 +27,10 @@ class VaultScreen : public RetentionFixture {
 };
 
 TEST_F(VaultScreen, TheIconOpensTheVaultAndClaimAllPaysItOutWithABurst) {
-    EXPECT_EQ(vaultParts.icon->GetNode().WorldPosition(), (Vec2{90, 330}));
+    LayoutData layout;
+    std::string error;
+    ASSERT_TRUE(LoadLayout(std::string(LAIRKEEP_CONTENT_DIR) + "/layout.json", layout, error)) << error;
+    EXPECT_EQ(vaultParts.icon->GetNode().WorldPosition(), layout.vaultIcon);  // where the layout puts it
     EXPECT_TRUE(vaultParts.badge->ActiveSelf());  // a new game's vault can be emptied at once
     const int clicks = d.Audio().CountOf("Click");
     Open();
