@@ -13,7 +13,9 @@
 #include "game/looks/LookData.h"
 #include "game/match3/MatchData.h"
 #include "game/rewards/ChestData.h"
+#include "game/rewards/CodeData.h"
 #include "game/rewards/GiftData.h"
+#include "game/rewards/StoreData.h"
 #include "game/spirits/SpiritData.h"
 #include "story/StoryJson.h"
 
@@ -106,6 +108,23 @@ bool Infection(const std::string&, const json& doc, std::string& error) {
     return ReadInfectionContent(doc, c, error, AnyReceiver);
 }
 
+// The store names receivers as boosts do, and chests by their index in the shipped chests.json.
+bool Store(const std::string&, const json& doc, std::string& error) {
+    ChestContent chests;
+    std::string chestError;
+    const int chestCount = ReadChestContent(Shipped("chests.json"), chests, chestError)
+                               ? static_cast<int>(chests.chests.size())
+                               : 0;
+    StoreContent c;
+    return ReadStoreContent(doc, c, error, AnyReceiver, chestCount);
+}
+
+// Redeem codes, developer ones included.
+bool Codes(const std::string&, const json& doc, std::string& error) {
+    CodeContent c;
+    return ReadCodeContent(doc, c, error, AnyReceiver, true);
+}
+
 bool Achievements(const std::string&, const json& doc, std::string& error) {
     EconomyContent c;
     return ReadEconomyContent(Shipped("stats.json"), doc, c, error);
@@ -130,6 +149,8 @@ const Loader kLoaders[] = {
     {"looks/spirits.json", Takes::Json, FromJson<SpiritLooks, ReadSpiritLooks>},
     {"infection.json", Takes::Json, Infection},
     {"match3.json", Takes::Json, FromJson<MatchContent, ReadMatchContent>},
+    {"store.json", Takes::Json, Store},
+    {"codes.json", Takes::Json, Codes},
 };
 
 // "zones.json: backgrounds[0].name: expected a text": the message starts with a content file.

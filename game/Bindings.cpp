@@ -8,8 +8,10 @@
 #include "game/combat/MonsterKnockoutManager.h"
 #include "game/economy/BonusManager.h"
 #include "game/economy/BoostManager.h"
+#include "game/rewards/CheatCodes.h"
 #include "game/rewards/ChestManager.h"
 #include "game/rewards/CurrencyBlast.h"
+#include "game/rewards/LimitedTimeOffer.h"
 
 namespace lk {
 
@@ -86,6 +88,21 @@ const Bindings& Bindings::Game() {
                    On<BonusManager>([](BonusManager& m, float) { m.FreeDouble(); }));
         b.Register("BonusManager.FreeAutoMerge",
                    On<BonusManager>([](BonusManager& m, float) { m.FreeAutoMerge(); }));
+        b.Register("BonusManager.ActivateDoubleBoost", On<BonusManager>([](BonusManager& m, float v) {
+                       if (v >= 1 && v <= 100000) m.ActivateDoubleBoost(static_cast<int>(v));
+                   }));
+        b.Register("LimitedTimeOffer.SetOfferClaimed",
+                   On<LimitedTimeOffer>([](LimitedTimeOffer& o, float) { o.SetOfferClaimed(); }));
+#ifndef NDEBUG
+        // Developer commands of the redeem codes; a release build has none.
+        b.Register("CheatCodes.SetDevMode",
+                   On<CheatCodes>([](CheatCodes& c, float v) { c.SetDevMode(v != 0); }));
+        b.Register("CheatCodes.CheckABGroup", On<CheatCodes>([](CheatCodes& c, float) { c.CheckABGroup(); }));
+        b.Register("CheatCodes.SwitchABGroup",
+                   On<CheatCodes>([](CheatCodes& c, float) { c.SwitchABGroup(); }));
+        b.Register("CheatCodes.CheckRemoteConnection",
+                   On<CheatCodes>([](CheatCodes& c, float) { c.CheckRemoteConnection(); }));
+#endif
         b.Register("BonusManager.AddMinutesToAutoMerge", On<BonusManager>([](BonusManager& m, float v) {
                        m.AddMinutesToAutoMerge(static_cast<int>(v));
                    }));

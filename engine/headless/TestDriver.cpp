@@ -4,6 +4,8 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/InputSystem.h"
+#include "engine/ui/Keys.h"
+#include "engine/ui/TextEditing.h"
 
 namespace lk {
 
@@ -12,6 +14,7 @@ TestDriver::TestDriver(uint64_t seed) : ctx_(std::make_unique<GameContext>(seed)
     ctx_->clock = &clock_;
     ctx_->device = &device_;
     ctx_->audio = &audio_;
+    ctx_->clipboard = &clipboard_;
     ctx_->headless = true;
 }
 
@@ -85,6 +88,23 @@ bool TestDriver::Drag(Node* from, Node* to, int steps) {
 
 void TestDriver::Back() {
     ctx_->Input().BackKey();
+    Step(1);
+}
+
+void TestDriver::TypeText(const std::string& text) {
+    for (size_t at = 0; at < text.size();) {
+        const size_t next = TextEditing::NextBoundary(text, at);
+        ctx_->Input().TextInput(text.substr(at, next - at));
+        Step(1);
+        at = next;
+    }
+}
+
+void TestDriver::PressKey(int key, int mods) {
+    if (key == keys::Escape)
+        ctx_->Input().BackKey();
+    else
+        ctx_->Input().KeyDown(key, mods);
     Step(1);
 }
 

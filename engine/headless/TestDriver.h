@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Math.h"
+#include "engine/platform/Clipboard.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Prefs.h"
@@ -28,6 +29,7 @@ class TestDriver {
     FakeClock& Clock() { return clock_; }
     FakeDevice& Device() { return device_; }
     RecordingAudioDevice& Audio() { return audio_; }
+    MemoryClipboard& FakeClipboard() { return clipboard_; }
 
     static constexpr float kStep = 1.0f / 60.0f;
     // Runs frames of kStep seconds; the fake clock moves with them.
@@ -46,6 +48,10 @@ class TestDriver {
     bool Click(const std::string& path);
     bool Drag(Node* from, Node* to, int steps = 10);
     void Back();
+    // Types text one character a frame, as a keyboard would send it to the focused field.
+    void TypeText(const std::string& text);
+    // One key with its modifiers (keymods bits), then a frame. Escape is the back key.
+    void PressKey(int key, int mods = 0);
     // Goes to the background, lets the wall clock run for the given seconds, and comes back.
     void Background();
     void Foreground();
@@ -61,6 +67,7 @@ class TestDriver {
     FakeClock clock_;
     FakeDevice device_;
     RecordingAudioDevice audio_;
+    MemoryClipboard clipboard_;
     std::unique_ptr<GameContext> ctx_;
 };
 

@@ -36,6 +36,7 @@ class Clock;
 class Device;
 class RemoteValues;
 class AudioDevice;
+class Clipboard;
 
 // Where the window maps the 1080 x 1920 canvas (letterboxed). The backend keeps it current.
 struct ScreenInfo {
@@ -81,6 +82,7 @@ class GameContext {
     RemoteValues* remote = nullptr;  // designer-set values and the A/B group; none reads defaults
     Device* device = nullptr;
     AudioDevice* audio = nullptr;
+    Clipboard* clipboard = nullptr;  // none: text fields share one in memory
     // A sound by key and volume; the game points this at its audio manager.
     std::function<void(const std::string&, float)> playSound;
     void PlaySound(const std::string& key, float volume) {

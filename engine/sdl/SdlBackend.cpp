@@ -1,7 +1,9 @@
 #include "engine/sdl/SdlBackend.h"
 
+#include "engine/platform/Clipboard.h"
 #include "engine/sdl/SdlPainter.h"
 #include "engine/ui/InputSystem.h"
+#include "engine/ui/Keys.h"
 #include "engine/ui/SceneDraw.h"
 
 #include <SDL_image.h>
@@ -17,6 +19,35 @@
 #endif
 
 namespace lk {
+
+namespace {
+// The interface's key codes are SDL's.
+static_assert(keys::Backspace == SDLK_BACKSPACE && keys::Return == SDLK_RETURN &&
+              keys::Escape == SDLK_ESCAPE && keys::Delete == SDLK_DELETE && keys::Left == SDLK_LEFT &&
+              keys::Right == SDLK_RIGHT && keys::Up == SDLK_UP && keys::Down == SDLK_DOWN &&
+              keys::Home == SDLK_HOME && keys::End == SDLK_END && keys::KeypadEnter == SDLK_KP_ENTER &&
+              keys::A == SDLK_a && keys::C == SDLK_c && keys::V == SDLK_v && keys::X == SDLK_x);
+
+// The system clipboard through SDL; holds nothing of its own.
+class SdlClipboard : public Clipboard {
+  public:
+    void SetText(const std::string& text) override { SDL_SetClipboardText(text.c_str()); }
+    std::string GetText() override {
+        char* t = SDL_GetClipboardText();
+        std::string out = t ? t : "";
+        SDL_free(t);
+        return out;
+    }
+};
+
+int KeyMods(Uint16 mod) {
+    int m = 0;
+    if (mod & KMOD_SHIFT) m |= keymods::Shift;
+    if (mod & (KMOD_CTRL | KMOD_GUI)) m |= keymods::Ctrl;
+    if (mod & KMOD_ALT) m |= keymods::Alt;
+    return m;
+}
+}  // namespace
 
 namespace {
 
@@ -172,6 +203,16 @@ bool SdlBackend::Init(GameContext& ctx, int windowWidth, int windowHeight, bool 
         ctx.log.Info("Renderer: software, 60 fps limiter");
     }
     ctx.headless = false;
+    static SdlClipboard clipboard;
+    ctx.clipboard = &clipboard;
+    // Typed text only while a field has the focus (on a phone this is what shows the keyboard).
+    SDL_StopTextInput();
+    ctx.Input().onTextInputWanted = [](bool on) {
+        if (on)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
+    };
     drawList_.SetDeferSprites(true);
     UpdateScreen(ctx);
     lastPresent_ = SDL_GetPerformanceCounter();
@@ -355,6 +396,8 @@ void SdlBackend::PollEvents(GameContext& ctx) {
                 if (painter_) painter_->Text().DropTextures();
                 break;
             case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_MIDDLE)
+                    in.MiddleButtonDown();
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || finger_ >= 0)
                     break;
                 lastPointer_ = WindowToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
@@ -386,6 +429,7 @@ void SdlBackend::PollEvents(GameContext& ctx) {
                 Vec2 p = WindowToCanvas(e.tfinger.x * windowW_, e.tfinger.y * windowH_);
                 int64_t id = static_cast<int64_t>(e.tfinger.fingerId);
                 if (e.type == SDL_FINGERDOWN) {
+                    in.TouchesDown(SDL_GetNumTouchFingers(e.tfinger.touchId));
                     if (finger_ >= 0 || mouseHeld_) break;
                     finger_ = id;
                     lastPointer_ = p;
@@ -402,16 +446,22 @@ void SdlBackend::PollEvents(GameContext& ctx) {
                 break;
             }
             case SDL_KEYDOWN:
-                if (e.key.repeat) break;
-                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
-                    in.BackKey();
-                else if (e.key.keysym.sym == SDLK_F11)
-                    ToggleFullscreen();
-                else
-                    in.KeyDown(static_cast<int>(e.key.keysym.sym));
+                // A held key repeats only while typing (arrows, Backspace).
+                if (e.key.repeat && !in.HasFocus()) break;
+                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
+                    if (!e.key.repeat) in.BackKey();
+                } else if (e.key.keysym.sym == SDLK_F11) {
+                    if (!e.key.repeat) ToggleFullscreen();
+                } else {
+                    in.KeyDown(static_cast<int>(e.key.keysym.sym), KeyMods(e.key.keysym.mod));
+                }
                 break;
             case SDL_TEXTINPUT:
+                in.TextInput(e.text.text);
                 if (onTextInput) onTextInput(e.text.text);
+                break;
+            case SDL_TEXTEDITING:
+                in.TextEditing(e.edit.text);
                 break;
             default:
                 break;

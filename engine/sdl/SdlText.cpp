@@ -226,7 +226,14 @@ bool SdlText::LayoutAt(const TextCommand& cmd, float scale, float size, Layout& 
     const float boxW = cmd.box.w * scale, boxH = cmd.box.h * scale;
 
     std::vector<Atom> atoms;
-    for (const RichRun& r : RichText::Parse(cmd.text, cmd.fontSize)) {
+    std::vector<RichRun> runs;
+    if (cmd.richText) {
+        runs = RichText::Parse(cmd.text, cmd.fontSize);
+    } else {
+        runs.emplace_back();
+        runs.back().text = cmd.text;
+    }
+    for (const RichRun& r : runs) {
         Atom proto;
         proto.px = ClampPx(r.size.value_or(cmd.fontSize) * factor * toPx);
         proto.bold = r.bold || cmd.bold;
@@ -393,7 +400,8 @@ const SdlText::Layout& SdlText::LayoutFor(const TextCommand& cmd, float scale) {
     char buf[160];
     std::snprintf(buf, sizeof buf, "\x1f%.1f|%.1f|%.2f|%.2f|%.3f|%d%d", cmd.box.w * scale, cmd.box.h * scale,
                   cmd.fontSize, cmd.minFontSize, scale * cmd.scale.y, cmd.bold ? 1 : 0, cmd.wrap ? 1 : 0);
-    key_.assign(cmd.text);
+    key_.assign(cmd.richText ? "" : "\x1e");
+    key_ += cmd.text;
     key_ += buf;
     auto it = layouts_.find(key_);
     if (it == layouts_.end()) {

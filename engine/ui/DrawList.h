@@ -27,6 +27,7 @@ struct TextCommand {
     Color outlineColor{0, 0, 0, 0};
     float outlineWidth = 0;
     int maxVisibleCharacters = -1;
+    bool richText = true;  // false: the text as typed, tags and "\n" included
 };
 
 // A named icon to draw from a cache of rendered icons, instead of as triangles (see

@@ -1,6 +1,7 @@
 #include "engine/ui/InputSystem.h"
 
 #include "engine/scene/GameContext.h"
+#include "engine/ui/Keys.h"
 #include "engine/ui/Widgets.h"
 
 #include <algorithm>
@@ -69,6 +70,8 @@ PointerEvent InputSystem::MakeEvent(Vec2 p) {
 
 void InputSystem::Route() {
     backDown_ = false;
+    touchesDown_ = 0;
+    middleDown_ = false;
     keysDown_.clear();
     auto q = std::move(queue_);
     queue_.clear();
@@ -84,10 +87,29 @@ void InputSystem::Route() {
                 Up(r.position);
                 break;
             case RawKind::Back:
-                backDown_ = true;
+                // The back key first ends typing; only a second press leaves the screen.
+                if (IKeyboardHandler* h = Focused() ? focusHandler_ : nullptr)
+                    h->OnKeyDown(keys::Escape, 0);
+                else
+                    backDown_ = true;
                 break;
             case RawKind::Key:
-                keysDown_.insert(r.key);
+                if (IKeyboardHandler* h = Focused() ? focusHandler_ : nullptr)
+                    h->OnKeyDown(r.key, r.mods);
+                else
+                    keysDown_.insert(r.key);
+                break;
+            case RawKind::Touches:
+                touchesDown_ = std::max(touchesDown_, r.key);
+                break;
+            case RawKind::Middle:
+                middleDown_ = true;
+                break;
+            case RawKind::Text:
+                if (IKeyboardHandler* h = Focused() ? focusHandler_ : nullptr) h->OnTextInput(r.text);
+                break;
+            case RawKind::Editing:
+                if (IKeyboardHandler* h = Focused() ? focusHandler_ : nullptr) h->OnTextEditing(r.text);
                 break;
             case RawKind::Scroll: {
                 PointerEvent e = MakeEvent(r.position);
@@ -129,6 +151,12 @@ void InputSystem::Down(Vec2 p) {
     PointerEvent e = MakeEvent(p);
     Hover(p, e);
     Node* top = e.hits.empty() ? nullptr : e.hits[0].node;
+    // A press outside the focused field ends its editing, before the press does anything else.
+    if (Focused()) {
+        bool inside = false;
+        for (Node* n = top; n && !inside; n = n->Parent()) inside = n == focus_.node;
+        if (!inside) ClearFocus();
+    }
     pressHit_ = top ? Target{top, top->AliveToken()} : Target{};
     e.pressNode = top;
     press_ = FindHandler<IPointerDownHandler>(top);
@@ -136,6 +164,40 @@ void InputSystem::Down(Vec2 p) {
     drag_ = FindHandler<IDragHandler>(top);
     if (!drag_.Valid()) drag_ = FindHandler<IBeginDragHandler>(top);
     if (press_.Valid()) HandlerOn<IPointerDownHandler>(press_.node)->OnPointerDown(e);
+}
+
+void InputSystem::SetFocus(Component* c) {
+    auto* h = dynamic_cast<IKeyboardHandler*>(c);
+    if (!h || !c->NodePtr()) {
+        ClearFocus();
+        return;
+    }
+    if (Focused() == c) return;
+    ClearFocus();
+    focus_ = {c->NodePtr(), c->GetNode().AliveToken()};
+    focusComponent_ = c;
+    focusHandler_ = h;
+    if (onTextInputWanted) onTextInputWanted(true);
+    h->OnFocusChanged(true);
+}
+
+Component* InputSystem::Focused() const {
+    if (!focus_.Valid() || !focusComponent_ || !focusComponent_->IsActiveAndEnabled()) return nullptr;
+    return focusComponent_;
+}
+
+void InputSystem::ClearFocus() {
+    if (!focusComponent_) return;
+    IKeyboardHandler* h = focus_.Valid() ? focusHandler_ : nullptr;
+    focus_ = {};
+    focusComponent_ = nullptr;
+    focusHandler_ = nullptr;
+    if (onTextInputWanted) onTextInputWanted(false);
+    if (h) h->OnFocusChanged(false);
+}
+
+void InputSystem::ClearFocus(const Component* ifHeldBy) {
+    if (focusComponent_ && focusComponent_ == ifHeldBy) ClearFocus();
 }
 
 void InputSystem::Move(Vec2 p) {

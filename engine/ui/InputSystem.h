@@ -2,14 +2,17 @@
 #include "engine/core/Math.h"
 #include "engine/ui/Pointer.h"
 
+#include <functional>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace lk {
 
 class GameContext;
 class Node;
+class Component;
 
 // Every hit under a canvas point, top first: later siblings and children above their parents.
 std::vector<RaycastHit> Raycast(GameContext& ctx, Vec2 point);
@@ -18,27 +21,51 @@ std::vector<RaycastHit> Raycast(GameContext& ctx, Vec2 point);
 // Raw input is queued by the backend or the test driver and routed at the start of a frame.
 class InputSystem {
   public:
-    enum class RawKind { Down, Move, Up, Back, Scroll, Key };
+    enum class RawKind { Down, Move, Up, Back, Scroll, Key, Text, Editing, Touches, Middle };
     struct Raw {
         RawKind kind;
         Vec2 position;
         float amount = 0;
         int key = 0;
+        int mods = 0;
+        std::string text;
     };
 
     explicit InputSystem(GameContext& ctx) : ctx_(ctx) {}
-    void PointerDown(Vec2 canvasPos) { queue_.push_back({RawKind::Down, canvasPos}); }
-    void PointerMove(Vec2 canvasPos) { queue_.push_back({RawKind::Move, canvasPos}); }
-    void PointerUp(Vec2 canvasPos) { queue_.push_back({RawKind::Up, canvasPos}); }
-    void Scroll(Vec2 canvasPos, float amount) { queue_.push_back({RawKind::Scroll, canvasPos, amount}); }
-    void BackKey() { queue_.push_back({RawKind::Back, {}}); }
-    void KeyDown(int key) { queue_.push_back({RawKind::Key, {}, 0, key}); }
+    void PointerDown(Vec2 canvasPos) { queue_.push_back({RawKind::Down, canvasPos, 0, 0, 0, {}}); }
+    void PointerMove(Vec2 canvasPos) { queue_.push_back({RawKind::Move, canvasPos, 0, 0, 0, {}}); }
+    void PointerUp(Vec2 canvasPos) { queue_.push_back({RawKind::Up, canvasPos, 0, 0, 0, {}}); }
+    void Scroll(Vec2 canvasPos, float amount) {
+        queue_.push_back({RawKind::Scroll, canvasPos, amount, 0, 0, {}});
+    }
+    void BackKey() { queue_.push_back({RawKind::Back, {}, 0, 0, 0, {}}); }
+    void KeyDown(int key, int mods = 0) { queue_.push_back({RawKind::Key, {}, 0, key, mods, {}}); }
+    void TextInput(const std::string& text) { queue_.push_back({RawKind::Text, {}, 0, 0, 0, text}); }
+    // A finger went down with this many on the screen (the first is also the pointer).
+    void TouchesDown(int count) { queue_.push_back({RawKind::Touches, {}, 0, count, 0, {}}); }
+    void MiddleButtonDown() { queue_.push_back({RawKind::Middle, {}, 0, 0, 0, {}}); }
+    void TextEditing(const std::string& text) { queue_.push_back({RawKind::Editing, {}, 0, 0, 0, text}); }
+
+    // The keyboard focus: one component that is also an IKeyboardHandler, or none. While a
+    // field holds it, keys and text go to it, the back key only ends its editing, and a press
+    // anywhere outside it takes the focus away.
+    void SetFocus(Component* handler);
+    void ClearFocus();
+    void ClearFocus(const Component* ifHeldBy);
+    Component* Focused() const;
+    bool HasFocus() const { return Focused() != nullptr; }
+    // Told true when typed text is wanted (the backend starts the system's text input, which
+    // brings up a phone's keyboard) and false when it no longer is.
+    std::function<void(bool)> onTextInputWanted;
 
     void Route();
 
     // This frame's back key press; read by whoever handles back.
     bool GetBackDown() const { return backDown_; }
     bool GetKeyDown(int key) const { return keysDown_.count(key) > 0; }
+    // The most fingers on the screen when one went down this frame; 0 when none went down.
+    int GetTouchesDown() const { return touchesDown_; }
+    bool GetMiddleButtonDown() const { return middleDown_; }
     bool PointerHeld() const { return held_; }
     Vec2 PointerPosition() const { return pos_; }
     bool Dragging() const { return dragging_; }
@@ -61,12 +88,17 @@ class InputSystem {
     GameContext& ctx_;
     std::vector<Raw> queue_;
     bool backDown_ = false;
+    int touchesDown_ = 0;
+    bool middleDown_ = false;
     std::set<int> keysDown_;
     bool held_ = false;
     bool dragging_ = false;
     Vec2 pos_, pressPos_;
     Target press_, click_, drag_, pressHit_;
     std::vector<Target> hovered_;
+    Target focus_;
+    Component* focusComponent_ = nullptr;
+    IKeyboardHandler* focusHandler_ = nullptr;
 };
 
 }  // namespace lk

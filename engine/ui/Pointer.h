@@ -65,4 +65,15 @@ struct IScrollHandler {
     virtual void OnScroll(PointerEvent&, float amount) = 0;
 };
 
+// Whatever holds the keyboard focus (a text field): keys and typed text go to it, not the game.
+struct IKeyboardHandler {
+    virtual ~IKeyboardHandler() = default;
+    virtual void OnKeyDown(int key, int mods) = 0;
+    // Typed text, UTF-8: one character or a word an input method committed.
+    virtual void OnTextInput(const std::string& text) = 0;
+    // What an input method is composing, not yet typed; empty when it is done.
+    virtual void OnTextEditing(const std::string& composition) { (void)composition; }
+    virtual void OnFocusChanged(bool focused) = 0;
+};
+
 }  // namespace lk

@@ -597,6 +597,7 @@ class Walker {
         cmd.outlineColor = t.outlineColor;
         cmd.outlineWidth = t.outlineWidth;
         cmd.maxVisibleCharacters = t.maxVisibleCharacters;
+        cmd.richText = t.richText;
         dl_.AddText(cmd);
     }
 

@@ -36,7 +36,11 @@ void Button::OnPointerUp(PointerEvent&) {
 }
 
 void Button::OnPointerClick(PointerEvent&) {
-    if (!interactable || !InputAllowed(GetNode())) return;
+    if (!InputAllowed(GetNode())) return;
+    if (!interactable) {
+        if (!deniedSound.empty()) Ctx().PlaySound(deniedSound, 1);
+        return;
+    }
     ++clickCount;
     if (!clickSound.empty()) Ctx().PlaySound(clickSound, clickVolume);
     Ctx().Tweens().PunchScale(&GetNode(), 0.08f, 0.16f);

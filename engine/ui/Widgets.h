@@ -55,6 +55,7 @@ class Text : public Graphic {
     Color outlineColor = colors::Clear;  // a dark rim keeps numbers readable over art
     float outlineWidth = 0;
     int maxVisibleCharacters = -1;  // the typewriter shows this many; -1 all
+    bool richText = true;           // false shows the text exactly as typed: no tags, no "\n"
     std::string TypeName() const override { return "Text"; }
 };
 
@@ -78,6 +79,8 @@ class Button : public Component,
     bool interactable = true;
     std::string clickSound = "Click";
     float clickVolume = 0.5f;
+    // Sounded when the button is pressed while it may not be; empty stays silent.
+    std::string deniedSound;
     float pressScale = 0.92f;
     bool pressed = false;
     int clickCount = 0;
