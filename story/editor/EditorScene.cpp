@@ -108,6 +108,16 @@ class EntryMarker : public Component, public IBeginDragHandler, public IDragHand
     bool panning_ = false;
 };
 
+// The wheel over a slate zooms the canvas as over the empty backdrop.
+class WheelToCamera : public Component, public IScrollHandler {
+  public:
+    CameraConstroller* camera = nullptr;
+    void OnScroll(PointerEvent& e, float amount) override {
+        if (camera) camera->OnScroll(e, amount);
+    }
+    std::string TypeName() const override { return "WheelToCamera"; }
+};
+
 Text* MakeLabel(Node* parent, const std::string& name, Vec2 pos, Vec2 size, const std::string& text,
                 float font, Color colour, bool bold, HAlign align = HAlign::Left) {
     Text* t = ui::Label(parent, name, pos, size, text, font, colour, bold, align);
@@ -333,6 +343,7 @@ StoryEditor* BuildStoryEditor(GameContext& ctx, const StoryEditorOptions& option
 
     Node* world = root->AddChild("World");
     cam->world = world;
+    world->AddComponent<WheelToCamera>()->camera = cam;
     world->AddChild("Grid")->AddComponent<CanvasGrid>();
     ed->wireLayer = world->AddChild("Wires");
     ed->slateHolder = world->AddChild("Slates");

@@ -29,6 +29,8 @@ using namespace editorlook;
 
 namespace {
 constexpr size_t kMaxUndo = 200;
+// The farthest a loaded story is shown: slates at 85% of their drawn size.
+constexpr float kFrameMostSize = 150;
 }  // namespace
 
 // ---- ids ----
@@ -251,6 +253,7 @@ std::string StoryEditor::SavePath() const {
 
 void StoryEditor::Save() {
     Settle();
+    Validate();  // the question below tells the faults as they stand
     if (GatherStory().storyElements.empty()) {
         SetStatus("Nothing to save: the canvas is empty", true);
         return;
@@ -441,6 +444,17 @@ void StoryEditor::ShowFaults() {
         faultHeader->text = "<color=#ff8a80>" + std::to_string(n) + (n == 1 ? " fault" : " faults") +
                             "</color> <color=#c9c0e0>(click one to go to it)</color>";
     }
+    // The bar is as tall as the faults it lists, so the canvas keeps the rest of the screen.
+    if (faultBar && faultBar->Parent()) {
+        const size_t lines = std::min(faults_.size(), faultLines.size());
+        const float h = 50 + 38.0f * lines + (lines ? 6 : 0);
+        const float H = Ctx().screen.canvasHeight;
+        faultBar->size.y = h;
+        faultBar->position.y = H - h / 2;
+        faultHeader->GetNode().position.y = -h / 2 + 25;
+        for (size_t i = 0; i < faultLines.size(); ++i)
+            faultLines[i]->GetNode().position.y = -h / 2 + 50 + 38 * (i + 0.5f);
+    }
     for (size_t i = 0; i < faultLines.size(); ++i) {
         Node& line = faultLines[i]->GetNode();
         line.SetActive(i < faults_.size());
@@ -586,11 +600,16 @@ void StoryEditor::FrameSlates() {
     if (entryMarker) lo.x = std::min(lo.x, entryMarker->position.x - 100);
     // The view starts at the drawn size, where every text reads; a story larger than the view
     // starts at its top left.
-    camera->size = camera->targetZoom = CameraConstroller::kDefaultSize;
-    const Vec2 half{Ctx().screen.canvasWidth / 2, Ctx().screen.canvasHeight / 2};
-    Vec2 at = (lo + hi) * 0.5f + Vec2{0, 40};
-    if (hi.x - lo.x + 120 > Ctx().screen.canvasWidth) at.x = lo.x - 60 + half.x;
-    if (hi.y - lo.y + 360 > Ctx().screen.canvasHeight) at.y = lo.y - 130 + half.y;
+    // A little smaller when that shows the whole story; never so small that texts do not read.
+    const float need = std::max((hi.x - lo.x + 120) / Ctx().screen.canvasWidth,
+                                (hi.y - lo.y + 300) / Ctx().screen.canvasHeight);
+    const float size = CameraConstroller::kDefaultSize * std::clamp(need, 1.0f, kFrameMostSize / 128.0f);
+    camera->size = camera->targetZoom = size;
+    const float k = size / CameraConstroller::kDefaultSize;
+    const Vec2 half = Vec2{Ctx().screen.canvasWidth / 2, Ctx().screen.canvasHeight / 2} * k;
+    Vec2 at = (lo + hi) * 0.5f + Vec2{0, 50 * k};
+    if (hi.x - lo.x + 120 * k > half.x * 2) at.x = lo.x - 60 * k + half.x;
+    if (hi.y - lo.y + 300 * k > half.y * 2) at.y = lo.y - 120 * k + half.y;
     camera->CentreOn(at);
 }
 

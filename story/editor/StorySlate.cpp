@@ -162,6 +162,10 @@ void StorySlate::OnPointerExit(PointerEvent&) {
 
 void StorySlate::OnPointerClick(PointerEvent& e) {
     if (dragging || e.dragging) return;
+    // A press on one of the slate's own controls (a field, a button, a wire's dot) is theirs.
+    for (Node* n = e.pressNode; n && n != &GetNode(); n = n->Parent())
+        if (n->GetComponent<InputField>() || n->GetComponent<Button>() || n->GetComponent<ConnectorNode>())
+            return;
     const Vec2 at = e.position;
     if (e.button == PointerButton::Primary) {
         if (editor) editor->Select(this);
