@@ -28,6 +28,8 @@
 #include "presentation/DynamicValueManager.h"
 #include "presentation/ScrollView.h"
 #include "presentation/UIManager.h"
+#include "story/StoryManager.h"
+#include "story/StoryScene.h"
 
 #include <algorithm>
 #include <vector>
@@ -258,6 +260,26 @@ Routine Bot::PlayInfection() {
     }
 }
 
+// One step of an open story: wait for the page's buttons, then pick a choice at random, or
+// collect and close the last page.
+Routine Bot::PlayStory() {
+    auto* sm = StoryManager::Instance(Ctx());
+    if (!sm || !sm->StoryOpen() || sm->storyRunning) co_return;
+    const StorySceneParts& parts = Ctx().Statics<StorySceneParts>();
+    if (parts.closeButton && CanPress(&parts.closeButton->GetNode())) {
+        co_await Tap(Centre(parts.closeButton->GetNode()));
+        ++storyCloses;
+        co_return;
+    }
+    std::vector<Node*> shown;
+    for (Button* b : parts.optionButtons)
+        if (b && CanPress(&b->GetNode())) shown.push_back(&b->GetNode());
+    if (shown.empty()) co_return;
+    Node* pick = shown[static_cast<size_t>(Ctx().random.Range(0, static_cast<int>(shown.size())))];
+    co_await Tap(Centre(*pick));
+    ++storyChoices;
+}
+
 Routine Bot::Play() {
     int thoughts = 0;
     for (;;) {
@@ -304,6 +326,13 @@ Routine Bot::Play() {
             }
             continue;
         }
+        // A story on screen, with nothing over it: read on.
+        if (auto* sm = StoryManager::Instance(Ctx()); sm && sm->StoryOpen()) {
+            if (!ui || ui->StackSize() == 0) {
+                co_await PlayStory();
+                continue;
+            }
+        }
         if (ui && !ui->IsScreenClear()) {
             Ctx().Input().BackKey();  // close whatever popped up, as a player would
             ++backs;
@@ -320,6 +349,12 @@ Routine Bot::Play() {
                 co_await Tap(Centre(boosts->activateButton->GetNode()));
                 ++boostsTaken;
             }
+            continue;
+        }
+        // A story on offer.
+        if (auto* sm = StoryManager::Instance(Ctx()); sm && sm->storyIcon && CanPress(sm->storyIcon)) {
+            co_await Tap(Centre(*sm->storyIcon));
+            ++storyOpens;
             continue;
         }
         // The infection game on offer.

@@ -16,6 +16,7 @@ class Bot : public Component {
     int giftsTaken = 0, chestPresses = 0;
     int spiritUpgrades = 0, spiritsEquipped = 0;
     int infectionEntries = 0, infectionSwaps = 0, infectionExits = 0;
+    int storyOpens = 0, storyChoices = 0, storyCloses = 0;
     float infectionPause = 0.35f;  // seconds it looks at the match board before a swap
     // Gems it keeps for revives; above this it levels spirits with gems too.
     double spiritGemReserve = 300;
@@ -35,6 +36,8 @@ class Bot : public Component {
     Routine TendSpirits();
     // One step of the infection game: a swap of the best move, or the way out of the result.
     Routine PlayInfection();
+    // One step of an open story: a choice, or the button that closes its last page.
+    Routine PlayStory();
     // Taps a button if it is on screen and may be pressed; false otherwise.
     bool CanPress(Node* n) const;
     bool PlanMove(Vec2& from, Vec2& to);

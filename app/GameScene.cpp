@@ -36,6 +36,7 @@
 #include "persistence/SaveManager.h"
 #include "persistence/SaveScene.h"
 #include "engine/data/ContentReader.h"
+#include "engine/platform/FileRead.h"
 #include "engine/scene/GameContext.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Widgets.h"
@@ -48,6 +49,10 @@
 #include "services/general/AppEventBroadcaster.h"
 #include "services/general/BaseTimer.h"
 #include "services/general/SceneLoader.h"
+#include "story/StoryScene.h"
+
+#include <algorithm>
+#include <filesystem>
 
 namespace lk {
 
@@ -128,6 +133,26 @@ void BuildOptionsScreen(GameContext& ctx, Node* screens, Button* opener) {
     ui::PillButton(card.body, "Done", {0, 250}, {360, 120}, "Done", palette::Green,
                    [screen] { screen->Close(); });
     opener->onClick.Subscribe([screen] { screen->Open(); });
+}
+
+// Every story of the folder, in name order; a file that cannot be read is left out.
+std::vector<StoryFile> ReadStoryFolder(GameContext& ctx, const std::string& dir) {
+    std::vector<std::filesystem::path> paths;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().extension() == ".json") paths.push_back(it->path());
+    if (ec) ctx.log.Warning("No stories: " + dir + ": " + ec.message());
+    std::sort(paths.begin(), paths.end());
+    std::vector<StoryFile> files;
+    for (const auto& path : paths) {
+        std::string text, error;
+        if (!ReadRegularFile(path.string(), kMaxStoryFileBytes, text, error)) {
+            ctx.log.Warning("Story file " + path.filename().string() + " is left out: " + error);
+            continue;
+        }
+        files.push_back({path.filename().string(), std::move(text)});
+    }
+    return files;
 }
 
 }  // namespace
@@ -275,6 +300,10 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
             return false;
         }
     }
+    StoryRewardContent storyRewards;
+    if (!LoadStoryRewardContent(contentDir, static_cast<int>(chests.chests.size()), storyRewards, error))
+        return false;
+    std::vector<StoryFile> storyFiles = ReadStoryFolder(ctx, contentDir + "/stories");
     ctx.Statics<SummaryFigures>().contributors.push_back([&ctx](nlohmann::json& j) {
         if (auto* gm = GameManager::Instance(ctx)) {
             j["merges"] = GameManager::Shared(ctx).merges;
@@ -303,6 +332,8 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
         j["infectionCured"] = inf.cured;
         j["infectionScore"] = inf.scoreSum;
         if (auto* im = InfectedGameManager::Instance(ctx)) j["infectionLevel"] = im->currentLevel + 1;
+        j["storiesPlayed"] = StoryManager::Statics(ctx).storiesPlayed;
+        j["storyRewards"] = StoryManager::Statics(ctx).storyRewards;
     });
     SceneLoader::Initialize(ctx);
     AppEventBroadcaster::Initialize(ctx);
@@ -310,7 +341,7 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
     SceneManager::Register(
         ctx, "Game",
         [layout, options, catalogue, economy, combat, upgrades, knockout, boosts, spirits, chests, gifts,
-         match, infection](GameContext& c) {
+         match, infection, storyRewards, storyFiles](GameContext& c) {
             GameSceneRefs refs = BuildGameScene(c, layout, options);
             // Before the managers it loads, so that their builders leave the new game to it.
             SaveManager* saves = BuildSaveManager(c, refs.managers);
@@ -366,6 +397,12 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
                     parts.manager->fadeCombo = [combo] { combo->FadeOut(); };
                 }
             }
+            // Stories: the icon sits under the infection game's, on the right of the fight (the
+            // left holds the boost offer and the first spirit).
+            BuildStories(c,
+                         {refs.managers, refs.screens, refs.battle,
+                          Vec2{layout.infectionIcon.x, layout.infectionIcon.y + 215} - refs.battle->position},
+                         storyFiles, storyRewards);
             // The saved game, or a new one, once every manager it loads is in place.
             saves->Load();
             // Every reward button shows itself as the loaded game leaves it.
