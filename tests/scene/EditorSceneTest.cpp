@@ -1,6 +1,11 @@
 // The story editor as an author meets it: right-click menus, typing, dragging wires, the camera,
 // keys, saving and what the game then makes of the file; and what the screen shows.
+#include "app/GameScene.h"
 #include "engine/sdl/SdlBackend.h"
+#include "game/board/GameManager.h"
+#include "game/economy/CurrencyController.h"
+#include "story/StoryManager.h"
+#include "story/StoryScene.h"
 #include "engine/ui/Keys.h"
 #include "engine/ui/Widgets.h"
 #include "story/StoryCheck.h"
@@ -115,6 +120,36 @@ TEST_F(EditorScene, AStoryMadeWithTheMouseSavesAndTheGameAcceptsIt) {
     EXPECT_EQ(saved.storyName, "Test Path");
     EXPECT_EQ(saved.startID, choice->id);
     const std::string good = ReadAll(file);
+
+    // The game's story runner plays the file to its reward.
+    {
+        TestDriver game(21);
+        std::string bootError;
+        ASSERT_TRUE(BootGame(game.Ctx(), LAIRKEEP_CONTENT_DIR, GameSceneOptions{}, bootError)) << bootError;
+        game.Step(2);
+        StorySceneParts parts = game.Ctx().Statics<StorySceneParts>();
+        ASSERT_NE(parts.manager, nullptr);
+        StoryManager* sm = parts.manager;
+        auto* gm = GameManager::Instance(game.Ctx());
+        gm->AddMonsterToSlot(gm->attackSlots[0], 4);  // an income, for a reward in minutes of it
+        game.Step(1);
+        ASSERT_TRUE(sm->LoadStory(good));
+        auto waitPage = [&] {
+            for (int i = 0; i < 60 * 20 && sm->storyRunning; ++i) game.Step(1);
+            game.Step(20);
+        };
+        waitPage();
+        EXPECT_EQ(sm->titleText->text, "The Fork");
+        ASSERT_TRUE(game.Click(&parts.optionButtons[0]->GetNode()));  // "Go left"
+        waitPage();
+        ASSERT_TRUE(parts.closeButton->GetNode().ActiveInHierarchy());
+        auto* cc = CurrencyController::Instance(game.Ctx());
+        const double gold = cc->GetCurrency(CurrencyType::Gold);
+        const double gps = gm->GetTotalGPS();
+        ASSERT_TRUE(game.Click(&parts.closeButton->GetNode()));
+        EXPECT_GE(cc->GetCurrency(CurrencyType::Gold) - gold, gps * 60 * 3 * 0.999);
+        EXPECT_FALSE(sm->StoryOpen());
+    }
 
     // A broken wire: the fault is listed and the save asks first.
     d.DragFromTo(DotOf(choice->allOptions[1]->node), {300, 760}, 12);

@@ -413,6 +413,36 @@ TEST_F(EditorFiles, OpenTakesOnlyAFileOfTheFolder) {
     EXPECT_FALSE(ed->Open("missing.json"));
 }
 
+// The shipped files were written by hand: whole numbers where the game's writer puts "0.0", and a
+// last line break. So a story saved by the editor is the writer's form of the very same story
+// (every element, order, id, text, weight, reward and position), and from then on it opens and
+// saves back byte for byte.
+TEST_F(EditorFiles, EveryShippedStoryOpensAndSavesBackTheSameStory) {
+    const std::filesystem::path shipped = std::filesystem::path(LAIRKEEP_CONTENT_DIR) / "stories";
+    const std::vector<std::string> files = ListStoryFiles(shipped.string());
+    ASSERT_FALSE(files.empty());
+    for (const std::string& name : files) {
+        SCOPED_TRACE(name);
+        const std::string original = ReadAll((shipped / name).string());
+        Story read;
+        std::string error;
+        ASSERT_TRUE(ReadStoryJson(original, read, error)) << error;
+        WriteAll((root / "stories" / name).string(), original);
+        ASSERT_TRUE(ed->Open(name));
+        driver->Step(2);
+        EXPECT_EQ(ed->FaultCount(), 0);
+        EXPECT_EQ(std::filesystem::path(ed->SavePath()).filename().string(), name)
+            << "its name gives its file";
+        ASSERT_TRUE(ed->SaveNamed());
+        const std::string saved = ReadAll(ed->SavePath());
+        EXPECT_EQ(saved, WriteStoryJson(read));
+        ASSERT_TRUE(ed->Open(name));
+        driver->Step(2);
+        ASSERT_TRUE(ed->SaveNamed());
+        EXPECT_EQ(ReadAll(ed->SavePath()), saved);
+    }
+}
+
 class EditorCamera : public EditorFixture {};
 
 TEST_F(EditorCamera, TheWheelZoomsByAThirdOfTheSizeWithinLimits) {
