@@ -31,7 +31,17 @@ void ConnectorWire::DrawLine(Vec2 from, Vec2 to) {
 void ConnectorWire::Draw(DrawList& dl, const Affine& world) {
     if (!active_ || points_.size() < 2) return;
     drawn_.resize(points_.size());
-    for (size_t i = 0; i < points_.size(); ++i) drawn_[i] = world.Apply(points_[i]);
+    Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
+    for (size_t i = 0; i < points_.size(); ++i) {
+        const Vec2 p = world.Apply(points_[i]);
+        drawn_[i] = p;
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    // A wire wholly outside the view draws nothing.
+    if (hi.x < -20 || hi.y < -20 || lo.x > Ctx().screen.canvasWidth + 20 ||
+        lo.y > Ctx().screen.canvasHeight + 20)
+        return;
     const float k = std::max(0.35f, world.Scale().x);
     const Color c = fault_ ? faultColour : valid_ ? connectedColour : notConnectedColour;
     // A dark rim under the line keeps it visible over the pale backdrop grid.

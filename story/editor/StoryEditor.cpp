@@ -188,7 +188,6 @@ void StoryEditor::Autoload() {
         return;
     }
     LoadStory(story);
-    Ctx().log.Info("Completed Load");
 }
 
 const StoryElement* StoryEditor::LoadingElement(const std::string& id) const {
@@ -338,7 +337,14 @@ void StoryEditor::Validate() {
     struct RowInfo {
         StorySlate* slate;
         ConnectorNode* node;
-        std::string name;
+        const ButtonOption* option;  // or the branch's number
+        int branch;
+        std::string Name() const {
+            if (option)
+                return "Option '" + Shorten(option->buttonText ? option->buttonText->GetText() : "", 24) +
+                       "' of " + slate->Caption();
+            return "Branch " + std::to_string(branch) + " of " + slate->Caption();
+        }
     };
     std::map<std::string, RowInfo> rows;
     std::map<std::string, StorySlate*> byId;
@@ -347,18 +353,11 @@ void StoryEditor::Validate() {
         byId.emplace(s->id, s);
         if (auto* c = dynamic_cast<StoryChoiceSlate*>(s)) {
             for (ButtonOption* r : c->allOptions)
-                if (r->InUse())
-                    rows.emplace(
-                        r->id,
-                        RowInfo{s, r->node,
-                                "Option '" + Shorten(r->buttonText ? r->buttonText->GetText() : "", 24) +
-                                    "' of " + s->Caption()});
+                if (r->InUse()) rows.emplace(r->id, RowInfo{s, r->node, r, 0});
         } else if (auto* d = dynamic_cast<StoryRandSlate*>(s)) {
             int i = 0;
             for (WeightedOption* r : d->allOptions)
-                if (r->InUse())
-                    rows.emplace(
-                        r->id, RowInfo{s, r->node, "Branch " + std::to_string(++i) + " of " + s->Caption()});
+                if (r->InUse()) rows.emplace(r->id, RowInfo{s, r->node, nullptr, ++i});
         }
     }
     std::set<StorySlate*> faultySlates;
@@ -375,7 +374,7 @@ void StoryEditor::Validate() {
             f.slateId = r->second.slate->id;
             f.rowId = p.elementId;
             f.message =
-                r->second.name + (p.what == "the link names no element" ? " leads nowhere" : ": " + p.what);
+                r->second.Name() + (p.what == "the link names no element" ? " leads nowhere" : ": " + p.what);
             if (!p.warningOnly) {
                 faultySlates.insert(r->second.slate);
                 faultyNodes.insert(r->second.node);
@@ -653,6 +652,15 @@ void StoryEditor::Update(float) {
 
 void StoryEditor::LateUpdate(float) {
     Settle();
+    // Only the slates in view are drawn.
+    const Vec2 a = ScreenToWorld({-60, -60});
+    const Vec2 b = ScreenToWorld({Ctx().screen.canvasWidth + 60, Ctx().screen.canvasHeight + 60});
+    for (StorySlate* s : slates_) {
+        const Node& n = s->GetNode();
+        const bool seen = n.position.x + n.size.x / 2 >= a.x && n.position.x - n.size.x / 2 <= b.x &&
+                          n.position.y + n.size.y >= a.y && n.position.y <= b.y;
+        s->SetCulled(!seen && !s->dragging);
+    }
 }
 
 }  // namespace lk

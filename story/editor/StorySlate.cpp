@@ -86,7 +86,14 @@ void StorySlate::ShowFault(bool fault, const std::string&) {
 }
 
 void StorySlate::ShowReached(bool reached) {
-    if (group) group->alpha = reached ? 1.0f : 0.55f;
+    reached_ = reached;
+    if (group) group->alpha = culled_ ? 0.0f : reached_ ? 1.0f : 0.55f;
+}
+
+void StorySlate::SetCulled(bool culled) {
+    if (culled == culled_) return;
+    culled_ = culled;
+    ShowReached(reached_);
 }
 
 std::string StorySlate::Caption() const {

@@ -66,6 +66,9 @@ class StorySlate : public Component,
     // The look of a fault (red outline and badge) and of a slate no path reaches (dimmed).
     void ShowFault(bool fault, const std::string& tip = "");
     void ShowReached(bool reached);
+    // Out of the view: drawn and hit-tested not at all, so a large story costs what is seen.
+    void SetCulled(bool culled);
+    bool Culled() const { return culled_; }
     bool Faulty() const { return faulty_; }
     std::string Caption() const;  // how messages name the slate
 
@@ -81,6 +84,8 @@ class StorySlate : public Component,
     void OnEnable() override;
     void OnDestroy() override;
     bool faulty_ = false;
+    bool reached_ = true;
+    bool culled_ = false;
     bool listening_ = false;
     bool panning_ = false;  // a drag of another button, handed to the camera
 };
