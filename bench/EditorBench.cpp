@@ -114,3 +114,27 @@ void BM_EditorValidateChange(benchmark::State& state) {
 BENCHMARK(BM_EditorValidateChange)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+namespace {
+
+// What a change costs in all at the end of its frame: the undo step (the story written out and
+// compared with the last one) and the check.
+void BM_EditorRecordChange(benchmark::State& state) {
+    BigStory story;
+    ConnectorNode* n = dynamic_cast<StoryChoiceSlate*>(story.ed->Slates()[0])->allOptions[0]->node;
+    StorySlate* target = story.ed->Slates()[1];
+    bool on = true;
+    for (auto _ : state) {
+        on = !on;
+        if (on)
+            n->SetupConnection(target);
+        else
+            n->ClearConnection();
+        story.ed->Changed();
+        story.ed->Settle();
+    }
+    state.counters["undoSteps"] = static_cast<double>(story.ed->UndoDepth());
+}
+BENCHMARK(BM_EditorRecordChange)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

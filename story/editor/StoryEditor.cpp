@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace lk {
 
@@ -346,8 +348,10 @@ void StoryEditor::Validate() {
             return "Branch " + std::to_string(branch) + " of " + slate->Caption();
         }
     };
-    std::map<std::string, RowInfo> rows;
-    std::map<std::string, StorySlate*> byId;
+    std::unordered_map<std::string, RowInfo> rows;
+    std::unordered_map<std::string, StorySlate*> byId;
+    rows.reserve(slates_.size() * 3);
+    byId.reserve(slates_.size());
     for (StorySlate* s : slates_) {
         if (s->GetNode().IsDestroyed()) continue;
         byId.emplace(s->id, s);
@@ -360,8 +364,8 @@ void StoryEditor::Validate() {
                 if (r->InUse()) rows.emplace(r->id, RowInfo{s, r->node, nullptr, ++i});
         }
     }
-    std::set<StorySlate*> faultySlates;
-    std::set<ConnectorNode*> faultyNodes;
+    std::unordered_set<StorySlate*> faultySlates;
+    std::unordered_set<ConnectorNode*> faultyNodes;
     bool startFault = false;
     for (const StoryProblem& p : problems) {
         EditorFault f;
@@ -395,7 +399,8 @@ void StoryEditor::Validate() {
         return !a.warningOnly && b.warningOnly;
     });
     // What the start reaches, slate to slate.
-    std::set<StorySlate*> reached;
+    std::unordered_set<StorySlate*> reached;
+    reached.reserve(slates_.size());
     std::vector<StorySlate*> todo;
     auto visit = [&](StorySlate* s) {
         if (s && reached.insert(s).second) todo.push_back(s);
