@@ -388,7 +388,7 @@ StoryEditor* BuildStoryEditor(GameContext& ctx, const StoryEditorOptions& option
     ed->nameInput->SetText("Untitled", false);
     tool("Undo", 1110, 130, "Undo", kRand, [ed] { ed->Undo(); });
     tool("Redo", 1250, 130, "Redo", kRand, [ed] { ed->Redo(); });
-    ed->status = MakeLabel(bar, "Status", {1600 - W / 2, 0}, {600, 60}, "", 24, Color::RGB(0xc9f0c0), false);
+    ed->status = MakeLabel(bar, "Status", {1640 - W / 2, 0}, {540, 60}, "", 24, Color::RGB(0xc9f0c0), false);
 
     // The fault bar along the bottom.
     const int kLines = 4;
@@ -500,6 +500,9 @@ void StoryEditor::ShowOpenList() {
         });
     }
     if (files.empty()) SetStatus("No stories in " + options.storiesDir + " yet", true);
+    if (files.size() > openEntries.size())
+        SetStatus("The first " + std::to_string(openEntries.size()) + " of " + std::to_string(files.size()) +
+                  " stories, by name");
     openList->SetActive(true);
     openList->SetAsLastSibling();
 }

@@ -284,6 +284,25 @@ TEST_F(EditorScene, ShotsOfAStoryItsMenuAndAFault) {
     driver->DragFromTo(DotOf(second->allOptions[1]->node), {200, 820}, 12);
     ASSERT_EQ(ed->FaultCount(), 1);
     EditorShot(driver->Ctx(), "editor_fault");
+
+    // The text window of a page, with a body of two lines, and the list of stories to open.
+    driver->Click(&second->titleText->GetNode());
+    ASSERT_TRUE(ed->editWindow->ActiveSelf());
+    driver->Click(&ed->bodyInput->GetNode());
+    driver->PressKey(keys::Return);
+    driver->TypeText("It waits.");
+    EditorShot(driver->Ctx(), "editor_text");
+    driver->Click(ed->editWindow->Find("Card/Apply"));
+    EXPECT_EQ(second->body, "Something stirs in the dark water. It asks for a name.\nIt waits.");
+    ed->SaveNamed();
+    WriteAll((root / "stories" / "another_tale.json").string(), ReadAll(ed->SavePath()));
+    driver->Click(ed->GetNode().Find("Toolbar/Open"));
+    ASSERT_TRUE(ed->openList->ActiveSelf());
+    EXPECT_TRUE(ed->openEntries[1]->GetNode().ActiveSelf());
+    EditorShot(driver->Ctx(), "editor_open");
+    driver->Click(&ed->openEntries[0]->GetNode());
+    EXPECT_FALSE(ed->openList->ActiveSelf());
+    EXPECT_EQ(ed->nameInput->GetText(), "The Whispering Well");
 }
 
 }  // namespace lk
