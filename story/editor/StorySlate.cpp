@@ -25,13 +25,14 @@ Vec2 StorySlate::NodePosition() const {
 
 std::shared_ptr<StoryElement> StorySlate::GetStoryElement() const {
     auto e = std::make_shared<StoryElement>(id);
-    e->editorPos = {GetNode().position.x, GetNode().position.y, 0};
+    e->editorPos = {GetNode().position.x, GetNode().position.y, depth_};
     return e;
 }
 
 void StorySlate::Setup(const StoryElement& e, LoadCompletion&) {
     id = e.id;
     GetNode().position = {e.editorPos.x, e.editorPos.y};
+    depth_ = e.editorPos.z;
     if (editor) editor->AddID(id);
 }
 
@@ -205,7 +206,7 @@ void StoryTextSlate::Edit() {
 
 std::shared_ptr<StoryElement> StoryTextSlate::GetStoryElement() const {
     auto e = std::make_shared<TextElement>(id, title, body);
-    e->editorPos = {GetNode().position.x, GetNode().position.y, 0};
+    e->editorPos = {GetNode().position.x, GetNode().position.y, depth_};
     return e;
 }
 
@@ -365,7 +366,7 @@ void StoryChoiceSlate::CompileAllElements(std::vector<std::shared_ptr<StoryEleme
 
 std::shared_ptr<StoryElement> StoryChoiceSlate::GetStoryElement() const {
     auto e = std::make_shared<ChoiceElement>(id, title, body, GetOptions());
-    e->editorPos = {GetNode().position.x, GetNode().position.y, 0};
+    e->editorPos = {GetNode().position.x, GetNode().position.y, depth_};
     return e;
 }
 
@@ -391,7 +392,7 @@ void StoryChoiceSlate::Layout() {
 
 std::shared_ptr<StoryElement> StoryExitSlate::GetStoryElement() const {
     auto e = std::make_shared<EndElement>(id, title, body);
-    e->editorPos = {GetNode().position.x, GetNode().position.y, 0};
+    e->editorPos = {GetNode().position.x, GetNode().position.y, depth_};
     return e;
 }
 
@@ -430,7 +431,7 @@ std::shared_ptr<StoryElement> StoryRewardSlate::GetStoryElement() const {
         {RewardType::Gold, static_cast<float>(goldSlot ? goldSlot->CurrentValue() : 0)}};
     auto e = std::make_shared<RewardElement>(id, title, body, std::move(rewards),
                                              uniqueReward ? uniqueReward->GetText() : std::string());
-    e->editorPos = {GetNode().position.x, GetNode().position.y, 0};
+    e->editorPos = {GetNode().position.x, GetNode().position.y, depth_};
     return e;
 }
 
@@ -465,7 +466,7 @@ void StoryRandSlate::CompileAllElements(std::vector<std::shared_ptr<StoryElement
 
 std::shared_ptr<StoryElement> StoryRandSlate::GetStoryElement() const {
     auto e = std::make_shared<DecisionElement>(id, GetOptions());
-    e->editorPos = {GetNode().position.x, GetNode().position.y, 0};
+    e->editorPos = {GetNode().position.x, GetNode().position.y, depth_};
     return e;
 }
 

@@ -84,6 +84,7 @@ class StorySlate : public Component,
     void OnEnable() override;
     void OnDestroy() override;
     bool faulty_ = false;
+    float depth_ = 0;  // editorPos.z as read, written back unchanged
     bool reached_ = true;
     bool culled_ = false;
     bool listening_ = false;
