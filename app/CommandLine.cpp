@@ -52,6 +52,10 @@ Runs:
                     without --data-dir it plays in a temporary folder and keeps nothing
   --screenshot FILE plays --seconds offscreen (on the save in --data-dir, if given), then draws
                     one frame of --window's size (default 1080x1920) into FILE
+  --editor          the story editor in a landscape window (default 1600x900, --window applies);
+                    named stories go to --stories-dir (default the content's stories folder),
+                    its autosave to Story/Stories/autosave.auto in your data folder or --data-dir;
+                    with --screenshot, --seconds of the editor drawn offscreen (default 1920x1080)
   --check-story FILE...
                     reads and checks story files, one line per problem or "FILE: ok" each;
                     exit code 0 when every story plays, 1 when one does not
@@ -92,6 +96,10 @@ int ParseCommandLine(int argc, const char* const* argv, RunConfig& config, std::
                                      "1080x1920), each side from 100 to 10000");
     auto* contentOpt =
         app.add_option("--content", content, "Folder of the game's content files (layout.json, ...)");
+    auto* editorOpt = app.add_flag("--editor", config.editor, "Open the story editor instead of the game");
+    std::string storiesDir;
+    auto* storiesOpt = app.add_option("--stories-dir", storiesDir,
+                                      "Folder the story editor saves named stories to and opens them from");
     auto* checkOpt = app.add_option("--check-story", config.checkStory,
                                     "Read and check these story files, print what is wrong, run no game");
     try {
@@ -163,8 +171,27 @@ int ParseCommandLine(int argc, const char* const* argv, RunConfig& config, std::
         return kRunGame;
     }
 
-    // Which options belong to which run.
+    if (storiesOpt->count()) {
+        if (!editorOpt->count()) return fail("--stories-dir belongs to the --editor run");
+        if (storiesDir.empty()) return fail("--stories-dir wants a folder, not an empty name");
+        config.storiesDir = storiesDir;
+    }
     const bool shot = shotOpt->count() > 0;
+    if (config.editor) {
+        if (config.headless) return fail("--editor and --headless are two different runs; give one of them");
+        for (auto* opt : {botOpt, awayOpt, clockOpt, chartOpt})
+            if (opt->count()) return fail(opt->get_name() + " belongs to the game, not the --editor");
+        if (!shot && secondsOpt->count())
+            return fail("--seconds belongs to an --editor run with --screenshot");
+        // The editor is landscape.
+        if (!windowOpt->count()) {
+            config.windowWidth = 1600, config.windowHeight = 900;
+            config.shotWidth = 1920, config.shotHeight = 1080;
+        }
+        return kRunGame;
+    }
+
+    // Which options belong to which run.
     if (config.headless && shot)
         return fail("--headless and --screenshot are two different runs; give one of them");
     if (!config.headless && !shot) {

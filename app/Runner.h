@@ -29,6 +29,8 @@ struct RunConfig {
     int windowWidth = 540, windowHeight = 960;
     int shotWidth = 1080, shotHeight = 1920;  // --screenshot: the PNG's size (--window sets it)
     std::vector<std::string> checkStory;      // --check-story: story files to check, no game run
+    bool editor = false;                      // --editor: the story editor instead of the game
+    std::string storiesDir;                   // --stories-dir: where the editor saves named stories
 };
 
 // Figures that systems add to the headless summary line ("merges", "gold", ...).
@@ -43,6 +45,9 @@ int RunHeadless(const RunConfig& config);
 int RunScreenshot(const RunConfig& config);
 // The game in a window until the player closes it.
 int RunWindow(const RunConfig& config);
+// The story editor in a window of its own until it is closed (autosaving then), or, with
+// config.screenshot, its screen after config.seconds drawn offscreen.
+int RunEditor(const RunConfig& config);
 
 nlohmann::json Summary(GameContext& ctx, double seconds, int64_t frames, double wall);
 

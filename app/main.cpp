@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
     }
     if (!config.checkStory.empty()) return lk::RunCheckStory(config.checkStory);
     if (config.contentDir.empty()) config.contentDir = lk::FindContentDir("", argv[0]);
+    if (config.editor) return lk::RunEditor(config);
     if (config.headless) return lk::RunHeadless(config);
     if (!config.screenshot.empty()) return lk::RunScreenshot(config);
     return lk::RunWindow(config);

@@ -35,9 +35,9 @@ void TestDriver::Advance(float seconds) {
     Step(frames < 1 ? 1 : frames);
 }
 
-void TestDriver::PressAt(Vec2 p) {
+void TestDriver::PressAt(Vec2 p, int button) {
     ctx_->Input().PointerMove(p);
-    ctx_->Input().PointerDown(p);
+    ctx_->Input().PointerDown(p, button);
     Step(1);
 }
 
@@ -46,20 +46,26 @@ void TestDriver::MoveTo(Vec2 p) {
     Step(1);
 }
 
-void TestDriver::ReleaseAt(Vec2 p) {
-    ctx_->Input().PointerUp(p);
+void TestDriver::ReleaseAt(Vec2 p, int button) {
+    ctx_->Input().PointerUp(p, button);
     Step(1);
 }
 
-void TestDriver::ClickAt(Vec2 p) {
-    PressAt(p);
-    ReleaseAt(p);
+void TestDriver::ClickAt(Vec2 p, int button) {
+    PressAt(p, button);
+    ReleaseAt(p, button);
 }
 
-void TestDriver::DragFromTo(Vec2 from, Vec2 to, int steps) {
-    PressAt(from);
+void TestDriver::DragFromTo(Vec2 from, Vec2 to, int steps, int button) {
+    PressAt(from, button);
     for (int i = 1; i <= steps; ++i) MoveTo(Vec2::Lerp(from, to, static_cast<float>(i) / steps));
-    ReleaseAt(to);
+    ReleaseAt(to, button);
+}
+
+void TestDriver::ScrollAt(Vec2 p, float amount) {
+    ctx_->Input().PointerMove(p);
+    ctx_->Input().Scroll(p, amount);
+    Step(1);
 }
 
 namespace {

@@ -37,12 +37,15 @@ class TestDriver {
     void Advance(float seconds);
     Renderer* renderer = nullptr;  // draw each frame when set
 
-    // Pointer input in canvas pixels; each call steps one frame so the press is routed.
-    void PressAt(Vec2 p);
+    // Pointer input in canvas pixels; each call steps one frame so the press is routed. The
+    // button is a PointerButton (the mouse's secondary and middle buttons for the story editor).
+    void PressAt(Vec2 p, int button = 0);
     void MoveTo(Vec2 p);
-    void ReleaseAt(Vec2 p);
-    void ClickAt(Vec2 p);
-    void DragFromTo(Vec2 from, Vec2 to, int steps = 10);
+    void ReleaseAt(Vec2 p, int button = 0);
+    void ClickAt(Vec2 p, int button = 0);
+    void DragFromTo(Vec2 from, Vec2 to, int steps = 10, int button = 0);
+    // The scroll wheel turned by `amount` notches (up positive) with the pointer at p.
+    void ScrollAt(Vec2 p, float amount);
     // The same at the centre of a node.
     bool Click(Node* n);
     bool Click(const std::string& path);

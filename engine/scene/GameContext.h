@@ -38,10 +38,14 @@ class RemoteValues;
 class AudioDevice;
 class Clipboard;
 
-// Where the window maps the 1080 x 1920 canvas (letterboxed). The backend keeps it current.
+// Where the window maps the reference canvas, 1080 x 1920 for the game (letterboxed). The backend keeps it
+// current.
 struct ScreenInfo {
     static constexpr float kCanvasWidth = 1080;
     static constexpr float kCanvasHeight = 1920;
+    // The reference canvas of this run: the game's portrait one, unless a screen of its own
+    // (the story editor) lays out on another.
+    float canvasWidth = kCanvasWidth, canvasHeight = kCanvasHeight;
     int windowWidth = 540, windowHeight = 960;
     float scale = 0.5f;
     float offsetX = 0, offsetY = 0;

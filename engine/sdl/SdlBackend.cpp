@@ -53,8 +53,8 @@ namespace {
 
 SDL_Rect CanvasViewport(const ScreenInfo& s) {
     int x0 = static_cast<int>(std::floor(s.offsetX)), y0 = static_cast<int>(std::floor(s.offsetY));
-    int x1 = static_cast<int>(std::ceil(s.offsetX + ScreenInfo::kCanvasWidth * s.scale));
-    int y1 = static_cast<int>(std::ceil(s.offsetY + ScreenInfo::kCanvasHeight * s.scale));
+    int x1 = static_cast<int>(std::ceil(s.offsetX + s.canvasWidth * s.scale));
+    int y1 = static_cast<int>(std::ceil(s.offsetY + s.canvasHeight * s.scale));
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
@@ -127,13 +127,15 @@ SdlBackend::~SdlBackend() {
     if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-ScreenInfo SdlBackend::Letterbox(int w, int h) {
+ScreenInfo SdlBackend::Letterbox(int w, int h, float canvasWidth, float canvasHeight) {
     ScreenInfo s;
+    s.canvasWidth = canvasWidth > 0 ? canvasWidth : ScreenInfo::kCanvasWidth;
+    s.canvasHeight = canvasHeight > 0 ? canvasHeight : ScreenInfo::kCanvasHeight;
     s.windowWidth = std::max(1, w);
     s.windowHeight = std::max(1, h);
-    s.scale = std::min(s.windowWidth / ScreenInfo::kCanvasWidth, s.windowHeight / ScreenInfo::kCanvasHeight);
-    s.offsetX = (s.windowWidth - ScreenInfo::kCanvasWidth * s.scale) * 0.5f;
-    s.offsetY = (s.windowHeight - ScreenInfo::kCanvasHeight * s.scale) * 0.5f;
+    s.scale = std::min(s.windowWidth / s.canvasWidth, s.windowHeight / s.canvasHeight);
+    s.offsetX = (s.windowWidth - s.canvasWidth * s.scale) * 0.5f;
+    s.offsetY = (s.windowHeight - s.canvasHeight * s.scale) * 0.5f;
     return s;
 }
 
@@ -282,7 +284,7 @@ void SdlBackend::UpdateScreen(GameContext& ctx) {
         return;
     }
     SDL_GetWindowSize(window_, &windowW_, &windowH_);
-    screen_ = Letterbox(ow, oh);
+    screen_ = Letterbox(ow, oh, ctx.screen.canvasWidth, ctx.screen.canvasHeight);
     ctx.screen = screen_;
 }
 
@@ -384,7 +386,7 @@ void SdlBackend::PollEvents(GameContext& ctx) {
                         // A press that never sees its release would leave a drag hanging.
                         if (mouseHeld_) {
                             mouseHeld_ = false;
-                            in.PointerUp(lastPointer_);
+                            in.PointerUp(lastPointer_, heldButton_);
                         }
                         break;
                     default:
@@ -398,11 +400,21 @@ void SdlBackend::PollEvents(GameContext& ctx) {
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_MIDDLE)
                     in.MiddleButtonDown();
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || finger_ >= 0)
-                    break;
+                if (e.button.which == SDL_TOUCH_MOUSEID || finger_ >= 0) break;
+                if (e.button.button != SDL_BUTTON_LEFT) {
+                    // The other buttons press only where a screen asks for them (the story
+                    // editor), and only while no other button is held.
+                    const int other = e.button.button == SDL_BUTTON_RIGHT    ? PointerButton::Secondary
+                                      : e.button.button == SDL_BUTTON_MIDDLE ? PointerButton::Middle
+                                                                             : -1;
+                    if (other < 0 || !in.otherButtons || mouseHeld_) break;
+                    heldButton_ = other;
+                } else {
+                    heldButton_ = PointerButton::Primary;
+                }
                 lastPointer_ = WindowToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
                 mouseHeld_ = true;
-                in.PointerDown(lastPointer_);
+                in.PointerDown(lastPointer_, heldButton_);
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID || finger_ >= 0) break;
@@ -410,11 +422,14 @@ void SdlBackend::PollEvents(GameContext& ctx) {
                 in.PointerMove(lastPointer_);
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseHeld_)
+                if (e.button.which == SDL_TOUCH_MOUSEID || !mouseHeld_) break;
+                if ((e.button.button == SDL_BUTTON_LEFT) != (heldButton_ == PointerButton::Primary) ||
+                    (e.button.button == SDL_BUTTON_RIGHT && heldButton_ != PointerButton::Secondary) ||
+                    (e.button.button == SDL_BUTTON_MIDDLE && heldButton_ != PointerButton::Middle))
                     break;
                 lastPointer_ = WindowToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
                 mouseHeld_ = false;
-                in.PointerUp(lastPointer_);
+                in.PointerUp(lastPointer_, heldButton_);
                 break;
             case SDL_MOUSEWHEEL: {
                 float amount = e.wheel.preciseY;
@@ -498,7 +513,7 @@ bool SdlBackend::RenderToPng(GameContext& ctx, const std::string& path, int widt
         ss == 1 ? big : SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (big && out) {
         ScreenInfo saved = ctx.screen;
-        ctx.screen = Letterbox(width * ss, height * ss);
+        ctx.screen = Letterbox(width * ss, height * ss, saved.canvasWidth, saved.canvasHeight);
         {
             SdlPainter painter(nullptr, &ctx.log, big);
             SoftRaster& raster = painter.Raster();

@@ -50,7 +50,9 @@ class SdlBackend : public Renderer {
     // the window. Needs no window; starts SDL's video part only if nothing else has.
     static bool RenderToPng(GameContext& ctx, const std::string& path, int width = 1080, int height = 1920);
     // Where the canvas goes on a target of this size: as large as fits, centred.
-    static ScreenInfo Letterbox(int targetWidth, int targetHeight);
+    static ScreenInfo Letterbox(int targetWidth, int targetHeight,
+                                float canvasWidth = ScreenInfo::kCanvasWidth,
+                                float canvasHeight = ScreenInfo::kCanvasHeight);
 
   private:
     void UpdateScreen(GameContext& ctx);
@@ -81,6 +83,7 @@ class SdlBackend : public Renderer {
     uint64_t lastPresent_ = 0;
     int64_t finger_ = -1;  // the touch that acts as the pointer
     bool mouseHeld_ = false;
+    int heldButton_ = 0;  // the PointerButton of the held mouse button
     Vec2 lastPointer_;
 };
 

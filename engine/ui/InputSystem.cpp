@@ -63,6 +63,7 @@ PointerEvent InputSystem::MakeEvent(Vec2 p) {
     e.position = p;
     e.pressPosition = pressPos_;
     e.dragging = dragging_;
+    e.button = button_;
     e.pressNode = pressHit_.Valid() ? pressHit_.node : nullptr;
     e.hits = Raycast(ctx_, p);
     return e;
@@ -70,21 +71,23 @@ PointerEvent InputSystem::MakeEvent(Vec2 p) {
 
 void InputSystem::Route() {
     backDown_ = false;
+    downMask_ = upMask_ = 0;
     touchesDown_ = 0;
     middleDown_ = false;
     keysDown_.clear();
+    chords_.clear();
     auto q = std::move(queue_);
     queue_.clear();
     for (auto& r : q) {
         switch (r.kind) {
             case RawKind::Down:
-                Down(r.position);
+                Down(r.position, r.key);
                 break;
             case RawKind::Move:
                 Move(r.position);
                 break;
             case RawKind::Up:
-                Up(r.position);
+                Up(r.position, r.key);
                 break;
             case RawKind::Back:
                 // The back key first ends typing; only a second press leaves the screen.
@@ -97,7 +100,7 @@ void InputSystem::Route() {
                 if (IKeyboardHandler* h = Focused() ? focusHandler_ : nullptr)
                     h->OnKeyDown(r.key, r.mods);
                 else
-                    keysDown_.insert(r.key);
+                    keysDown_.insert(r.key), chords_.insert({r.key, r.mods});
                 break;
             case RawKind::Touches:
                 touchesDown_ = std::max(touchesDown_, r.key);
@@ -142,8 +145,10 @@ void InputSystem::Hover(Vec2 p, PointerEvent& e) {
     hovered_ = std::move(now);
 }
 
-void InputSystem::Down(Vec2 p) {
+void InputSystem::Down(Vec2 p, int button) {
     if (held_) Up(pos_);  // a second press without a release: finish the first
+    button_ = button;
+    downMask_ |= 1u << (button & 7);
     pos_ = p;
     pressPos_ = p;
     held_ = true;
@@ -215,11 +220,12 @@ void InputSystem::Move(Vec2 p) {
         if (auto h = HandlerOn<IDragHandler>(drag_.node)) h->OnDrag(e);
 }
 
-void InputSystem::Up(Vec2 p) {
-    if (!held_) return;
+void InputSystem::Up(Vec2 p, int button) {
+    if (!held_ || (button >= 0 && button != button_)) return;
     if (p != pos_) Move(p);
     PointerEvent e = MakeEvent(p);
     held_ = false;
+    upMask_ |= 1u << (button_ & 7);
     if (press_.Valid())
         if (auto h = HandlerOn<IPointerUpHandler>(press_.node)) h->OnPointerUp(e);
     Node* top = e.hits.empty() ? nullptr : e.hits[0].node;
@@ -237,6 +243,7 @@ void InputSystem::Up(Vec2 p) {
             HandlerOn<IPointerClickHandler>(click_.node)->OnPointerClick(e);
     }
     dragging_ = false;
+    button_ = PointerButton::Primary;
     press_ = click_ = drag_ = pressHit_ = {};
 }
 

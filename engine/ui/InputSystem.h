@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -32,9 +33,14 @@ class InputSystem {
     };
 
     explicit InputSystem(GameContext& ctx) : ctx_(ctx) {}
-    void PointerDown(Vec2 canvasPos) { queue_.push_back({RawKind::Down, canvasPos, 0, 0, 0, {}}); }
+    // `button` is a PointerButton; the press runs until the release of the same button.
+    void PointerDown(Vec2 canvasPos, int button = 0) {
+        queue_.push_back({RawKind::Down, canvasPos, 0, button, 0, {}});
+    }
     void PointerMove(Vec2 canvasPos) { queue_.push_back({RawKind::Move, canvasPos, 0, 0, 0, {}}); }
-    void PointerUp(Vec2 canvasPos) { queue_.push_back({RawKind::Up, canvasPos, 0, 0, 0, {}}); }
+    void PointerUp(Vec2 canvasPos, int button = 0) {
+        queue_.push_back({RawKind::Up, canvasPos, 0, button, 0, {}});
+    }
     void Scroll(Vec2 canvasPos, float amount) {
         queue_.push_back({RawKind::Scroll, canvasPos, amount, 0, 0, {}});
     }
@@ -63,6 +69,8 @@ class InputSystem {
     // This frame's back key press; read by whoever handles back.
     bool GetBackDown() const { return backDown_; }
     bool GetKeyDown(int key) const { return keysDown_.count(key) > 0; }
+    // The key pressed this frame with exactly these modifiers (keymods bits), outside any field.
+    bool GetKeyDown(int key, int mods) const { return chords_.count({key, mods}) > 0; }
     // The most fingers on the screen when one went down this frame; 0 when none went down.
     int GetTouchesDown() const { return touchesDown_; }
     bool GetMiddleButtonDown() const { return middleDown_; }
@@ -70,6 +78,13 @@ class InputSystem {
     Vec2 PointerPosition() const { return pos_; }
     bool Dragging() const { return dragging_; }
     float dragThreshold = 12;  // canvas pixels before a press becomes a drag
+    // Whether the window passes on the secondary and middle mouse buttons (the story editor's
+    // canvas); the game's screens know only the primary one.
+    bool otherButtons = false;
+    int PressedButton() const { return button_; }
+    // Whether a press or a release of that button was routed this frame (menus close on them).
+    bool GetButtonDown(int button) const { return (downMask_ >> button) & 1u; }
+    bool GetButtonUp(int button) const { return (upMask_ >> button) & 1u; }
 
   private:
     struct Target {
@@ -79,9 +94,9 @@ class InputSystem {
     };
     template <class H>
     Target FindHandler(Node* from);
-    void Down(Vec2 p);
+    void Down(Vec2 p, int button = 0);
     void Move(Vec2 p);
-    void Up(Vec2 p);
+    void Up(Vec2 p, int button = -1);
     void Hover(Vec2 p, PointerEvent& e);
     PointerEvent MakeEvent(Vec2 p);
 
@@ -91,8 +106,11 @@ class InputSystem {
     int touchesDown_ = 0;
     bool middleDown_ = false;
     std::set<int> keysDown_;
+    std::set<std::pair<int, int>> chords_;
     bool held_ = false;
     bool dragging_ = false;
+    int button_ = 0;
+    unsigned downMask_ = 0, upMask_ = 0;
     Vec2 pos_, pressPos_;
     Target press_, click_, drag_, pressHit_;
     std::vector<Target> hovered_;

@@ -15,13 +15,21 @@ struct RaycastHit {
     std::string tag;
 };
 
+// Which mouse button a press is of; touches and the game know only the primary one.
+namespace PointerButton {
+inline constexpr int Primary = 0;
+inline constexpr int Secondary = 1;
+inline constexpr int Middle = 2;
+}  // namespace PointerButton
+
 struct PointerEvent {
     Vec2 position;  // canvas pixels
     Vec2 pressPosition;
     Vec2 delta;  // since the last move
     bool dragging = false;
-    Node* pressNode = nullptr;     // what the press hit first
-    std::vector<RaycastHit> hits;  // everything under the pointer now, top first
+    int button = PointerButton::Primary;  // of the press in progress
+    Node* pressNode = nullptr;            // what the press hit first
+    std::vector<RaycastHit> hits;         // everything under the pointer now, top first
 };
 
 struct IPointerDownHandler {

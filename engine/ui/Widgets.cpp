@@ -22,8 +22,8 @@ bool InputAllowed(const Node& n) {
     return true;
 }
 
-void Button::OnPointerDown(PointerEvent&) {
-    if (!interactable) return;
+void Button::OnPointerDown(PointerEvent& e) {
+    if (!interactable || e.button != PointerButton::Primary) return;
     if (!pressed) restScale = GetNode().scale;
     pressed = true;
     GetNode().scale = restScale * pressScale;
@@ -35,8 +35,8 @@ void Button::OnPointerUp(PointerEvent&) {
     GetNode().scale = restScale;
 }
 
-void Button::OnPointerClick(PointerEvent&) {
-    if (!InputAllowed(GetNode())) return;
+void Button::OnPointerClick(PointerEvent& e) {
+    if (e.button != PointerButton::Primary || !InputAllowed(GetNode())) return;
     if (!interactable) {
         if (!deniedSound.empty()) Ctx().PlaySound(deniedSound, 1);
         return;

@@ -1,0 +1,76 @@
+// The mouse's other buttons: routed with their button, never taken for the primary one.
+#include "engine/headless/TestDriver.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/InputSystem.h"
+#include "engine/ui/Widgets.h"
+
+#include <gtest/gtest.h>
+
+namespace lk {
+namespace {
+
+struct Recorder : Component, IBeginDragHandler, IDragHandler, IEndDragHandler, IPointerClickHandler {
+    std::vector<int> begins, drags, ends, clicks;
+    void OnBeginDrag(PointerEvent& e) override { begins.push_back(e.button); }
+    void OnDrag(PointerEvent& e) override { drags.push_back(e.button); }
+    void OnEndDrag(PointerEvent& e) override { ends.push_back(e.button); }
+    void OnPointerClick(PointerEvent& e) override { clicks.push_back(e.button); }
+};
+
+Node* Box(TestDriver& d, const std::string& name, Vec2 at) {
+    Node* n = d.Ctx().GetScene().CreateNode(name);
+    n->position = at;
+    n->size = {200, 200};
+    n->AddComponent<Image>();
+    return n;
+}
+
+TEST(PointerButtons, EachPressCarriesItsButtonFromPressToRelease) {
+    TestDriver d;
+    auto* r = Box(d, "Pad", {300, 300})->AddComponent<Recorder>();
+    d.ClickAt({300, 300}, PointerButton::Secondary);
+    d.DragFromTo({280, 300}, {340, 320}, 4, PointerButton::Middle);
+    d.DragFromTo({280, 300}, {340, 320}, 4);
+    EXPECT_EQ(r->clicks, (std::vector<int>{PointerButton::Secondary}));
+    EXPECT_EQ(r->begins, (std::vector<int>{PointerButton::Middle, PointerButton::Primary}));
+    EXPECT_EQ(r->ends, (std::vector<int>{PointerButton::Middle, PointerButton::Primary}));
+    // A release of another button does not end the press.
+    d.PressAt({300, 300}, PointerButton::Secondary);
+    d.ReleaseAt({300, 300}, PointerButton::Primary);
+    EXPECT_TRUE(d.Ctx().Input().PointerHeld());
+    d.ReleaseAt({300, 300}, PointerButton::Secondary);
+    EXPECT_FALSE(d.Ctx().Input().PointerHeld());
+}
+
+TEST(PointerButtons, AButtonOfTheGameAnswersThePrimaryButtonOnly) {
+    TestDriver d;
+    Node* n = Box(d, "Go", {300, 300});
+    auto* b = n->AddComponent<Button>();
+    int clicks = 0;
+    b->onClick.Subscribe([&] { ++clicks; });
+    d.ClickAt({300, 300}, PointerButton::Secondary);
+    d.ClickAt({300, 300}, PointerButton::Middle);
+    EXPECT_EQ(clicks, 0);
+    d.ClickAt({300, 300});
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(PointerButtons, PressesAndReleasesOfTheFrameAreKnownByButton) {
+    TestDriver d;
+    InputSystem& in = d.Ctx().Input();
+    in.PointerDown({10, 10}, PointerButton::Secondary);
+    d.Step(1);
+    EXPECT_TRUE(in.GetButtonDown(PointerButton::Secondary));
+    EXPECT_FALSE(in.GetButtonDown(PointerButton::Primary));
+    in.PointerUp({10, 10}, PointerButton::Secondary);
+    d.Step(1);
+    EXPECT_FALSE(in.GetButtonDown(PointerButton::Secondary));
+    EXPECT_TRUE(in.GetButtonUp(PointerButton::Secondary));
+    d.Step(1);
+    EXPECT_FALSE(in.GetButtonUp(PointerButton::Secondary));
+    EXPECT_FALSE(in.otherButtons) << "the game's screens take the primary button only";
+}
+
+}  // namespace
+}  // namespace lk
