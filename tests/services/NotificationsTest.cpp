@@ -7,9 +7,11 @@
 #include "services/notifications/NotificationController.h"
 #include "services/notifications/NotificationDisplay.h"
 #include "services/notifications/NotificationsBuild.h"
+#include "services/start/ServiceStartup.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <typeinfo>
 
@@ -200,7 +202,8 @@ class DesktopReminders : public ::testing::Test {
         auto s = std::make_unique<FakeSink>();
         s->shown = &shown;
         s->available = serviceThere;
-        InitializeLocalNotifications(d->Ctx(), dir.string(), std::move(s));
+        // The whole framework's start, as the game makes it, before the game scene.
+        InitializeServiceFramework(d->Ctx(), dir.string(), std::move(s));
         std::string error;
         EXPECT_TRUE(BootGame(d->Ctx(), LAIRKEEP_CONTENT_DIR, GameSceneOptions{}, error)) << error;
         NotificationContent content;
@@ -251,6 +254,7 @@ TEST_F(DesktopReminders, LeavingSchedulesTheFixedListAndTheDailyRemindersAndADue
     d->Foreground();
     EXPECT_TRUE(Service(*d)->Pending().empty());  // return cancels every other one
     EXPECT_EQ(d->Ctx().log.ErrorCount(), 0);
+    EXPECT_TRUE(d->Prefs().HasKey("SaveDataGDPR"));  // the framework's records went with the game
 }
 
 TEST_F(DesktopReminders, ThePendingListSurvivesARestartWithinItsTimeUntilTheGameIsBack) {
@@ -287,6 +291,27 @@ TEST_F(DesktopReminders, WithoutANotificationServiceItSaysSoOnceAndCarriesOn) {
     for (const auto& l : sink->lines) said += l.text.find("Reminders cannot be shown") != std::string::npos;
     EXPECT_EQ(said, 1);
     EXPECT_EQ(d->Ctx().log.ErrorCount(), 0);
+}
+
+}  // namespace
+}  // namespace lk
+
+namespace lk {
+namespace {
+
+// With no session bus to reach, the desktop's sink says why instead of failing the game.
+TEST(SessionNotificationSink, WithoutASessionBusItSaysWhy) {
+    const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::string saved = old ? old : "";
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/lairkeep-bus", 1);
+    auto sink = MakeSessionNotificationSink();
+    std::string why;
+    EXPECT_FALSE(sink->Show("Title", "Text", why));
+    EXPECT_FALSE(why.empty());
+    if (old)
+        setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);
+    else
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
 }  // namespace
