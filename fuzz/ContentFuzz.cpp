@@ -18,6 +18,7 @@
 #include "game/rewards/GiftData.h"
 #include "game/rewards/StoreData.h"
 #include "game/spirits/SpiritData.h"
+#include "services/notifications/NotificationsData.h"
 #include "story/StoryJson.h"
 
 #include <nlohmann/json.hpp>
@@ -163,6 +164,7 @@ const Loader kLoaders[] = {
     {"daily.json", Takes::Json, Daily},
     {"store.json", Takes::Json, Store},
     {"codes.json", Takes::Json, Codes},
+    {"notifications.json", Takes::Json, FromJson<NotificationContent, ReadNotificationContent>},
 };
 
 // "zones.json: backgrounds[0].name: expected a text": the message starts with a content file.

@@ -1,6 +1,7 @@
 #include "services/general/SceneLoader.h"
 
 #include "engine/scene/GameContext.h"
+#include "services/general/BaseTimer.h"
 
 namespace lk {
 
@@ -35,6 +36,54 @@ bool SceneLoader::LoadScene(GameContext& ctx, const std::string& name, LoadScene
 bool SceneLoader::LoadScene(GameContext& ctx, int buildIndex, LoadSceneMode mode) {
     OnBeforeSceneLoad(ctx);
     return SceneManager::Load(ctx, buildIndex, mode);
+}
+
+bool SceneLoader::LoadScene(GameContext& ctx, const std::string& name, LoadSceneParameters parameters) {
+    return LoadScene(ctx, name, parameters.loadSceneMode);
+}
+
+bool SceneLoader::LoadScene(GameContext& ctx, int buildIndex, LoadSceneParameters parameters) {
+    return LoadScene(ctx, buildIndex, parameters.loadSceneMode);
+}
+
+namespace {
+// Runs the load from the frame loop, on an object that outlives the scene it replaces.
+std::shared_ptr<SceneLoadOperation> LoadLater(GameContext& ctx, std::function<bool()> load) {
+    auto op = std::make_shared<SceneLoadOperation>();
+    SetTimer::StartTimer(
+        ctx, 0,
+        [op, load = std::move(load)] {
+            op->succeeded = load();
+            op->progress = 1;
+            op->isDone = true;
+        },
+        "SceneLoadAsync", true, true);
+    return op;
+}
+}  // namespace
+
+std::shared_ptr<SceneLoadOperation> SceneLoader::LoadSceneAsync(GameContext& ctx, const std::string& name,
+                                                                LoadSceneMode mode) {
+    OnBeforeSceneLoad(ctx);
+    GameContext* c = &ctx;
+    return LoadLater(ctx, [c, name, mode] { return SceneManager::Load(*c, name, mode); });
+}
+
+std::shared_ptr<SceneLoadOperation> SceneLoader::LoadSceneAsync(GameContext& ctx, int buildIndex,
+                                                                LoadSceneMode mode) {
+    OnBeforeSceneLoad(ctx);
+    GameContext* c = &ctx;
+    return LoadLater(ctx, [c, buildIndex, mode] { return SceneManager::Load(*c, buildIndex, mode); });
+}
+
+std::shared_ptr<SceneLoadOperation> SceneLoader::LoadSceneAsync(GameContext& ctx, const std::string& name,
+                                                                LoadSceneParameters parameters) {
+    return LoadSceneAsync(ctx, name, parameters.loadSceneMode);
+}
+
+std::shared_ptr<SceneLoadOperation> SceneLoader::LoadSceneAsync(GameContext& ctx, int buildIndex,
+                                                                LoadSceneParameters parameters) {
+    return LoadSceneAsync(ctx, buildIndex, parameters.loadSceneMode);
 }
 
 void SceneLoader::OnActiveSceneChanged(GameContext& ctx) {

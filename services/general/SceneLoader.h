@@ -2,6 +2,7 @@
 #include "engine/core/Event.h"
 #include "engine/scene/SceneManager.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,17 @@ struct SceneLoaderState {
     EventToken sceneChange;
 };
 
+struct LoadSceneParameters {
+    LoadSceneMode loadSceneMode = LoadSceneMode::Single;
+};
+
+// The progress of a scene loading in the background: done on the frame after it was asked for.
+struct SceneLoadOperation {
+    bool isDone = false;
+    bool succeeded = false;  // false when no scene of that name or index exists
+    float progress = 0;
+};
+
 class SceneLoader {
   public:
     static SceneLoaderState& State(GameContext& ctx);
@@ -34,6 +46,17 @@ class SceneLoader {
     static bool LoadScene(GameContext& ctx, const std::string& name,
                           LoadSceneMode mode = LoadSceneMode::Single);
     static bool LoadScene(GameContext& ctx, int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
+    static bool LoadScene(GameContext& ctx, const std::string& name, LoadSceneParameters parameters);
+    static bool LoadScene(GameContext& ctx, int buildIndex, LoadSceneParameters parameters);
+    // The listeners hear of the load at once; the scene is built on the next frame.
+    static std::shared_ptr<SceneLoadOperation> LoadSceneAsync(GameContext& ctx, const std::string& name,
+                                                              LoadSceneMode mode = LoadSceneMode::Single);
+    static std::shared_ptr<SceneLoadOperation> LoadSceneAsync(GameContext& ctx, int buildIndex,
+                                                              LoadSceneMode mode = LoadSceneMode::Single);
+    static std::shared_ptr<SceneLoadOperation> LoadSceneAsync(GameContext& ctx, const std::string& name,
+                                                              LoadSceneParameters parameters);
+    static std::shared_ptr<SceneLoadOperation> LoadSceneAsync(GameContext& ctx, int buildIndex,
+                                                              LoadSceneParameters parameters);
 
   private:
     static void OnActiveSceneChanged(GameContext& ctx);
