@@ -55,6 +55,11 @@
 #include "services/general/AppEventBroadcaster.h"
 #include "services/general/BaseTimer.h"
 #include "services/general/SceneLoader.h"
+#include "services/notifications/DesktopNotifications.h"
+#include "services/notifications/NotificationController.h"
+#include "services/notifications/NotificationsBuild.h"
+#include "services/start/ServiceStartup.h"
+#include "engine/platform/Device.h"
 #include "story/StoryScene.h"
 
 #include <algorithm>
@@ -285,6 +290,8 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
     if (!LoadStoreContent(contentDir, static_cast<int>(chests.chests.size()), store, error)) return false;
     CodeContent codes;
     if (!LoadCodeContent(contentDir, codes, error)) return false;
+    NotificationContent notifications;
+    if (!LoadNotificationContent(contentDir, notifications, error)) return false;
     DailyContent daily;
     if (!LoadDailyContent(contentDir, static_cast<int>(chests.chests.size()), daily, error)) return false;
     GiftContent gifts;
@@ -341,6 +348,7 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
         }
         j["storePurchases"] = GemStore::Statics(ctx).storePurchases;
         if (auto* cheats = CheatCodes::Instance(ctx)) j["codesRedeemed"] = cheats->codesRedeemed;
+        j["notificationsScheduled"] = NotificationController::Statics(ctx).notificationsScheduled;
         j["dailyClaims"] = ctx.Statics<RetentionStatics>().dailyClaims;
         j["vaultClaims"] = ctx.Statics<RetentionStatics>().vaultClaims;
         const InfectionStatics& inf = InfectedGameManager::Statics(ctx);
@@ -354,10 +362,15 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
     SceneLoader::Initialize(ctx);
     AppEventBroadcaster::Initialize(ctx);
     ThreadSafeCallbackController::Initialize(ctx);
+    // The framework's own records and the reminders' service; a window run may reach the
+    // desktop's notifications, a headless one never does.
+    if (!ServiceFrameworkStarted(ctx))
+        InitializeServiceFramework(ctx, ctx.device ? ctx.device->DataFolder() : "",
+                                   ctx.headless ? nullptr : MakeSessionNotificationSink());
     SceneManager::Register(
         ctx, "Game",
         [layout, options, catalogue, economy, combat, upgrades, knockout, boosts, spirits, chests, gifts,
-         match, infection, storyRewards, storyFiles, daily, store, codes](GameContext& c) {
+         match, infection, storyRewards, storyFiles, daily, store, codes, notifications](GameContext& c) {
             GameSceneRefs refs = BuildGameScene(c, layout, options);
             // Before the managers it loads, so that their builders leave the new game to it.
             SaveManager* saves = BuildSaveManager(c, refs.managers);
@@ -425,6 +438,7 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
             // The vault and the calendar: the reasons to look in every day.
             BuildVault(c, {refs.managers, refs.screens, refs.battle, layout.vaultIcon});
             BuildDaily(c, {refs.managers, refs.screens, refs.battle, layout.dailyIcon}, daily);
+            BuildNotifications(c, refs.managers, notifications);
             // The saved game, or a new one, once every manager it loads is in place.
             saves->Load();
             // Every reward button shows itself as the loaded game leaves it.

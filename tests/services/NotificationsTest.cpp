@@ -204,11 +204,9 @@ class DesktopReminders : public ::testing::Test {
         s->available = serviceThere;
         // The whole framework's start, as the game makes it, before the game scene.
         InitializeServiceFramework(d->Ctx(), dir.string(), std::move(s));
+        // The game builds its reminders' controller itself.
         std::string error;
         EXPECT_TRUE(BootGame(d->Ctx(), LAIRKEEP_CONTENT_DIR, GameSceneOptions{}, error)) << error;
-        NotificationContent content;
-        EXPECT_TRUE(LoadNotificationContent(LAIRKEEP_CONTENT_DIR, content, error)) << error;
-        BuildNotifications(d->Ctx(), d->Find("Managers"), content);
         d->Advance(1);
         return d;
     }
