@@ -92,6 +92,10 @@ int ParseCommandLine(int argc, const char* const* argv, RunConfig& config, std::
                                      "1080x1920), each side from 100 to 10000");
     auto* contentOpt =
         app.add_option("--content", content, "Folder of the game's content files (layout.json, ...)");
+    app.add_option(
+        "--remote-config", config.remoteConfig,
+        "Remote tuning values from this JSON file (default: remote-config.json in the data folder)");
+    app.add_flag("--no-consent", config.noConsent, "Headless: leave the terms of service unanswered");
     auto* checkOpt = app.add_option("--check-story", config.checkStory,
                                     "Read and check these story files, print what is wrong, run no game");
     try {

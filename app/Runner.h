@@ -29,6 +29,8 @@ struct RunConfig {
     int windowWidth = 540, windowHeight = 960;
     int shotWidth = 1080, shotHeight = 1920;  // --screenshot: the PNG's size (--window sets it)
     std::vector<std::string> checkStory;      // --check-story: story files to check, no game run
+    std::string remoteConfig;                 // --remote-config: the remote values file
+    bool noConsent = false;                   // --no-consent: headless runs leave the terms unanswered
 };
 
 // Figures that systems add to the headless summary line ("merges", "gold", ...).
@@ -43,6 +45,11 @@ int RunHeadless(const RunConfig& config);
 int RunScreenshot(const RunConfig& config);
 // The game in a window until the player closes it.
 int RunWindow(const RunConfig& config);
+
+// The framework services of a run (consent, remote values, analytics) and the summary's
+// "analyticsEvents"; before BootGame. A headless run accepts the terms unless told otherwise.
+void StartAppServices(GameContext& ctx, const RunConfig& config, const std::string& dataDir,
+                      bool acceptTerms);
 
 nlohmann::json Summary(GameContext& ctx, double seconds, int64_t frames, double wall);
 
