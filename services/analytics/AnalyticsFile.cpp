@@ -2,6 +2,7 @@
 
 #include "engine/platform/Prefs.h"
 #include "engine/scene/GameContext.h"
+#include "services/remoteconfig/ABTest.h"
 
 #include <nlohmann/json.hpp>
 
@@ -35,6 +36,8 @@ AnalyticsFile::AnalyticsFile(GameContext& ctx, std::string folder) : ctx_(ctx), 
 
 void AnalyticsFile::Initialize() {
     if (session_.empty()) session_ = RandomHexId();
+    // The player's A/B group goes with every event, as the service's custom dimension.
+    dimension_ = ABTest::Name(ABTest::GetGroup(ctx_));
     started_ = true;
 }
 
@@ -70,6 +73,7 @@ void AnalyticsFile::Write(const std::string& event, const std::string& valuesJso
     nlohmann::json line{{"time", now},
                         {"session", session_},
                         {"install", InstallId(ctx_)},
+                        {"group", dimension_},
                         {"event", event},
                         {"values", nlohmann::json::parse(valuesJson, nullptr, false)}};
     std::FILE* f = std::fopen(path.c_str(), "ab");

@@ -34,6 +34,7 @@ class AnalyticsFile : public IAnalyticsPlatform {
     GameContext& ctx_;
     std::string folder_;
     std::string session_;
+    std::string dimension_;
     bool started_ = false;
     bool failed_ = false;
     long long written_ = 0;

@@ -3,6 +3,7 @@
 #include "engine/platform/FileRead.h"
 #include "engine/scene/GameContext.h"
 #include "services/analytics/AnalyticsFile.h"
+#include "services/analytics/AnalyticsSdkManager.h"
 #include "services/general/SceneLoader.h"
 #include "services/privacy/GDPRManager.h"
 #include "services/privacy/PrivacyManager.h"
@@ -84,6 +85,10 @@ void InitializeAppServices(GameContext& ctx, const AppServicesConfig& config) {
     if (!attribution.hasKey) ctx.log.Info("Attribution is off: no attribution key in services.json");
     SceneLoader::State(ctx).LoadedFirstValidSceneAction.Subscribe([&ctx, accept = config.acceptTerms] {
         if (accept) GDPRManager::UpdateConsentState(ctx, true);
+        // Kept across scene loads, like the service it stands for.
+        Node* sdk = ctx.GetScene().CreateNode("AnalyticsSdkManager");
+        sdk->persistent = true;
+        sdk->AddComponent<AnalyticsSdkManager>();
         AttributionManager::Of(ctx).HasStartHappened = true;
         FollowTermsForAttribution(ctx);
         PrivacyManager::State(ctx).TermsAcceptedStateUpdatedAction.Subscribe(

@@ -7,6 +7,7 @@
 #include "game/infection/InfectedGameManager.h"
 #include "tests/scene/Shots.h"
 #include "services/analytics/AnalyticsManager.h"
+#include "services/analytics/AnalyticsSdkManager.h"
 #include "services/general/AppServices.h"
 #include "services/privacy/GDPRManager.h"
 #include "services/privacy/NativePopup.h"
@@ -209,6 +210,31 @@ TEST_F(ServicesScene, TheRemoteSwitchAndTheGroupDecideTheInfectionGame) {
         auto* im = InfectedGameManager::Instance(d->Ctx());
         EXPECT_EQ(im->MinigameEnabled(), c.enabled) << c.value << " group " << c.group;
     }
+}
+
+TEST_F(ServicesScene, TheSdkHelperCachesValuesAndIsSilentForACheater) {
+    WriteRemote(R"({"forceStore": 2, "connectTest": "Connected"})");
+    Boot(true, PrefsMap{{ABTest::kGroupKey, 1}, {"cheater", 1}});
+    d->Step(10);
+    auto* sdk = AnalyticsSdkManager::Instance(d->Ctx());
+    ASSERT_NE(sdk, nullptr);
+    EXPECT_EQ(sdk->customDimension, "GroupB");
+    EXPECT_TRUE(sdk->IsCheater());
+    EXPECT_EQ(sdk->GetRemoteValue("forceStore", 0), 2);
+    EXPECT_EQ(sdk->GetRemoteValue("connectTest", std::string("Not Connected")), "Connected");
+    EXPECT_EQ(sdk->GetRemoteValue("missing", 1.5f), 1.5f);
+    const std::string file = dir + "/analytics.jsonl";
+    const int before = std::filesystem::exists(file) ? LineCount(file) : 0;
+    sdk->NewProgressionEvent("Infection", "Level_1", "Cured", 10);
+    sdk->NewCompoundDesignEvent(3, "Rating:3_Stars");
+    EXPECT_EQ(std::filesystem::exists(file) ? LineCount(file) : 0, before);
+    sdk->IsCheater(false);
+    EXPECT_EQ(d->Prefs().GetInt("cheater"), 0);
+    sdk->NewCompoundDesignEvent("Rating:4_Stars");
+    ASSERT_EQ(LineCount(file), before + 1);
+    // Every line carries the group.
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) EXPECT_EQ(nlohmann::json::parse(line)["group"], "GroupB");
 }
 
 }  // namespace
