@@ -237,5 +237,36 @@ TEST_F(ServicesScene, TheSdkHelperCachesValuesAndIsSilentForACheater) {
     for (std::string line; std::getline(in, line);) EXPECT_EQ(nlohmann::json::parse(line)["group"], "GroupB");
 }
 
+TEST_F(ServicesScene, RemoteValuesAndAttributionWaitForTheTerms) {
+    WriteRemote(R"({"match3Time": 30})");
+    std::ofstream(dir + "/services.json")
+        << R"({"developerKey": "DEV-SECRET", "attributionKey": "ATTR-SECRET"})";
+    Boot(false);
+    d->Step(10);
+    auto* im = InfectedGameManager::Instance(d->Ctx());
+    im->StartNewGame();
+    EXPECT_EQ(im->maxTime, im->defaultMaxTime) << "nothing is read before the terms";
+    auto& attribution = AttributionManager::Of(d->Ctx());
+    EXPECT_FALSE(attribution.IsConnected);
+    ASSERT_TRUE(d->Click(DialogButton(0)));
+    d->Step(2);
+    im->StartNewGame();
+    EXPECT_EQ(im->maxTime, 30);
+    EXPECT_TRUE(attribution.IsConnected);
+    EXPECT_TRUE(attribution.optedIn);
+    GDPRManager::UpdateConsentState(d->Ctx(), false);
+    EXPECT_FALSE(attribution.optedIn);
+    for (auto& l : sink->lines) EXPECT_EQ(l.text.find("SECRET"), std::string::npos) << l.text;
+    std::ifstream in(dir + "/analytics.jsonl");
+    for (std::string line; std::getline(in, line);) EXPECT_EQ(line.find("SECRET"), std::string::npos);
+}
+
+TEST_F(ServicesScene, WithoutItsKeyAttributionStaysOff) {
+    Boot(true);
+    d->Step(10);
+    EXPECT_TRUE(PrivacyManager::HasPlayerAcceptedTerms(d->Ctx()));
+    EXPECT_FALSE(AttributionManager::Of(d->Ctx()).IsConnected);
+}
+
 }  // namespace
 }  // namespace lk

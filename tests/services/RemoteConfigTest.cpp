@@ -1,12 +1,16 @@
 #include "engine/core/Log.h"
+#include "engine/platform/Paths.h"
 #include "engine/platform/Prefs.h"
 #include "engine/scene/GameContext.h"
 #include "services/remoteconfig/ABTest.h"
 #include "services/remoteconfig/RemoteConfigDictionary.h"
+#include "services/remoteconfig/RemoteConfigFile.h"
 #include "services/remoteconfig/RemoteConfigManager.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 namespace lk {
@@ -169,6 +173,67 @@ TEST_F(RemoteValues_, TheGroupIsDrawnOnceAndSwitches) {
     EXPECT_EQ(remote.GetGroup(), "GroupA");
     remote.SwitchABGroup();
     EXPECT_EQ(remote.GetGroup(), "GroupB");
+}
+
+}  // namespace
+}  // namespace lk
+
+namespace lk {
+namespace {
+
+// The remote file is anyone's to edit: what it may hold, and what becomes of the rest.
+TEST(RemoteConfigFileTest, OnlyASmallJsonObjectOfPlainValuesIsRead) {
+    GameContext ctx(4);
+    auto sink = std::make_shared<CapturingSink>();
+    ctx.log.AddSink(sink);
+    const std::string dir = DesktopPaths::MakeTempDataFolder();
+    const std::string path = dir + "/remote-config.json";
+    RemoteConfigFile file(ctx, path);
+    int arrivals = 0;
+    file.OnInitialize([&] { ++arrivals; });
+    EXPECT_EQ(arrivals, 1) << "no file: ready, every value its default";
+    EXPECT_EQ(ctx.log.WarningCount(), 0);
+    std::string text;
+
+    struct Case {
+        std::string content;
+        bool warns;
+        const char* key;  // a key that must read as `value`, or null when none may
+        const char* value;
+    };
+    const Case cases[] = {
+        {R"({"match3Time": 30, "infectOn": "true", "flag": true})", false, "match3Time", "30"},
+        {R"({"infectOn": "false"})", false, "infectOn", "false"},
+        {R"({"flag": true})", false, "flag", "true"},
+        {"[1, 2]", true, nullptr, nullptr},
+        {"{\"match3Time\": ", true, nullptr, nullptr},
+        {R"({"match3Time": {"deep": 1}, "connectTest": "ok"})", true, "connectTest", "ok"},
+        {"{\"pad\": \"" + std::string(RemoteConfigFile::kMaxBytes, 'x') + "\"}", true, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(path) << c.content;
+        const int warnings = ctx.log.WarningCount();
+        const int before = arrivals;
+        file.Poll(1.0f);
+        EXPECT_EQ(arrivals, before + 1) << c.content.substr(0, 60);
+        EXPECT_EQ(ctx.log.WarningCount() > warnings, c.warns) << c.content.substr(0, 60);
+        if (c.key) {
+            ASSERT_TRUE(file.TryGetText(c.key, text)) << c.content.substr(0, 60);
+            EXPECT_EQ(text, c.value);
+        } else {
+            EXPECT_FALSE(file.TryGetText("match3Time", text)) << c.content.substr(0, 60);
+        }
+    }
+    // Unchanged: not read again. Stopped: not looked at.
+    const int reads = file.Reads();
+    file.Poll(1.0f);
+    EXPECT_EQ(file.Reads(), reads);
+    file.Stop();
+    std::ofstream(path) << R"({"match3Time": 90})";
+    file.Poll(1.0f);
+    EXPECT_EQ(file.Reads(), reads);
+    EXPECT_EQ(ctx.log.ErrorCount(), 0);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
