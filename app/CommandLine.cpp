@@ -100,6 +100,10 @@ int ParseCommandLine(int argc, const char* const* argv, RunConfig& config, std::
     std::string storiesDir;
     auto* storiesOpt = app.add_option("--stories-dir", storiesDir,
                                       "Folder the story editor saves named stories to and opens them from");
+    app.add_option(
+        "--remote-config", config.remoteConfig,
+        "Remote tuning values from this JSON file (default: remote-config.json in the data folder)");
+    app.add_flag("--no-consent", config.noConsent, "Headless: leave the terms of service unanswered");
     auto* checkOpt = app.add_option("--check-story", config.checkStory,
                                     "Read and check these story files, print what is wrong, run no game");
     try {

@@ -18,6 +18,7 @@
 #include "engine/scene/Scene.h"
 #include "game/economy/TimeSinceAwayHandler.h"
 #include "game/economy/UpgradeManager.h"
+#include "services/general/AppServices.h"
 
 #include <algorithm>
 #include <chrono>
@@ -64,6 +65,13 @@ void AddProgressFigures(GameContext& ctx) {
 }
 
 }  // namespace
+
+void StartAppServices(GameContext& ctx, const RunConfig& config, const std::string& dataDir,
+                      bool acceptTerms) {
+    InitializeAppServices(ctx, AppServicesConfig{dataDir, config.remoteConfig, acceptTerms});
+    ctx.Statics<SummaryFigures>().contributors.push_back(
+        [&ctx](nlohmann::json& j) { j["analyticsEvents"] = AnalyticsEventsWritten(ctx); });
+}
 
 RunFolder::~RunFolder() {
     std::error_code ec;
@@ -112,6 +120,7 @@ int RunHeadless(const RunConfig& config) {
     ctx.audio = &audio;
     ctx.headless = true;
     AddProgressFigures(ctx);
+    StartAppServices(ctx, config, dataDir, !config.noConsent);
 
     std::string error;
     GameSceneOptions options;

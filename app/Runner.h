@@ -31,6 +31,8 @@ struct RunConfig {
     std::vector<std::string> checkStory;      // --check-story: story files to check, no game run
     bool editor = false;                      // --editor: the story editor instead of the game
     std::string storiesDir;                   // --stories-dir: where the editor saves named stories
+    std::string remoteConfig;                 // --remote-config: the remote values file
+    bool noConsent = false;                   // --no-consent: headless runs leave the terms unanswered
 };
 
 // Figures that systems add to the headless summary line ("merges", "gold", ...).
@@ -48,6 +50,11 @@ int RunWindow(const RunConfig& config);
 // The story editor in a window of its own until it is closed (autosaving then), or, with
 // config.screenshot, its screen after config.seconds drawn offscreen.
 int RunEditor(const RunConfig& config);
+
+// The framework services of a run (consent, remote values, analytics) and the summary's
+// "analyticsEvents"; before BootGame. A headless run accepts the terms unless told otherwise.
+void StartAppServices(GameContext& ctx, const RunConfig& config, const std::string& dataDir,
+                      bool acceptTerms);
 
 nlohmann::json Summary(GameContext& ctx, double seconds, int64_t frames, double wall);
 

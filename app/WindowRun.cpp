@@ -103,6 +103,7 @@ int RunScreenshot(const RunConfig& config) {
     ctx.device = &device;
     ctx.audio = &audio;
     ctx.headless = false;
+    StartAppServices(ctx, config, dataDir, !config.noConsent);
     std::string error;
     if (!BootGame(ctx, config.contentDir, GameSceneOptions{false, false}, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
@@ -166,6 +167,8 @@ int RunWindow(const RunConfig& config) {
         ctx.onApplicationPause.Raise(paused);
     };
 
+    // The player answers the terms in the game.
+    StartAppServices(ctx, config, dataDir, false);
     std::string error;
     GameSceneOptions options;
     options.music = true;

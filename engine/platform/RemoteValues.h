@@ -14,6 +14,8 @@ class RemoteValues {
     virtual float GetFloat(const std::string& key, float defaultValue) = 0;
     // "GroupA", "GroupB", or empty while no group is known.
     virtual std::string GetGroup() = 0;
+    // Moves the player to the other A/B group (a developer's switch).
+    virtual void SwitchABGroup() = 0;
 };
 
 // Values held in memory: the desktop build fills it from a local file, tests set what they need.
@@ -22,6 +24,7 @@ class MemoryRemoteValues : public RemoteValues {
     std::string GetString(const std::string& key, const std::string& defaultValue) override;
     float GetFloat(const std::string& key, float defaultValue) override;
     std::string GetGroup() override { return group; }
+    void SwitchABGroup() override { group = group == "GroupB" ? "GroupA" : "GroupB"; }
     void Set(const std::string& key, const std::string& value) { values[key] = value; }
 
     std::map<std::string, std::string> values;

@@ -211,7 +211,12 @@ float InfectedGameManager::GameLength() {
     if (!Ctx().remote) return defaultMaxTime;
     const float t = Ctx().remote->GetFloat("match3Time", defaultMaxTime);
     // A typo in the remote file must not make a game that never ends or ends at once.
-    if (!std::isfinite(t) || t < kMinRemoteTime || t > kMaxRemoteTime) return defaultMaxTime;
+    if (!std::isfinite(t) || t < kMinRemoteTime || t > kMaxRemoteTime) {
+        Ctx().log.Warning(
+            Format("Remote \"match3Time\" {0} is outside {1} to {2} seconds; the game lasts {3}", t,
+                   kMinRemoteTime, kMaxRemoteTime, defaultMaxTime));
+        return defaultMaxTime;
+    }
     return t;
 }
 

@@ -108,9 +108,9 @@ void CheatCodes::CheckABGroup() {
 
 void CheatCodes::SwitchABGroup() {
     std::string group = "GroupA";
-    if (auto* values = dynamic_cast<MemoryRemoteValues*>(Ctx().remote)) {
-        values->group = values->group == "GroupB" ? "GroupA" : "GroupB";
-        group = values->group;
+    if (Ctx().remote) {
+        Ctx().remote->SwitchABGroup();
+        group = Ctx().remote->GetGroup();
     }
     NotificationDisplay::Show(Ctx(), "A/B Test Group switched: " + group);
 }
