@@ -6,6 +6,7 @@
 #include "services/general/BaseTimer.h"
 #include "services/general/SceneLoader.h"
 #include "services/privacy/NativePopup.h"
+#include "services/save/ServiceRecords.h"
 
 namespace lk {
 
@@ -20,6 +21,14 @@ void GDPRManager::Initialize(GameContext& ctx) {
     // No screen of the game asks for consent itself, so the dialog does.
     g.UseNativeConsentDialogue = true;
     g.HasGivenConsent = ctx.prefs && ctx.prefs->GetInt(kConsentKey, 0) == 1;
+    // The framework's consent record carries the answer too: it saves what is live, and a
+    // restored acceptance counts. A restored "no" withdraws nothing; only the player does that.
+    auto& link = GDPRSaveLink::Of(ctx);
+    link.read = [&ctx] { return State(ctx).HasGivenConsent; };
+    link.apply = [&ctx](bool accepted) {
+        if (accepted) UpdateConsentState(ctx, true);
+    };
+    if (link.hasGivenConsent) g.HasGivenConsent = true;
     SceneLoader::State(ctx).LoadedFirstValidSceneAction.Subscribe([&ctx] {
         if (!State(ctx).UseNativeConsentDialogue) return;
         SetTimer::StartTimer(

@@ -10,6 +10,8 @@
 #include "services/analytics/AnalyticsSdkManager.h"
 #include "services/general/AppServices.h"
 #include "services/privacy/GDPRManager.h"
+#include "services/save/ServiceSaveManager.h"
+#include "services/save/ServiceRecords.h"
 #include "services/privacy/NativePopup.h"
 #include "services/privacy/PrivacyManager.h"
 #include "services/remoteconfig/ABTest.h"
@@ -94,6 +96,32 @@ TEST_F(ServicesScene, TheFirstStartAsksOnceAndRemembersTheAnswer) {
     d->Step(60);
     EXPECT_FALSE(NativePopup::IsOpen(d->Ctx()));
     EXPECT_EQ(GDPRManager::State(d->Ctx()).dialogsShown, 0);
+}
+
+// The framework's consent record remembers the answer on its own, and a stored "no" does not
+// take back an acceptance.
+TEST_F(ServicesScene, TheConsentRecordAloneRemembersTheAnswer) {
+    Boot(false);
+    d->Step(9);
+    ASSERT_TRUE(d->Click(DialogButton(0)));  // Accept
+    d->Step(2);
+    ServiceSaveManager::ProcessSave(d->Ctx());
+    PrefsMap kept = d->Prefs().values;
+    ASSERT_EQ(kept.count("SaveDataGDPR"), 1u);
+    kept.erase(GDPRManager::kConsentKey);  // only the record is left
+
+    Boot(false, kept);
+    d->Step(60);
+    EXPECT_TRUE(PrivacyManager::HasPlayerAcceptedTerms(d->Ctx()));
+    EXPECT_EQ(GDPRManager::State(d->Ctx()).dialogsShown, 0);
+
+    SaveDataGDPR no;
+    no.hasGivenConsent = false;
+    PrefsMap refused = d->Prefs().values;
+    refused["SaveDataGDPR"] = no.Serialize();
+    Boot(false, refused);
+    d->Step(60);
+    EXPECT_TRUE(PrivacyManager::HasPlayerAcceptedTerms(d->Ctx())) << "the kept acceptance stands";
 }
 
 TEST_F(ServicesScene, ViewTermsOpensThePageAndAsksAgain) {
