@@ -12,12 +12,23 @@
 
 namespace lk {
 
-namespace {
 Clipboard& ClipboardOf(GameContext& ctx) {
     if (ctx.clipboard) return *ctx.clipboard;
     return ctx.Statics<MemoryClipboard>();
 }
-}  // namespace
+
+void EditByClipboardKey(GameContext& ctx, TextEditing& edit, int key, std::string& paste) {
+    if (key == keys::A) {
+        edit.SelectAll();
+    } else if (key == keys::C || key == keys::X) {
+        if (edit.HasSelection()) {
+            ClipboardOf(ctx).SetText(edit.SelectedText());
+            if (key == keys::X) edit.DeleteSelection();
+        }
+    } else if (key == keys::V) {
+        paste = ClipboardOf(ctx).GetText();
+    }
+}
 
 InputField* InputField::Create(Node* parent, const std::string& name, Vec2 pos, Vec2 size, float fontSize) {
     Node* n = parent->AddChild(name);
@@ -204,16 +215,10 @@ void InputField::OnKeyDown(int key, int mods) {
             Blur();
             return;
         default:
-            if (!ctrl) break;
-            if (key == keys::A) {
-                edit_.SelectAll();
-            } else if (key == keys::C || key == keys::X) {
-                if (edit_.HasSelection()) {
-                    ClipboardOf(Ctx()).SetText(edit_.SelectedText());
-                    if (key == keys::X) edit_.DeleteSelection();
-                }
-            } else if (key == keys::V) {
-                edit_.Insert(ClipboardOf(Ctx()).GetText());
+            if (ctrl) {
+                std::string paste;
+                EditByClipboardKey(Ctx(), edit_, key, paste);
+                if (!paste.empty()) edit_.Insert(paste);
             }
             break;
     }

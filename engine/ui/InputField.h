@@ -86,4 +86,13 @@ class InputField : public Component,
     bool focused_ = false;
 };
 
+class Clipboard;
+class GameContext;
+
+// The clipboard of the run: the platform's, or one kept in memory where there is none.
+Clipboard& ClipboardOf(GameContext& ctx);
+// The Ctrl keys every text field shares: A selects all, C copies and X cuts the selection.
+// V gives back the clipboard's text in `paste`, for the field to insert its own way.
+void EditByClipboardKey(GameContext& ctx, TextEditing& edit, int key, std::string& paste);
+
 }  // namespace lk

@@ -1,6 +1,7 @@
 #include "story/editor/MultiLineField.h"
 
 #include "engine/platform/Clipboard.h"
+#include "engine/ui/InputField.h"
 #include "engine/scene/GameContext.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/InputSystem.h"
@@ -12,11 +13,6 @@
 namespace lk {
 
 namespace {
-Clipboard& ClipboardOf(GameContext& ctx) {
-    if (ctx.clipboard) return *ctx.clipboard;
-    return ctx.Statics<MemoryClipboard>();
-}
-
 // The start of the line the offset is on, and its end.
 size_t LineStart(const std::string& s, size_t at) {
     const size_t p = at == 0 ? std::string::npos : s.rfind('\n', at - 1);
@@ -144,16 +140,10 @@ void MultiLineField::OnKeyDown(int key, int mods) {
             Ctx().Input().ClearFocus(this);
             return;
         default:
-            if (!ctrl) break;
-            if (key == keys::A) {
-                edit_.SelectAll();
-            } else if (key == keys::C || key == keys::X) {
-                if (edit_.HasSelection()) {
-                    ClipboardOf(Ctx()).SetText(edit_.SelectedText());
-                    if (key == keys::X) edit_.DeleteSelection();
-                }
-            } else if (key == keys::V) {
-                InsertLines(ClipboardOf(Ctx()).GetText());
+            if (ctrl) {
+                std::string paste;
+                EditByClipboardKey(Ctx(), edit_, key, paste);
+                if (!paste.empty()) InsertLines(paste);
             }
             break;
     }
