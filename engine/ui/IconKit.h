@@ -40,6 +40,8 @@ Poly Box(float x, float y, float w, float h);
 Poly Capsule(Vec2 a, Vec2 b, float r, int per = 10);
 // A star with `points` tips; rotation 0 puts a tip straight up.
 Poly Star(Vec2 c, float ro, float ri, int points = 5, float rotDeg = 0);
+// A heart about 32 × 30 times s, centred on c, point down.
+Poly HeartShape(Vec2 c, float s);
 // A thick arc between two radii, from a0 to a1 degrees (0 = right, 90 = down).
 Poly ArcBand(Vec2 c, float ro, float ri, float a0, float a1, int n = 16);
 

@@ -38,18 +38,6 @@ void Gem(Pen& p) {
     p.Fill(Star({30, 24}, 8, 2.2f, 4), H(0xffffff, 0.95f));
 }
 
-Poly HeartShape(Vec2 c, float s) {
-    Poly pts;
-    const int n = Seg(72);
-    for (int i = 0; i < n; ++i) {
-        float t = 2 * kPi * i / n;
-        float x = 16 * std::pow(std::sin(t), 3.0f);
-        float y = -(13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t));
-        pts.push_back({c.x + x * s, c.y + (y - 2.5f) * s});
-    }
-    return pts;
-}
-
 void Heart(Pen& p) {
     p.Both(HeartShape({50, 50}, 2.75f), H(0xff6f86), H(0xd21c3c), H(0x650c20));
     p.Fill(HeartShape({50, 47}, 2.0f), H(0xff8a9c), H(0xec3a57));

@@ -109,18 +109,6 @@ void Moon(Pen& p) {
     }
 }
 
-Poly HeartShape(Vec2 c, float s) {
-    Poly pts;
-    const int n = Seg(72);
-    for (int i = 0; i < n; ++i) {
-        float t = 2 * kPi * i / n;
-        float x = 16 * std::pow(std::sin(t), 3.0f);
-        float y = -(13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t));
-        pts.push_back({c.x + x * s, c.y + (y - 2.5f) * s});
-    }
-    return pts;
-}
-
 template <bool Shine>
 void HeartGem(Pen& p) {
     Body<Shine>(p, HeartShape({50, 52}, 2.8f));
