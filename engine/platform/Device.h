@@ -17,6 +17,16 @@ class Device {
     virtual void OpenURL(const std::string& url) = 0;
     // The app's private folder for the save file and preferences.
     virtual std::string DataFolder() = 0;
+    // Shows the system's own alert with up to three buttons and waits for the player's press.
+    // Returns the pressed button's index, kNoMessageBox where no system alert can open (no
+    // window, a headless run), or kDismissed when the alert was closed without a press.
+    static constexpr int kNoMessageBox = -1;
+    static constexpr int kDismissed = -2;
+    virtual int ShowMessageBox(const std::string& title, const std::string& message,
+                               const std::vector<std::string>& buttons) {
+        (void)title, (void)message, (void)buttons;
+        return kNoMessageBox;
+    }
 };
 
 // Records every call, for tests.
@@ -34,7 +44,18 @@ class FakeDevice : public Device {
         openedUrls.push_back(url);
     }
     std::string DataFolder() override { return dataFolder; }
+    int ShowMessageBox(const std::string& title, const std::string& message,
+                       const std::vector<std::string>& buttons) override {
+        messageBoxes.push_back({title, message, buttons});
+        return messageBoxAnswer;
+    }
 
+    struct Box {
+        std::string title, message;
+        std::vector<std::string> buttons;
+    };
+    std::vector<Box> messageBoxes;
+    int messageBoxAnswer = kNoMessageBox;  // what the next alert answers
     int sentToBackground = 0;
     bool screenAwake = false;
     int keepScreenAwakeCalls = 0;

@@ -21,6 +21,9 @@ class DesktopDevice : public Device {
     bool IsNetworkReachable() override { return true; }
     void OpenURL(const std::string& url) override;
     std::string DataFolder() override { return dataFolder_; }
+    // SDL's message box over the game's window; none without a window.
+    int ShowMessageBox(const std::string& title, const std::string& message,
+                       const std::vector<std::string>& buttons) override;
 
     // Whether a link is one we hand to the browser: http or https only.
     static bool IsWebLink(const std::string& url);

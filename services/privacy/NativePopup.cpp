@@ -1,5 +1,8 @@
 #include "services/privacy/NativePopup.h"
 
+#include "engine/platform/Device.h"
+#include "engine/run/MainThreadQueue.h"
+
 #include "engine/scene/GameContext.h"
 #include "engine/ui/Widgets.h"
 #include "presentation/Palette.h"
@@ -49,6 +52,22 @@ void NativePopup::DisplayGenericSomethingWentWrongCheckInternetDialog(GameContex
 void NativePopup::Open(GameContext& ctx, const std::string& title, const std::string& message,
                        std::vector<std::pair<std::string, std::function<void()>>> buttons) {
     Close(ctx);  // one dialog at a time: a new one replaces the old
+    // In a window the system's own alert asks. Its press runs on the next frame, so that an
+    // action that asks again (reading the terms) opens a fresh alert rather than one inside another.
+    if (ctx.device) {
+        std::vector<std::string> labels;
+        for (auto& b : buttons) labels.push_back(b.first);
+        const int pressed = ctx.device->ShowMessageBox(title, message, labels);
+        if (pressed >= 0 && pressed < static_cast<int>(buttons.size())) {
+            ++Of(ctx).opened;
+            ++Of(ctx).systemAlerts;
+            if (auto run = std::move(buttons[static_cast<size_t>(pressed)].second))
+                ctx.MainThread().Post(std::move(run));
+            return;
+        }
+        // No system alert here, or it was closed without an answer: the question stays on
+        // screen as the game's own card, so nothing is dismissed unanswered.
+    }
     // A root of its own, created last, so it is drawn over every screen and takes every press.
     Node* root = ctx.GetScene().CreateNode("NativePopup");
     root->position = {540, 960};

@@ -8,12 +8,14 @@ namespace lk {
 class GameContext;
 class Node;
 
-// Alert dialogs with one to three buttons. On the desktop (and headless) they are an in-game card
-// over everything else; a press closes the dialog, forgetting every action, and then runs its own.
+// Alert dialogs with one to three buttons. In a window they are the system's own alert; where
+// none can open (headless, tests) they are an in-game card over everything else. A press closes
+// the dialog, forgetting every action, and then runs its own.
 struct NativePopup {
     struct State {
         Node* open = nullptr;
-        int opened = 0;  // dialogs opened this run
+        int opened = 0;        // dialogs opened this run
+        int systemAlerts = 0;  // of which the system showed
     };
     static State& Of(GameContext& ctx);
 

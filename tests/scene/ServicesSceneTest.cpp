@@ -136,6 +136,32 @@ TEST_F(ServicesScene, ViewTermsOpensThePageAndAsksAgain) {
     EXPECT_EQ(GDPRManager::State(d->Ctx()).dialogsShown, 2);
 }
 
+// In a window the system's own alert asks; its answer acts on the next frame, and an alert closed
+// without an answer leaves the question on screen as the game's card.
+TEST_F(ServicesScene, TheSystemAlertAsksWhereOneCanOpen) {
+    Boot(false);
+    d->Device().messageBoxAnswer = 1;  // View Terms, then ...
+    d->Step(7);
+    ASSERT_GE(d->Device().messageBoxes.size(), 1u);
+    const auto& box = d->Device().messageBoxes[0];
+    EXPECT_EQ(box.title, "Welcome");
+    EXPECT_EQ(box.message, "Before starting please accept our terms of service");
+    EXPECT_EQ(box.buttons, (std::vector<std::string>{"Accept", "View Terms"}));
+    EXPECT_FALSE(NativePopup::IsOpen(d->Ctx())) << "no card under the system's alert";
+    d->Device().messageBoxAnswer = 0;  // ... Accept
+    d->Step(3);
+    EXPECT_EQ(d->Device().openedUrls, std::vector<std::string>{GDPRManager::kPrivacyPage});
+    EXPECT_EQ(d->Device().messageBoxes.size(), 2u) << "reading the terms asks again";
+    EXPECT_TRUE(PrivacyManager::HasPlayerAcceptedTerms(d->Ctx()));
+
+    Boot(false);
+    d->Device().messageBoxAnswer = Device::kDismissed;
+    d->Step(9);
+    EXPECT_EQ(d->Device().messageBoxes.size(), 1u);
+    EXPECT_TRUE(NativePopup::IsOpen(d->Ctx())) << "closed unanswered, the card asks";
+    EXPECT_FALSE(PrivacyManager::HasPlayerAcceptedTerms(d->Ctx()));
+}
+
 TEST_F(ServicesScene, AcceptingTwiceNotifiesOnce) {
     Boot(false);
     int changes = 0, terms = 0;
