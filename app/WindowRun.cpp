@@ -15,6 +15,7 @@
 #include "engine/sdl/DesktopDevice.h"
 #include "engine/sdl/SdlAudioDevice.h"
 #include "engine/sdl/SdlBackend.h"
+#include "services/general/SceneLoader.h"
 
 #include <SDL.h>
 
@@ -172,6 +173,11 @@ int RunWindow(const RunConfig& config) {
     std::string error;
     GameSceneOptions options;
     options.music = true;
+    // While the game's scene is built the window shows the loading screen, not a blank.
+    SceneLoader::State(ctx).showFrameNow = [&] {
+        backend.Draw(ctx);
+        backend.Present();
+    };
     if (!BootGame(ctx, config.contentDir, options, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;

@@ -2,6 +2,7 @@
 
 #include "engine/scene/GameContext.h"
 #include "services/general/BaseTimer.h"
+#include "services/general/UiController.h"
 
 namespace lk {
 
@@ -28,14 +29,33 @@ void SceneLoader::OnBeforeSceneLoad(GameContext& ctx) {
     s.BeforeSceneLoadAction.Raise();
 }
 
+namespace {
+void ShowLoading(GameContext& ctx, bool show) {
+    if (show) ++SceneLoader::State(ctx).loadingScreenShows;
+    LoadingScreenController::Display(ctx, show);
+}
+
+// The loading screen covers a load that runs within this call: drawn once before it, taken
+// down after it.
+bool LoadNow(GameContext& ctx, const std::function<bool()>& load) {
+    auto& s = SceneLoader::State(ctx);
+    if (!s.showFrameNow) return load();
+    ShowLoading(ctx, true);
+    s.showFrameNow();
+    const bool ok = load();
+    ShowLoading(ctx, false);
+    return ok;
+}
+}  // namespace
+
 bool SceneLoader::LoadScene(GameContext& ctx, const std::string& name, LoadSceneMode mode) {
     OnBeforeSceneLoad(ctx);
-    return SceneManager::Load(ctx, name, mode);
+    return LoadNow(ctx, [&] { return SceneManager::Load(ctx, name, mode); });
 }
 
 bool SceneLoader::LoadScene(GameContext& ctx, int buildIndex, LoadSceneMode mode) {
     OnBeforeSceneLoad(ctx);
-    return SceneManager::Load(ctx, buildIndex, mode);
+    return LoadNow(ctx, [&] { return SceneManager::Load(ctx, buildIndex, mode); });
 }
 
 bool SceneLoader::LoadScene(GameContext& ctx, const std::string& name, LoadSceneParameters parameters) {
@@ -47,17 +67,21 @@ bool SceneLoader::LoadScene(GameContext& ctx, int buildIndex, LoadSceneParameter
 }
 
 namespace {
-// Runs the load from the frame loop, on an object that outlives the scene it replaces.
+// Runs the load from the frame loop, on an object that outlives the scene it replaces. The
+// loading screen is up from the request (drawn with this frame) until the new scene stands.
 std::shared_ptr<SceneLoadOperation> LoadLater(GameContext& ctx, std::function<bool()> load) {
     auto op = std::make_shared<SceneLoadOperation>();
+    GameContext* c = &ctx;
     SetTimer::StartTimer(
         ctx, 0,
-        [op, load = std::move(load)] {
+        [op, c, load = std::move(load)] {
             op->succeeded = load();
+            ShowLoading(*c, false);
             op->progress = 1;
             op->isDone = true;
         },
         "SceneLoadAsync", true, true);
+    ShowLoading(ctx, true);
     return op;
 }
 }  // namespace

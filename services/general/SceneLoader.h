@@ -2,6 +2,7 @@
 #include "engine/core/Event.h"
 #include "engine/scene/SceneManager.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,10 @@ struct SceneLoaderState {
     Event<const std::vector<Component*>&> LoadedSceneAction;
     std::vector<Component*> CurrentSceneComponents;
     EventToken sceneChange;
+    // Draws and shows one frame at once; set where there is a screen. A load that builds its scene
+    // in one go shows the loading screen through it first, so the player never faces a frozen picture.
+    std::function<void()> showFrameNow;
+    int loadingScreenShows = 0;  // times the loading screen went up
 };
 
 struct LoadSceneParameters {

@@ -118,7 +118,10 @@ bool LoadingScreen::BuildFromTemplate(const nlohmann::json& tpl, std::string& er
 }
 
 void LoadingScreen::OnDisplay(bool show) {
-    if (screenObject) screenObject->SetActive(show);
+    if (!screenObject) return;
+    // Over everything the scene has made since the screen was first built.
+    if (show) GetNode().SetAsLastSibling();
+    screenObject->SetActive(show);
 }
 
 void LoadingScreenController::Display(GameContext& ctx, bool show) {

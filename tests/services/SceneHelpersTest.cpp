@@ -50,6 +50,35 @@ TEST(UiControllerScreens, TheLoadingScreenIsMadeOnceFromItsTemplate) {
     EXPECT_NE(a->Canvas(), nullptr);
 }
 
+// The loading screen is up while a scene loads: from the request of a load in the background to
+// the frame its scene stands, and for the one frame drawn before a load made in one go.
+TEST(UiControllerScreens, TheLoadingScreenCoversEveryLoad) {
+    TestDriver d{1};
+    GameContext& ctx = d.Ctx();
+    SceneLoader::Initialize(ctx);
+    UiController::Initialize(ctx);
+    SceneManager::Register(ctx, "Game", [](GameContext& c) { c.GetScene().CreateNode("Board"); });
+    auto up = [&] {
+        LoadingScreen* s = LoadingScreenController::GetLoadingScreen(ctx);
+        return s && s->screenObject && s->screenObject->ActiveInHierarchy();
+    };
+    ASSERT_TRUE(SceneLoader::LoadScene(ctx, "Game"));
+    ctx.GetScene().CreateNode("Later");
+    auto op = SceneLoader::LoadSceneAsync(ctx, "Game");
+    EXPECT_TRUE(up());
+    EXPECT_EQ(ctx.GetScene().Root().Children().back()->name, "LoadingScreen") << "drawn over the scene";
+    d.Step(2);
+    ASSERT_TRUE(op->isDone);
+    EXPECT_FALSE(up());
+
+    std::vector<bool> seen;
+    SceneLoader::State(ctx).showFrameNow = [&] { seen.push_back(up()); };
+    ASSERT_TRUE(SceneLoader::LoadScene(ctx, "Game"));
+    EXPECT_EQ(seen, std::vector<bool>{true});
+    EXPECT_FALSE(up());
+    EXPECT_EQ(SceneLoader::State(ctx).loadingScreenShows, 2);
+}
+
 TEST(UiControllerScreens, AScreenWithoutATemplateIsReported) {
     TestDriver d{1};
     auto sink = std::make_shared<CapturingSink>();
