@@ -58,11 +58,13 @@ void InfectedGameManager::Configure(const InfectionContent& content) {
 // --- Entry and exit -------------------------------------------------------------------------
 
 bool InfectedGameManager::MinigameEnabled() {
-    // Until the remote configuration service is in, the game's own default is on.
-    const std::string value = Ctx().remote ? Ctx().remote->GetString("infectOn", "true") : "true";
+    // With no remote service there is no test to run: the mode is on.
+    if (!Ctx().remote) return true;
+    // Without a word from the remote values the mode is an A/B test: on for the first group only.
+    const std::string value = Ctx().remote->GetString("infectOn", "none");
     if (value == "true") return true;
     if (value == "false") return false;
-    return Ctx().remote && Ctx().remote->GetGroup() == "GroupA";
+    return Ctx().remote->GetGroup() == "GroupA";
 }
 
 bool InfectedGameManager::EntryIconShown() const {

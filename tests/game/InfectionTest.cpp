@@ -114,8 +114,9 @@ TEST_F(InfectRules, TheRemoteSwitchAndTheGroupDecideTheOffer) {
         const char* group;
         bool enabled;
     };
-    const Case cases[] = {{nullptr, "", true},      {"true", "", true},        {"false", "GroupA", false},
-                          {"none", "GroupA", true}, {"none", "GroupB", false}, {"maybe", "", false}};
+    const Case cases[] = {{nullptr, "GroupA", true}, {nullptr, "GroupB", false}, {"true", "", true},
+                          {"true", "GroupB", true},  {"false", "GroupA", false}, {"none", "GroupA", true},
+                          {"none", "GroupB", false}, {"maybe", "", false}};
     for (const Case& c : cases) {
         remote.values.clear();
         if (c.value) remote.Set("infectOn", c.value);

@@ -75,6 +75,7 @@ class InfectScene : public BoardFixture {
     void SetUp() override {
         BoardFixture::SetUp();
         d.Ctx().remote = &remote;
+        remote.group = "GroupA";  // the group that plays it when the remote values say nothing
         std::string error;
         ASSERT_TRUE(LoadInfectionContent(LAIRKEEP_CONTENT_DIR, content, error)) << error;
         // The game's own infection game, played on a board of the test's.
