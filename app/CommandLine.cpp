@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "engine/core/Parse.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/DateTime.h"
 
@@ -20,7 +21,7 @@ constexpr int kMinWindow = 100, kMaxWindow = 10000;
 // The whole text is one finite decimal number.
 bool ReadNumber(const std::string& text, double& out) {
     const char* end = text.data() + text.size();
-    auto [p, ec] = std::from_chars(text.data(), end, out);
+    auto [p, ec] = FloatFromChars(text.data(), end, out);
     return ec == std::errc() && p == end && !text.empty() && std::isfinite(out);
 }
 

@@ -1,5 +1,7 @@
 #include "persistence/SaveCodec.h"
 
+#include "engine/core/Parse.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -85,7 +87,7 @@ void AppendDouble(std::string& out, double v) {
         return;
     }
     char buf[40];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    auto r = FloatToChars(buf, buf + sizeof buf, v);
     std::string_view text(buf, static_cast<size_t>(r.ptr - buf));
     out.append(text);
     // A bare "100" or "-0" would read back as an integer; keep it a floating-point number.

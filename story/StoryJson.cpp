@@ -1,6 +1,7 @@
 #include "story/StoryJson.h"
 
 #include "engine/core/Format.h"
+#include "engine/core/Parse.h"
 #include "engine/data/ContentReader.h"
 
 #include <nlohmann/json.hpp>
@@ -449,7 +450,7 @@ ordered_json FloatValue(float f) {
     if (!std::isfinite(f)) return 0.0;
     const std::string text = fmt::format("{}", f);
     double d = 0;
-    const auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), d);
+    const auto [p, ec] = FloatFromChars(text.data(), text.data() + text.size(), d);
     if (ec != std::errc()) d = static_cast<double>(f);
     (void)p;
     return d;

@@ -1,5 +1,7 @@
 #include "engine/platform/RemoteValues.h"
 
+#include "engine/core/Parse.h"
+
 #include <charconv>
 #include <system_error>
 
@@ -16,7 +18,7 @@ float MemoryRemoteValues::GetFloat(const std::string& key, float defaultValue) {
     const std::string& text = it->second;
     float v = 0;
     const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, v);
+    auto [ptr, ec] = FloatFromChars(text.data(), end, v);
     // The whole text must be the number: "45s" is a typo, not 45.
     if (ec != std::errc() || ptr != end) return defaultValue;
     return v;

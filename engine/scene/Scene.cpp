@@ -169,12 +169,13 @@ void Scene::CompactComponents() {
 }
 
 void Scene::CompactHoles() {
-    auto compact = [](std::vector<Component*>& list, size_t Component::*index) {
+    // The order is 64 bits everywhere, the list places are size_t (32 bits on the web).
+    auto compact = []<class Index>(std::vector<Component*>& list, Index Component::*index) {
         size_t w = 0;
         for (size_t r = 0; r < list.size(); ++r) {
             Component* c = list[r];
             if (!c) continue;
-            c->*index = w;
+            c->*index = static_cast<Index>(w);
             list[w++] = c;
         }
         list.resize(w);

@@ -1,4 +1,5 @@
 #include "game/economy/StatTracker.h"
+#include "engine/core/Parse.h"
 #include "persistence/SaveRange.h"
 
 #include "engine/scene/GameContext.h"
@@ -13,7 +14,7 @@ namespace {
 // The shortest text that reads back as the same number: "150", "2.5", "1e+15".
 std::string NumberText(double v) {
     char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    auto r = FloatToChars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
 }
 }  // namespace

@@ -1,5 +1,6 @@
 #include "services/remoteconfig/RemoteConfigDictionary.h"
 
+#include "engine/core/Parse.h"
 #include "engine/platform/Prefs.h"
 #include "engine/scene/GameContext.h"
 #include "services/remoteconfig/RemoteConfigManager.h"
@@ -31,7 +32,7 @@ bool TryGetValueFromString(const std::string& text, int& value) {
 bool TryGetValueFromString(const std::string& text, float& value) {
     float v = 0;
     const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, v);
+    auto [ptr, ec] = FloatFromChars(text.data(), end, v);
     if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(v)) return false;
     value = v;
     return true;
@@ -57,7 +58,7 @@ std::string RemoteValueText(const RemoteValue& value) {
     if (auto* i = std::get_if<int>(&value)) return std::to_string(*i);
     if (auto* f = std::get_if<float>(&value)) {
         char buf[32];
-        auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, *f);
+        auto [ptr, ec] = FloatToChars(buf, buf + sizeof buf, *f);
         return ec == std::errc() ? std::string(buf, ptr) : std::string();
     }
     return std::get<std::string>(value);

@@ -129,6 +129,10 @@ TEST(Format, CompositeAndMalformed) {
 
 #include "engine/core/Parse.h"
 
+#include <charconv>
+#include <cmath>
+#include <vector>
+
 namespace lk {
 namespace {
 
@@ -154,6 +158,46 @@ TEST(Parse, NumbersAndEverythingElse) {
     EXPECT_TRUE(ParseInt("-42", i));
     EXPECT_EQ(i, -42);
     EXPECT_FALSE(ParseInt("4.2", i));
+}
+
+// The web build reads and writes numbers with our own forms; they must agree with the library's
+// on what is a number, where it ends, and write text that reads back to the very same value.
+TEST(Parse, ThePortableNumberFormsMatchTheLibrarys) {
+    const char* texts[] = {"0",   "-0.5",  "1e3",      "2.5e-7", "123456789012345678",
+                           "0.1", "1e308", "4.9e-324", "12abc",  "3.5 ",
+                           "1e",  "2e+",   "1e5x",     ".5",     "-",
+                           "+1",  " 1",    "",         "1e999"};
+    for (const char* t : texts) {
+        const char* end = t + std::char_traits<char>::length(t);
+        double a = -7, b = -7;
+        auto ra = std::from_chars(t, end, a);
+        auto rb = PortableFloatFromChars(t, end, b);
+        const bool okA = ra.ec == std::errc(), okB = rb.ec == std::errc();
+        EXPECT_EQ(okA, okB) << t;
+        if (okA && okB) {
+            EXPECT_EQ(a, b) << t;
+            EXPECT_EQ(ra.ptr, rb.ptr) << t;
+        }
+    }
+    Random rng(5);
+    std::vector<double> values = {0.0, -0.0, 0.1,    1.0 / 3, 150,
+                                  2.5, 1e15, 1e-300, 5e-324,  1.7976931348623157e308};
+    for (int i = 0; i < 2000; ++i)
+        values.push_back(std::ldexp(rng.Range(-1.0f, 1.0f) + 1e-3 * i, rng.Range(-60, 60)));
+    for (double v : values) {
+        char buf[64];
+        auto w = PortableFloatToChars(buf, buf + sizeof buf, v);
+        ASSERT_EQ(w.ec, std::errc());
+        double back = 0;
+        auto r = std::from_chars(buf, w.ptr, back);
+        ASSERT_EQ(r.ec, std::errc()) << std::string(buf, w.ptr);
+        EXPECT_EQ(back, v) << std::string(buf, w.ptr);
+        char lib[64];
+        auto l = std::to_chars(lib, lib + sizeof lib, v);
+        EXPECT_EQ(std::string(buf, w.ptr), std::string(lib, l.ptr));
+    }
+    char tiny[2];
+    EXPECT_EQ(PortableFloatToChars(tiny, tiny + sizeof tiny, 0.125).ec, std::errc::value_too_large);
 }
 
 }  // namespace
