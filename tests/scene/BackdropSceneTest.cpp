@@ -1,9 +1,11 @@
 #include "engine/ui/DrawList.h"
 #include "engine/ui/SceneDraw.h"
 #include "engine/ui/Widgets.h"
+#include "game/combat/BackgroundSave.h"
 #include "game/combat/EnemyManager.h"
 #include "game/combat/HunterSlot.h"
 #include "game/combat/ZoneManager.h"
+#include "persistence/SaveFile.h"
 #include "persistence/SaveManager.h"
 #include "presentation/BackgroundManager.h"
 #include "presentation/UIManager.h"
@@ -13,6 +15,8 @@
 #include "tests/scene/Shots.h"
 
 #include <SDL_image.h>
+
+#include <filesystem>
 
 namespace lk {
 namespace {
@@ -75,6 +79,29 @@ TEST_F(Backdrops, AZoneChangeSlidesInTheNextBackdropAndNamesTheZoneFromItsPool) 
     EXPECT_EQ(bg()->mainImage->Look(), &bg()->allBackgrounds[next]);
     EXPECT_FALSE(bg()->secondImage->GetNode().ActiveInHierarchy());
     EXPECT_FLOAT_EQ(bg()->mainImage->GetNode().position.x, 0);
+}
+
+TEST_F(Backdrops, ASavedOrderIsWhatTheNextZonesShowThenANewOneIsDrawn) {
+    auto* save = d.FindByName("BackgroundManager")->GetComponent<BackgroundSave>();
+    ASSERT_NE(save, nullptr);
+    SaveDictionary saved{{"background", int32_t{0}}, {"backgroundQueue", std::string("3,1")}};
+    save->Load(SaveDataWrapper(&saved));
+    for (int want : {3, 1}) {
+        ASSERT_NO_FATAL_FAILURE(WinTheZone(d));
+        d.Advance(4);
+        EXPECT_EQ(bg()->currentIndex, want);
+        EXPECT_EQ(bg()->mainImage->Look(), &bg()->allBackgrounds[static_cast<size_t>(want)]);
+    }
+    EXPECT_TRUE(bg()->upcoming.empty());
+    ASSERT_NO_FATAL_FAILURE(WinTheZone(d));
+    d.Advance(4);
+    EXPECT_NE(bg()->currentIndex, 1);
+    EXPECT_EQ(bg()->upcoming.size(), bg()->allBackgrounds.size() - 1);
+    EXPECT_EQ(zone()->currentLevel, 3);
+    SaveDictionary out;
+    save->Save(out);
+    EXPECT_EQ(std::get<int32_t>(out["background"]), bg()->currentIndex);
+    EXPECT_EQ(std::get<std::string>(out["backgroundQueue"]), bg()->QueueText());
 }
 
 // The zone's name is on top of whatever the battle strip shows, and stays up long enough to read.
@@ -200,6 +227,25 @@ TEST_F(BackdropRestart, TheBackdropAndItsOrderSurviveARestart) {
     EXPECT_EQ(bg->QueueText(), queue);
     EXPECT_EQ(sink->Count(LogLevel::Warning), 0u);
     EXPECT_EQ(sink->Count(LogLevel::Error), 0u);
+}
+
+// Closed just after a zone was won: the game goes on in the next zone with the next background
+// of the saved order, not the first background.
+TEST_F(BackdropRestart, AZoneWonAsTheGameClosedMovesOnFromTheSavedBackground) {
+    std::filesystem::create_directories(folder + "/Monster1");
+    ASSERT_TRUE(SaveFile(folder + "/Monster1/gameData.txt")
+                    .Write({{"zone", int32_t{4}},
+                            {"zoneKills", int32_t{30}},
+                            {"background", int32_t{2}},
+                            {"backgroundQueue", std::string("5,1")}}));
+    ASSERT_NO_FATAL_FAILURE(BootAt({2024, 5, 1, 12, 0, 0}, 5));
+    d->Step(2);
+    auto* bg = BackgroundManager::Instance(d->Ctx());
+    EXPECT_EQ(ZoneManager::Instance(d->Ctx())->currentLevel, 5);
+    EXPECT_EQ(bg->currentIndex, 5);
+    EXPECT_EQ(bg->mainImage->Look(), &bg->allBackgrounds[5]);
+    EXPECT_FALSE(bg->Changing());
+    EXPECT_EQ(bg->QueueText(), "1");
 }
 
 }  // namespace
