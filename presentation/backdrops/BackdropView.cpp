@@ -207,6 +207,18 @@ void BackdropView::PaintLayer(DrawList& dl, const Affine& m, size_t index, float
     // The bank or ridge, filled down to the bottom of the strip.
     const int n = static_cast<int>(p.bank.size());
     const bool faceted = layer.shape == BackdropShape::Ridge;
+    // Light from the upper left: slopes rising to the right face it. Judged over a few samples, so
+    // the jagged edge does not stripe the mountain.
+    auto lit = [&p, n, &layer](int i) {
+        const float rise =
+            p.bank[static_cast<size_t>((i + 3) % n)] - p.bank[static_cast<size_t>((i + n - 3) % n)];
+        return std::clamp(rise / std::max(1.0f, layer.height) * 1.2f, -0.14f, 0.16f);
+    };
+    // The snow's lower edge wanders gently.
+    auto snowDepth = [&p, &layer](int i) {
+        const float rel = p.bank[static_cast<size_t>(i)] / std::max(1.0f, layer.height);
+        return std::max(0.0f, rel - 0.58f) * layer.height * (0.85f + 0.3f * std::sin(i * 1.3f));
+    };
     for (int k = -1; k <= 1; ++k) {
         const float ox = k * w - px;
         if (ox > w + b || ox + w < -b) continue;
@@ -216,25 +228,20 @@ void BackdropView::PaintLayer(DrawList& dl, const Affine& m, size_t index, float
             const float y0 = foot - p.bank[i], y1 = foot - p.bank[(i + 1) % n];
             Color c0 = Shade(y0), c1 = Shade(y1);
             if (faceted) {
-                // Light from the upper left: slopes that rise to the right face it.
-                const float lit = y1 < y0 ? 0.12f : -0.1f;
-                c0 = c0.Shade(lit);
-                c1 = c1.Shade(lit);
+                c0 = c0.Shade(lit(i));
+                c1 = c1.Shade(lit(i + 1));
             }
             const Color cb = layer.colorBottom;
             dl.AddTriangle(P(x0, y0), P(x1, y1), P(x1, h), c0, c1, cb);
             dl.AddTriangle(P(x0, y0), P(x1, h), P(x0, h), c0, cb, cb);
             if (faceted && layer.accent.a > 0) {
-                // Snow on the high ground, its lower edge ragged.
-                const float r0 = p.bank[i] / layer.height, r1 = p.bank[(i + 1) % n] / layer.height;
-                const float d0 =
-                    std::max(0.0f, r0 - 0.58f) * layer.height * (0.8f + 0.4f * ((i * 37) % 5) / 4.0f);
-                const float d1 = std::max(0.0f, r1 - 0.58f) * layer.height *
-                                 (0.8f + 0.4f * (((i + 1) % n * 37) % 5) / 4.0f);
+                // Snow on the high ground.
+                const float d0 = snowDepth(i), d1 = snowDepth((i + 1) % n);
                 if (d0 > 0 || d1 > 0) {
-                    const Color snow = y1 < y0 ? layer.accent : layer.accent.Shade(-0.18f);
-                    dl.AddTriangle(P(x0, y0), P(x1, y1), P(x1, y1 + d1), snow, snow, snow);
-                    dl.AddTriangle(P(x0, y0), P(x1, y1 + d1), P(x0, y0 + d0), snow, snow, snow);
+                    const Color s0 = layer.accent.Shade(std::min(0.0f, lit(i)) * 1.4f);
+                    const Color s1 = layer.accent.Shade(std::min(0.0f, lit(i + 1)) * 1.4f);
+                    dl.AddTriangle(P(x0, y0), P(x1, y1), P(x1, y1 + d1), s0, s1, s1);
+                    dl.AddTriangle(P(x0, y0), P(x1, y1 + d1), P(x0, y0 + d0), s0, s1, s0);
                 }
             }
         }
