@@ -48,7 +48,6 @@
 #include "engine/ui/Widgets.h"
 #include "presentation/AudioManager.h"
 #include "presentation/DynamicValueManager.h"
-#include "presentation/ForestBackdrop.h"
 #include "presentation/Palette.h"
 #include "presentation/UIManager.h"
 #include "presentation/UiKit.h"
@@ -202,9 +201,7 @@ GameSceneRefs BuildGameScene(GameContext& ctx, const LayoutData& L, const GameSc
     float battleH = L.battleBottom - L.battleTop;
     battle->position = {540, L.battleTop + battleH / 2};
     battle->size = {1080, battleH};
-    auto* forest = battle->AddChild("Backdrop")->AddComponent<ForestBackdrop>();
-    forest->width = 1080;
-    forest->height = battleH;
+    battle->AddChild("Backdrop")->size = {1080, battleH};  // the combat paints the zone's backdrop on it
     Node* zone = &ui::Panel(battle, "ZoneLabel", L.zoneLabel.Center() - battle->position,
                             {L.zoneLabel.w, L.zoneLabel.h}, palette::Night.WithAlpha(0.6f),
                             palette::Night.WithAlpha(0.6f), L.zoneLabel.h / 2, 0)

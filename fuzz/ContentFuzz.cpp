@@ -18,6 +18,7 @@
 #include "game/rewards/GiftData.h"
 #include "game/rewards/StoreData.h"
 #include "game/spirits/SpiritData.h"
+#include "presentation/backdrops/BackdropData.h"
 #include "services/notifications/NotificationsData.h"
 #include "story/StoryJson.h"
 
@@ -150,6 +151,7 @@ const Loader kLoaders[] = {
     {"achievements.json", Takes::Json, Achievements},
     {"upgrades.json", Takes::Json, FromJson<UpgradeContent, ReadUpgradeContent>},
     {"zones.json", Takes::Json, FromJson<CombatContent, ReadCombatContent>},
+    {"backgrounds.json", Takes::Json, FromJson<BackgroundContent, ReadBackgroundContent>},
     {"knockout.json", Takes::Json, FromJson<KnockoutContent, ReadKnockoutContent>},
     {"boosts.json", Takes::Json, Boosts},
     {"chests.json", Takes::Json, FromJson<ChestContent, ReadChestContent>},
@@ -167,7 +169,7 @@ const Loader kLoaders[] = {
     {"notifications.json", Takes::Json, FromJson<NotificationContent, ReadNotificationContent>},
 };
 
-// "zones.json: backgrounds[0].name: expected a text": the message starts with a content file.
+// "zones.json: zones[0].background: expected a text": the message starts with a content file.
 bool NamesAFile(const std::string& error) {
     for (const Loader& l : kLoaders) {
         // "file: field: what", or "file:line:column: not valid JSON (why)"

@@ -1,6 +1,6 @@
 #pragma once
 #include "game/combat/ZoneManager.h"
-#include "presentation/BackgroundManager.h"
+#include "presentation/backdrops/BackdropData.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -9,14 +9,18 @@
 
 namespace lk {
 
-// The zones of zones.json: their names' word pools and their painted backgrounds.
+// The zones' name pools (zones.json) and the painted backgrounds they go with (backgrounds.json).
 struct CombatContent {
-    std::vector<Zone> zones;  // indexed like the backgrounds
-    std::vector<BackgroundPalette> backgrounds;
+    std::vector<Zone> zones;                   // indexed like the backgrounds
+    std::vector<std::string> zoneBackgrounds;  // the background each pool is written for, by name
+    BackgroundContent backgrounds;
 };
 
+// Both files, and that the pools go with the backgrounds one for one, in their order.
 bool LoadCombatContent(const std::string& contentDir, CombatContent& out, std::string& error);
-// The same from an already parsed zones.json.
+// The name pools from an already parsed zones.json.
 bool ReadCombatContent(const nlohmann::json& root, CombatContent& out, std::string& error);
+// Whether the pools match the backgrounds one for one; the error names the first that does not.
+bool MatchZonesToBackgrounds(const CombatContent& content, std::string& error);
 
 }  // namespace lk

@@ -7,15 +7,52 @@
 #include "game/board/CatalogueData.h"
 #include "game/combat/AnimationWrapper.h"
 #include "game/combat/AttackEffectManager.h"
+#include "game/combat/BackgroundSave.h"
 #include "game/combat/CombatManager.h"
 #include "game/combat/EnemyManager.h"
 #include "game/combat/HunterAvatar.h"
 #include "game/combat/HunterSlot.h"
-#include "presentation/ForestBackdrop.h"
+#include "presentation/BackgroundManager.h"
+#include "presentation/ParallaxBackground.h"
+#include "presentation/backdrops/BackdropView.h"
 #include "presentation/Palette.h"
 #include "presentation/UiKit.h"
 
 namespace lk {
+
+namespace {
+
+// The two pictures of the battle's backdrop (the one shown and the one coming in during a change),
+// clipped to the battle strip and scrolled together.
+void BuildBackdrops(Node* battle, const BackgroundContent& content, BackgroundManager& manager) {
+    Node* strip = battle->FindChild("Backdrop");
+    if (!strip) {
+        strip = battle->AddChild("Backdrop");
+        strip->SetAsFirstSibling();
+        strip->size = battle->size;
+    }
+    strip->AddComponent<Mask>();
+    auto picture = [strip](const char* name) {
+        Node* n = strip->AddChild(name);
+        n->size = strip->size;
+        auto* view = n->AddComponent<BackdropView>();
+        view->width = strip->size.x;
+        view->height = strip->size.y;
+        view->bleed = strip->size.x / 8;
+        return view;
+    };
+    manager.allBackgrounds = content.backgrounds;
+    manager.mainImage = picture("Main");
+    manager.secondImage = picture("Second");
+    manager.transitionCurve = content.transitionCurve;
+    manager.transitionSpeed = content.transitionSpeed;
+    auto* parallax = strip->AddComponent<ParallaxBackground>();
+    parallax->backgrounds = {manager.mainImage, manager.secondImage};
+    parallax->scrollSpeed = content.scrollSpeed;
+    parallax->diff = content.diff;
+}
+
+}  // namespace
 
 void BuildCombat(GameContext& ctx, const CombatSceneRefs& refs, const CombatContent& content) {
     Node* managers = refs.managers;
@@ -27,9 +64,8 @@ void BuildCombat(GameContext& ctx, const CombatSceneRefs& refs, const CombatCont
     Node* bgNode = managers->AddChild("BackgroundManager");
     bgNode->SetActive(false);
     auto* backgrounds = bgNode->AddComponent<BackgroundManager>();
-    backgrounds->backgrounds = content.backgrounds;
-    if (Node* bd = refs.battle->FindChild("Backdrop"))
-        backgrounds->backdrop = bd->GetComponent<ForestBackdrop>();
+    BuildBackdrops(refs.battle, content.backgrounds, *backgrounds);
+    bgNode->AddComponent<BackgroundSave>()->backgrounds = backgrounds;
     bgNode->SetActive(true);
 
     Node* battle = refs.battle;
@@ -47,10 +83,13 @@ void BuildCombat(GameContext& ctx, const CombatSceneRefs& refs, const CombatCont
     auto* killsButton = kills->GetNode().AddComponent<Button>();
     killsButton->onClick.Subscribe([zones] { zones->NotifyRemaining(); });
 
-    Node* ann = battle->AddChild("ZoneAnnouncement");
-    ann->position = {0, -40};
-    Image* banner = ui::Panel(ann, "Banner", {0, 0}, {900, 230}, palette::Night.WithAlpha(0.8f),
-                              palette::Dusk.WithAlpha(0.8f), 40, 10);
+    // On the canvas itself, so that when shown it can stand above the spells and flying coins.
+    Node* annParent = battle->Parent() ? battle->Parent() : battle;
+    Node* ann = annParent->AddChild("ZoneAnnouncement");
+    ann->position = (annParent == battle ? Vec2{} : battle->position) + Vec2{0, -40};
+    ann->AddComponent<Group>()->blocksRaycasts = false;
+    Image* banner = ui::Panel(ann, "Banner", {0, 0}, {900, 230}, palette::Night.WithAlpha(0.9f),
+                              palette::Dusk.WithAlpha(0.9f), 40, 10);
     banner->outlineColor = palette::Gold;
     banner->raycastTarget = false;
     zones->zoneIntroText = ui::Label(ann, "Intro", {0, -45}, {820, 100}, "Zone 2", 84, palette::Gold);

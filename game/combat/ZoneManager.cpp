@@ -10,6 +10,7 @@
 #include "game/economy/StatTracker.h"
 #include "persistence/SaveRange.h"
 #include "presentation/BackgroundManager.h"
+#include "presentation/UIManager.h"
 #include "services/notifications/NotificationDisplay.h"
 
 #include <cmath>
@@ -112,7 +113,12 @@ Routine ZoneManager::TransitionToNewZone() {
     if (zoneIntroText) zoneIntroText->text = Format("Zone {0}", currentLevel + 1);
     if (zoneNameText && !zones.empty())
         zoneNameText->text = zones[background % zones.size()].GetName(Ctx().looksRandom);
-    if (announcement) announcement->SetActive(true);
+    if (announcement) {
+        // Over the fight, its spells and the coins flying from it, so the new zone's name is read.
+        announcement->SetAsLastSibling();
+        announcement->SetActive(true);
+        KeepAnnouncementUnderScreens();
+    }
     Ctx().PlaySound("Victory", 0.75f);
     if (auto* enemies = EnemyManager::Instance(Ctx())) enemies->RespawnAll();
     RefreshTexts();
@@ -122,7 +128,16 @@ Routine ZoneManager::TransitionToNewZone() {
     transitioning_ = false;
 }
 
+void ZoneManager::KeepAnnouncementUnderScreens() {
+    // It stands above everything, so an open screen hides it instead.
+    auto* group = announcement ? announcement->GetComponent<Group>() : nullptr;
+    if (!group) return;
+    auto* ui = UIManager::Instance(Ctx());
+    group->alpha = ui && ui->StackSize() > 0 ? 0.0f : 1.0f;
+}
+
 void ZoneManager::Update(float dt) {
+    if (announcement && announcement->ActiveSelf()) KeepAnnouncementUnderScreens();
     if (!killCountText) return;
     Node& n = killCountText->GetNode();
     n.scale = Vec2::Lerp(n.scale, {1, 1}, Clamp01(2 * dt));

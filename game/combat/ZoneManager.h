@@ -37,7 +37,7 @@ class ZoneManager : public Component, public ISaveLoad {
     Text* currentZoneText = nullptr;
     Text* zoneIntroText = nullptr;
     Text* zoneNameText = nullptr;
-    Node* announcement = nullptr;  // shown while the intro and name are up
+    Node* announcement = nullptr;  // shown while the intro and name are up; its Group hides it under screens
 
     void SetRequirement() { required = std::min(50, currentLevel * 5 + 10); }
     double HealthMult() const;
@@ -66,6 +66,7 @@ class ZoneManager : public Component, public ISaveLoad {
   private:
     Routine TransitionToNewZone();
     void RefreshTexts();
+    void KeepAnnouncementUnderScreens();
     bool transitioning_ = false;
     bool waitingForLastDeath_ = false;
 };

@@ -1,0 +1,29 @@
+#pragma once
+#include "engine/scene/Component.h"
+
+#include <vector>
+
+namespace lk {
+
+class BackdropView;
+
+// Scrolls the backdrops' layers: each frame the offset grows by the scroll speed, and layer i
+// (nearest first) is shifted by offset × diff^i widths, so farther layers drift slower.
+class ParallaxBackground : public Component {
+  public:
+    std::vector<BackdropView*> backgrounds;  // every picture that scrolls together
+    double offset = 0;                       // a double, so that hours of play never make the layers stutter
+    float diff = 0.875f;
+    float scrollSpeed = 1;
+
+    // The shift of layer i, in widths, kept within [0, 1).
+    float LayerOffset(int i) const;
+    // Writes the shifts into every picture; Update does it each frame.
+    void Apply();
+    std::string TypeName() const override { return "ParallaxBackground"; }
+
+  protected:
+    void Update(float dt) override;
+};
+
+}  // namespace lk
