@@ -94,6 +94,7 @@ int RunScreenshot(const RunConfig& config) {
     FakeClock clock(start.AddSeconds(config.away));
     FakeDevice device;
     device.dataFolder = dataDir;
+    device.networkReachable = !config.offline;
     RecordingAudioDevice audio;
     audio.keepAtMost = 0;
     GameContext ctx(config.seed ? config.seed : 1);
@@ -153,6 +154,7 @@ int RunWindow(const RunConfig& config) {
     SdlAudioDevice audio(warn);
     audio.Open();
     DesktopDevice device(dataDir, &backend, warn);
+    device.offline = config.offline;
     ctx.prefs = &prefs;
     ctx.clock = &clock;
     ctx.device = &device;
@@ -172,6 +174,7 @@ int RunWindow(const RunConfig& config) {
     std::string error;
     GameSceneOptions options;
     options.music = true;
+    options.splash = true;
     if (!BootGame(ctx, config.contentDir, options, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
