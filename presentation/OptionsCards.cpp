@@ -241,7 +241,7 @@ FeedbackUI* BuildFeedback(GameContext& ctx, Node* managers, Node* screens, const
     wait->position = {0, 300};
     wait->size = {700, 80};
     Node* ring = wait->AddChild("Ring");
-    ring->position = {-260, 0};
+    ring->position = {-200, 0};
     ring->size = {64, 64};
     auto* arc = ring->AddComponent<Image>();
     arc->shape = Shape::Circle;
@@ -250,7 +250,13 @@ FeedbackUI* BuildFeedback(GameContext& ctx, Node* managers, Node* screens, const
     arc->fillAmount = 0.75f;
     arc->raycastTarget = false;
     ring->AddComponent<Spinner>();
-    ui::Label(wait, "Text", {40, 0}, {520, 70}, "Opening the store...", 40, palette::Ink, false)
+    Node* hole = ring->AddChild("Hole");
+    hole->size = {40, 40};
+    auto* inner = hole->AddComponent<Image>();
+    inner->shape = Shape::Circle;
+    inner->color = palette::Parchment;
+    inner->raycastTarget = false;
+    ui::Label(wait, "Text", {60, 0}, {520, 70}, "Opening the store...", 40, palette::Ink, false)
         ->outlineWidth = 0;
     wait->SetActive(false);
     fb->waitingMarker = wait;

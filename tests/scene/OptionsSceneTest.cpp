@@ -523,6 +523,18 @@ TEST_F(OptionsScene, Screenshots) {
     EXPECT_GT(lit.r, 200) << "the fourth star is gold";
     EXPECT_LT(dark.r, 160) << "the fifth is not";
     SDL_FreeSurface(shot);
+    ASSERT_TRUE(d.Click(kStars + "Submit"));
+    d.Step(30);
+    SceneShot(d.Ctx(), "rating-community");
+    CloseAll();
+    feedback->CheatOpen();
+    d.Step(20);
+    PressStar(5);
+    ASSERT_TRUE(d.Click(kStars + "Submit"));
+    d.Step(20);
+    ASSERT_TRUE(d.Click("Canvas/Screens/RateStore/Card/Body/Rate"));
+    d.Step(30);
+    SceneShot(d.Ctx(), "rating-store-waiting");
 }
 
 TEST_F(SplashScene, Screenshot) {
