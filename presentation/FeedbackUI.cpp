@@ -47,7 +47,7 @@ void FeedbackUI::OpenFeedbackScreen() {
 
 void FeedbackUI::SelectRating(int rating) {
     AudioManager::Play(Ctx(), "Click", 0.25f);
-    currentRating = std::clamp(rating, 0, static_cast<int>(stars.size()));
+    currentRating = std::clamp(rating, 0, kTopRating);
     for (size_t i = 0; i < stars.size(); ++i)
         if (stars[i]) stars[i]->color = static_cast<int>(i) < currentRating ? activeStar : inactiveStar;
     if (currentRating > 0 && notice) notice->GetNode().SetActive(false);
@@ -75,7 +75,7 @@ void FeedbackUI::Submit() {
     if (sendEvent) sendEvent(fmt::format("Rating:{0}_Stars", currentRating));
     if (saveNow) saveNow();
     if (starVoteScreen) starVoteScreen->Close();
-    if (currentRating < static_cast<int>(std::max<size_t>(stars.size(), 1))) {
+    if (currentRating < kTopRating) {
         if (discordScreen) discordScreen->Open();
     } else {
         if (storePicture) storePicture->SetActive(true);

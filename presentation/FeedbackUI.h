@@ -24,6 +24,7 @@ class FeedbackUI : public Component {
     static constexpr float kReviewWaitSeconds = 6;  // longest wait for the review flow's answer
     static constexpr float kRateScreenSeconds = 8;  // the rate screen stays at least this long
     static constexpr const char* kPleaseRate = "Please select a rating";
+    static constexpr int kTopRating = 5;
 
     std::vector<Image*> stars;
     Color activeStar, inactiveStar;
