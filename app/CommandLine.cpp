@@ -105,6 +105,8 @@ int ParseCommandLine(int argc, const char* const* argv, RunConfig& config, std::
         "--remote-config", config.remoteConfig,
         "Remote tuning values from this JSON file (default: remote-config.json in the data folder)");
     app.add_flag("--no-consent", config.noConsent, "Headless: leave the terms of service unanswered");
+    auto* offlineOpt =
+        app.add_flag("--offline", config.offline, "Play as if the device had no network connection");
     auto* checkOpt = app.add_option("--check-story", config.checkStory,
                                     "Read and check these story files, print what is wrong, run no game");
     try {
@@ -184,7 +186,7 @@ int ParseCommandLine(int argc, const char* const* argv, RunConfig& config, std::
     const bool shot = shotOpt->count() > 0;
     if (config.editor) {
         if (config.headless) return fail("--editor and --headless are two different runs; give one of them");
-        for (auto* opt : {botOpt, awayOpt, clockOpt, chartOpt})
+        for (auto* opt : {botOpt, awayOpt, clockOpt, chartOpt, offlineOpt})
             if (opt->count()) return fail(opt->get_name() + " belongs to the game, not the --editor");
         if (!shot && secondsOpt->count())
             return fail("--seconds belongs to an --editor run with --screenshot");

@@ -1,5 +1,6 @@
 #include "app/GameScene.h"
 
+#include "app/OptionsScene.h"
 #include "app/Runner.h"
 #include "app/SoundBank.h"
 #include "game/art/GameIcons.h"
@@ -48,6 +49,7 @@
 #include "engine/ui/Widgets.h"
 #include "presentation/AudioManager.h"
 #include "presentation/DynamicValueManager.h"
+#include "presentation/LinksData.h"
 #include "presentation/Palette.h"
 #include "presentation/UIManager.h"
 #include "presentation/UiKit.h"
@@ -113,36 +115,6 @@ const char* CaptionFor(const std::string& button) {
     if (button == "achievements") return "Goals";
     if (button == "shop") return "Shop";
     return "";
-}
-
-void BuildOptionsScreen(GameContext& ctx, Node* screens, Button* opener) {
-    ui::CardScreen card = ui::Card(screens, "Options", "Options", {860, 900});
-    ui::Toggle sfx = ui::MakeToggle(card.body, "SoundEffects", {0, -230}, "Sound effects", 700);
-    ui::Toggle music = ui::MakeToggle(card.body, "Music", {0, -80}, "Music", 700);
-    auto* audio = AudioManager::Instance(ctx);
-    UIScreen* screen = card.screen;
-    // The switches show the player's choice each time the card opens.
-    screen->onOpen.Subscribe([=] {
-        if (!audio) return;
-        sfx.Show(!audio->Muted());
-        music.Show(!audio->MusicMuted());
-    });
-    sfx.button->onClick.Subscribe([=]() mutable {
-        if (!audio) return;
-        audio->SetMuted(!audio->Muted());
-        sfx.Show(!audio->Muted());
-    });
-    music.button->onClick.Subscribe([=]() mutable {
-        if (!audio) return;
-        audio->SetMusicMuted(!audio->MusicMuted());
-        music.Show(!audio->MusicMuted());
-    });
-    ui::Label(card.body, "Version", {0, 90}, {600, 60}, std::string("Lairkeep ") + LAIRKEEP_VERSION, 38,
-              palette::Ink, false)
-        ->outlineWidth = 0;
-    ui::PillButton(card.body, "Done", {0, 250}, {360, 120}, "Done", palette::Green,
-                   [screen] { screen->Close(); });
-    opener->onClick.Subscribe([screen] { screen->Open(); });
 }
 
 // Every story of the folder, in name order; a file that cannot be read is left out.
@@ -252,7 +224,7 @@ GameSceneRefs BuildGameScene(GameContext& ctx, const LayoutData& L, const GameSc
     dim->color = colors::Black.WithAlpha(0);
     backdrop->SetActive(false);
     uiManager->panelBacking = dim;
-    BuildOptionsScreen(ctx, refs.screens, optionsButton);
+    BuildOptionsAndFeedback(ctx, refs, optionsButton);
     return refs;
 }
 
@@ -293,6 +265,8 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
     if (!LoadDailyContent(contentDir, static_cast<int>(chests.chests.size()), daily, error)) return false;
     GiftContent gifts;
     if (!LoadGiftContent(contentDir, static_cast<int>(chests.chests.size()), gifts, error)) return false;
+    // The web pages and the credits of the options card, kept for the run.
+    if (!LoadOptionsContent(contentDir, ctx.Statics<OptionsContent>(), error)) return false;
     // The figures' and spells' looks, kept for the run: every figure of the game is built from them.
     if (!LoadLookBook(contentDir, ctx.Statics<LookBook>(), error)) return false;
     SpiritContent spirits;
@@ -436,6 +410,8 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
             BuildVault(c, {refs.managers, refs.screens, refs.battle, layout.vaultIcon});
             BuildDaily(c, {refs.managers, refs.screens, refs.battle, layout.dailyIcon}, daily);
             BuildNotifications(c, refs.managers, notifications);
+            // Over everything, and in place before the load, whose welcome-back report waits for it.
+            if (options.splash) BuildSplashCard(c, refs);
             // The saved game, or a new one, once every manager it loads is in place.
             saves->Load();
             // Every reward button shows itself as the loaded game leaves it.

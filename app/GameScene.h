@@ -23,6 +23,8 @@ struct GameSceneRefs {
 struct GameSceneOptions {
     bool music = false;  // generate and start the music loop
     bool sounds = true;  // synthesise the sound effects; without, the same keys play silent clips
+    // Open on the splash card (window runs).
+    bool splash = false;
 };
 
 // Builds the whole game scene from content: backdrop, bars, slots, screens and managers.

@@ -109,6 +109,7 @@ int RunHeadless(const RunConfig& config) {
     TamperResistantClock guarded(clock, prefs);
     FakeDevice device;
     device.dataFolder = dataDir;
+    device.networkReachable = !config.offline;
     RecordingAudioDevice audio;
     audio.keepAtMost = 0;  // only counted: a week of play makes a million sounds
     uint64_t seed = config.seed ? config.seed : static_cast<uint64_t>(std::time(nullptr));

@@ -33,6 +33,7 @@ struct RunConfig {
     std::string storiesDir;                   // --stories-dir: where the editor saves named stories
     std::string remoteConfig;                 // --remote-config: the remote values file
     bool noConsent = false;                   // --no-consent: headless runs leave the terms unanswered
+    bool offline = false;                     // --offline: the device reports no network connection
 };
 
 // Figures that systems add to the headless summary line ("merges", "gold", ...).

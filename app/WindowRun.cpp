@@ -95,6 +95,7 @@ int RunScreenshot(const RunConfig& config) {
     FakeClock clock(start.AddSeconds(config.away));
     FakeDevice device;
     device.dataFolder = dataDir;
+    device.networkReachable = !config.offline;
     RecordingAudioDevice audio;
     audio.keepAtMost = 0;
     GameContext ctx(config.seed ? config.seed : 1);
@@ -154,6 +155,7 @@ int RunWindow(const RunConfig& config) {
     SdlAudioDevice audio(warn);
     audio.Open();
     DesktopDevice device(dataDir, &backend, warn);
+    device.offline = config.offline;
     ctx.prefs = &prefs;
     ctx.clock = &clock;
     ctx.device = &device;
@@ -173,6 +175,7 @@ int RunWindow(const RunConfig& config) {
     std::string error;
     GameSceneOptions options;
     options.music = true;
+    options.splash = true;
     // While the game's scene is built the window shows the loading screen, not a blank.
     SceneLoader::State(ctx).showFrameNow = [&] {
         backend.Draw(ctx);

@@ -137,7 +137,8 @@ Text* Badge(Node* parent, Vec2 pos) {
     return t;
 }
 
-CardScreen Card(Node* screensRoot, const std::string& name, const std::string& title, Vec2 size) {
+CardScreen Card(Node* screensRoot, const std::string& name, const std::string& title, Vec2 size,
+                const std::function<UIScreen*(Node*)>& attach) {
     CardScreen c;
     Node* root = screensRoot->AddChild(name);
     root->position = {540, 960};
@@ -155,7 +156,7 @@ CardScreen Card(Node* screensRoot, const std::string& name, const std::string& t
     c.title = Label(&header->GetNode(), "Title", {0, -2}, {size.x * 0.7f, 96}, title, 60, palette::Cream);
     Button* close =
         RoundButton(c.card, "Close", {size.x / 2 - 30, -size.y / 2 + 30}, 100, "close", palette::Red);
-    UIScreen* screen = root->AddComponent<UIScreen>();
+    UIScreen* screen = attach ? attach(root) : root->AddComponent<UIScreen>();
     close->clickSound.clear();  // the screen's close makes the sound
     close->onClick.Subscribe([screen] { screen->Close(); });
     c.body = c.card->AddChild("Body");

@@ -45,7 +45,9 @@ struct CardScreen {
     Node* body = nullptr;
     Text* title = nullptr;
 };
-CardScreen Card(Node* screensRoot, const std::string& name, const std::string& title, Vec2 size);
+// `attach` puts a screen of the caller's own kind on the card's root; by default a plain one.
+CardScreen Card(Node* screensRoot, const std::string& name, const std::string& title, Vec2 size,
+                const std::function<UIScreen*(Node*)>& attach = {});
 
 // An on/off switch with a caption; returns the button, whose label shows the state.
 struct Toggle {

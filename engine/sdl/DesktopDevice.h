@@ -18,7 +18,8 @@ class DesktopDevice : public Device {
     void SendToBackground() override;
     void KeepScreenAwake(bool awake) override;
     void SetTargetFrameRate(int framesPerSecond) override;
-    bool IsNetworkReachable() override { return true; }
+    // A desktop has no reachability check of its own: connected, unless the player says not.
+    bool IsNetworkReachable() override { return !offline; }
     void OpenURL(const std::string& url) override;
     std::string DataFolder() override { return dataFolder_; }
     // SDL's message box over the game's window; none without a window.
@@ -27,6 +28,8 @@ class DesktopDevice : public Device {
 
     // Whether a link is one we hand to the browser: http or https only.
     static bool IsWebLink(const std::string& url);
+
+    bool offline = false;  // --offline
 
   private:
     std::string dataFolder_;

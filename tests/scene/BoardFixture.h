@@ -13,7 +13,7 @@ class BoardFixture : public ::testing::Test {
     void SetUp() override {
         d.Ctx().log.AddSink(sink);
         std::string error;
-        ASSERT_TRUE(BootGame(d.Ctx(), LAIRKEEP_CONTENT_DIR, GameSceneOptions{}, error)) << error;
+        ASSERT_TRUE(BootGame(d.Ctx(), LAIRKEEP_CONTENT_DIR, options, error)) << error;
         gm = GameManager::Instance(d.Ctx());
         ASSERT_NE(gm, nullptr);
         d.Step(2);
@@ -36,6 +36,8 @@ class BoardFixture : public ::testing::Test {
     // Built in this order and torn down in the reverse: the driver (and its scene) before the sink.
     std::shared_ptr<CapturingSink> sink = std::make_shared<CapturingSink>();
     TestDriver d{21};
+    // A fixture may ask for more of the game (the splash card) before SetUp builds it.
+    GameSceneOptions options;
     GameManager* gm = nullptr;
 };
 
