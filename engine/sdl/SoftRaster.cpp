@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstdint>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 namespace lk {
 
 namespace {
@@ -303,9 +307,20 @@ void ImageRows(uint8_t* pixels, int pitch, int rowLo, int rowHi, const SDL_Rect&
     }
 }
 
-constexpr int kBandShift = 4;        // bands of 16 rows: the busiest stretch of a frame still shares out
-constexpr int kChunks = 32;          // pieces of a frame's triangles, sorted into bands in parallel
-constexpr uint32_t kAlone = 3 * 48;  // fewer triangles than this are not worth waking anyone for
+constexpr int kBandShift = 4;  // bands of 16 rows: the busiest stretch of a frame still shares out
+constexpr int kChunks = 32;    // pieces of a frame's triangles, sorted into bands in parallel
+// Triangles a frame gives each helper at least; a thread woken for fewer costs more than it saves.
+constexpr uint32_t kUnitsPerThread = 6000;
+
+// The cores this process may run on (fewer than the machine's under taskset or a container).
+int UsableCores() {
+#ifdef __linux__
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+#endif
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
 
 }  // namespace
 
@@ -314,8 +329,7 @@ SoftRaster::SoftRaster(int threads) {
     threads = 0;
 #endif
     if (threads < 0) {
-        unsigned hc = std::thread::hardware_concurrency();
-        threads = hc > 1 ? static_cast<int>(std::min(hc, 8u)) - 1 : 0;
+        threads = std::min(UsableCores(), 8) - 1;
     }
     bins_.resize(kChunks);
     for (int k = 0; k < threads; ++k) {
@@ -510,8 +524,9 @@ void SoftRaster::Execute(Frame& f) {
     bandCount_ = bands;
     for (Bins& b : bins_)
         if (static_cast<int>(b.bands.size()) < bands) b.bands.resize(static_cast<size_t>(bands));
-    const bool alone = threads_.empty() || f.units < kAlone || f.target->h < 64;
-    if (alone) {
+    // As many helpers as the work keeps busy: a quiet frame is drawn by the caller alone.
+    const int helpers = std::min(Workers(), static_cast<int>(f.units / kUnitsPerThread));
+    if (helpers <= 0 || f.target->h < 64) {
         // One piece sorted into bands, drawn band by band: the same pixels as shared out.
         for (int c = 0; c < kChunks; ++c) BinRange(f, c, kChunks);
         for (int b = 0; b < bands; ++b) DrawBand(f, b);
@@ -520,11 +535,11 @@ void SoftRaster::Execute(Frame& f) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         running_ = &f;
+        wanted_ = helpers;
         binChunk_.store(0);
         binned_.store(0);
-        ordered_.store(false);
+        ordered_ = false;
         nextBand_.store(0);
-        finished_.store(0);
         ++generation_;
     }
     wake_.notify_all();
@@ -534,7 +549,8 @@ void SoftRaster::Execute(Frame& f) {
 
 void SoftRaster::ParallelFor(int count, const std::function<void(int)>& job) {
     if (count <= 0) return;
-    if (threads_.empty() || count == 1) {
+    const int helpers = std::min(Workers(), count - 1);
+    if (helpers <= 0) {
         for (int i = 0; i < count; ++i) job(i);
         return;
     }
@@ -542,8 +558,8 @@ void SoftRaster::ParallelFor(int count, const std::function<void(int)>& job) {
         std::lock_guard<std::mutex> lock(mutex_);
         loop_ = &job;
         loopCount_ = count;
+        wanted_ = helpers;
         nextItem_.store(0);
-        itemsDone_.store(0);
         ++generation_;
     }
     wake_.notify_all();
@@ -552,15 +568,12 @@ void SoftRaster::ParallelFor(int count, const std::function<void(int)>& job) {
 }
 
 void SoftRaster::Settle() {
-    // Everyone who joined has left once all the work is done, and no one joins later.
+    // The caller's share is done and nothing is left to take; whoever still draws finishes, and
+    // no one joins later.
     std::unique_lock<std::mutex> lock(mutex_);
     running_ = nullptr;
     loop_ = nullptr;
-    while (active_ > 0) {
-        lock.unlock();
-        std::this_thread::yield();
-        lock.lock();
-    }
+    done_.wait(lock, [&] { return active_ == 0; });
 }
 
 void SoftRaster::Work(int index) {
@@ -572,7 +585,10 @@ void SoftRaster::Work(int index) {
         {
             std::unique_lock<std::mutex> lock(mutex_);
             if (index > 0) {
-                wake_.wait(lock, [&] { return quit_ || (generation_ != seen && (running_ || loop_)); });
+                // Asleep until there is work meant for this many helpers; never spinning.
+                wake_.wait(lock, [&] {
+                    return quit_ || (generation_ != seen && (running_ || loop_) && index <= wanted_);
+                });
                 if (quit_) return;
                 seen = generation_;
             }
@@ -586,31 +602,29 @@ void SoftRaster::Work(int index) {
             ++active_;
         }
         if (job) {
-            for (int i; (i = nextItem_.fetch_add(1)) < count;) {
-                (*job)(i);
-                itemsDone_.fetch_add(1);
-            }
-            while (itemsDone_.load() < count) std::this_thread::yield();
+            for (int i; (i = nextItem_.fetch_add(1)) < count;) (*job)(i);
         } else {
-            // Sort chunks of triangles into bands, wait until all are sorted, then draw bands,
-            // the busiest first so that no one is left with a big one at the end.
+            // Sort chunks of triangles into bands; once all are sorted, draw bands, the busiest
+            // first so that no one is left with a big one at the end.
             for (int c; (c = binChunk_.fetch_add(1)) < kChunks;) {
                 BinRange(*f, c, kChunks);
                 if (binned_.fetch_add(1) + 1 == kChunks) {
                     OrderBands();
-                    ordered_.store(true);
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    ordered_ = true;
+                    sorted_.notify_all();
                 }
             }
-            while (!ordered_.load()) std::this_thread::yield();
-            for (int i; (i = nextBand_.fetch_add(1)) < bandCount_;) {
-                DrawBand(*f, bandOrder_[static_cast<size_t>(i)]);
-                finished_.fetch_add(1);
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                sorted_.wait(lock, [&] { return ordered_; });
             }
-            while (finished_.load() < bandCount_) std::this_thread::yield();
+            for (int i; (i = nextBand_.fetch_add(1)) < bandCount_;)
+                DrawBand(*f, bandOrder_[static_cast<size_t>(i)]);
         }
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            --active_;
+            if (--active_ == 0) done_.notify_all();
         }
         if (index == 0) return;
     }

@@ -25,7 +25,8 @@ namespace lk {
 // of everything in the recorded order, so the picture is the same with any number of workers.
 class SoftRaster {
   public:
-    // threads: workers besides the caller; -1 picks from the machine (at most 7).
+    // threads: workers besides the caller; -1 picks from the cores this process may use (at
+    // most 7). Each piece of work wakes only as many as it keeps busy; idle ones sleep.
     explicit SoftRaster(int threads = -1);
     ~SoftRaster();
     SoftRaster(const SoftRaster&) = delete;
@@ -110,12 +111,15 @@ class SoftRaster {
 
     std::vector<std::thread> threads_;
     std::mutex mutex_;
-    std::condition_variable wake_;
+    std::condition_variable wake_;    // work is there (for helpers 1..wanted_)
+    std::condition_variable sorted_;  // the frame's triangles are all sorted into bands
+    std::condition_variable done_;    // the last thread at work has left it
     uint64_t generation_ = 0;
     bool quit_ = false;
     int active_ = 0;  // threads at work on running_ or loop_
-    std::atomic<int> binChunk_{0}, binned_{0}, nextBand_{0}, finished_{0}, nextItem_{0}, itemsDone_{0};
-    std::atomic<bool> ordered_{false};
+    int wanted_ = 0;  // helpers the current work is shared with
+    bool ordered_ = false;
+    std::atomic<int> binChunk_{0}, binned_{0}, nextBand_{0}, nextItem_{0};
 };
 
 }  // namespace lk
