@@ -33,6 +33,8 @@ struct RunConfig {
     std::string storiesDir;                   // --stories-dir: where the editor saves named stories
     std::string remoteConfig;                 // --remote-config: the remote values file
     bool noConsent = false;                   // --no-consent: headless runs leave the terms unanswered
+    std::string renderer;     // --renderer: "gpu" or "software"; empty: the setting, else chosen
+    bool frameStats = false;  // --frame-stats: the window prints its frame figures
 };
 
 // Figures that systems add to the headless summary line ("merges", "gold", ...).
