@@ -28,8 +28,8 @@ test: build-debug format-check
 
 bench: deps
 	cmake --preset release -DLAIRKEEP_TESTS=OFF
-	cmake --build --preset release -j $(JOBS) --target lairkeep_bench
-	./build/release/lairkeep_bench
+	cmake --build --preset release -j $(JOBS) --target lairkeep_bench lairkeep
+	./scripts/bench
 
 SOURCES = find engine game story persistence services presentation app tests bench fuzz -name '*.h' -o -name '*.cpp' 2>/dev/null
 

@@ -107,6 +107,13 @@ int ParseCommandLine(int argc, const char* const* argv, RunConfig& config, std::
     app.add_flag("--no-consent", config.noConsent, "Headless: leave the terms of service unanswered");
     auto* offlineOpt =
         app.add_flag("--offline", config.offline, "Play as if the device had no network connection");
+    app.add_option("--renderer", config.renderer,
+                   "Window: draw with the graphics card (gpu) or the processor (software); default: the "
+                   "setting \"renderer\", else the card when there is a real one")
+        ->check(CLI::IsMember({"gpu", "software"}));
+    app.add_flag("--frame-stats", config.frameStats,
+                 "Window: print frame time, CPU a frame, frames drawn and skipped, triangles and the "
+                 "renderer once a second");
     auto* checkOpt = app.add_option("--check-story", config.checkStory,
                                     "Read and check these story files, print what is wrong, run no game");
     try {

@@ -34,6 +34,8 @@ struct RunConfig {
     std::string remoteConfig;                 // --remote-config: the remote values file
     bool noConsent = false;                   // --no-consent: headless runs leave the terms unanswered
     bool offline = false;                     // --offline: the device reports no network connection
+    std::string renderer;     // --renderer: "gpu" or "software"; empty: the setting, else chosen
+    bool frameStats = false;  // --frame-stats: the window prints its frame figures
 };
 
 // Figures that systems add to the headless summary line ("merges", "gold", ...).

@@ -20,6 +20,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -79,6 +80,49 @@ class SaveAtExit {
 struct SceneTearDown {
     GameContext& ctx;
     ~SceneTearDown() { ctx.TearDown(); }
+};
+
+// --frame-stats: once a second, what the window's frames cost, on stderr.
+class FrameStatsPrinter {
+  public:
+    FrameStatsPrinter(const SdlBackend& backend, std::chrono::steady_clock::time_point launched)
+        : backend_(backend), launched_(launched), since_(launched), cpu_(std::clock()) {}
+    void Frame() {
+        const auto now = std::chrono::steady_clock::now();
+        ++frames_;
+        if (!first_) {
+            first_ = true;
+            std::fprintf(stderr, "frame-stats: first frame %.0f ms after launch, renderer %s (%s)\n",
+                         std::chrono::duration<double, std::milli>(now - launched_).count(),
+                         backend_.RendererName().c_str(), backend_.RendererReason().c_str());
+        }
+        const double wall = std::chrono::duration<double>(now - since_).count();
+        if (wall < 1) return;
+        const std::clock_t cpu = std::clock();
+        const auto& s = backend_.Stats();
+        std::fprintf(
+            stderr,
+            "frame-stats: %.2f ms a frame, %.2f ms CPU a frame (%.0f %% of a core), %llu drawn, %llu "
+            "skipped, %zu triangles, %s\n",
+            1000 * wall / frames_, 1000.0 * (cpu - cpu_) / CLOCKS_PER_SEC / frames_,
+            100.0 * (cpu - cpu_) / CLOCKS_PER_SEC / wall,
+            static_cast<unsigned long long>(s.framesDrawn - drawn_),
+            static_cast<unsigned long long>(s.framesSkipped - skipped_), s.triangles,
+            backend_.RendererName().c_str());
+        since_ = now;
+        cpu_ = cpu;
+        frames_ = 0;
+        drawn_ = s.framesDrawn;
+        skipped_ = s.framesSkipped;
+    }
+
+  private:
+    const SdlBackend& backend_;
+    std::chrono::steady_clock::time_point launched_, since_;
+    std::clock_t cpu_;
+    int frames_ = 0;
+    bool first_ = false;
+    uint64_t drawn_ = 0, skipped_ = 0;
 };
 
 }  // namespace
@@ -148,6 +192,12 @@ int RunWindow(const RunConfig& config) {
     SystemClock system;
     TamperResistantClock clock(system, prefs);
     SdlBackend backend;
+    // --renderer, else the setting, else the backend's own choice.
+    const std::string path = config.renderer.empty() ? prefs.GetString("renderer") : config.renderer;
+    backend.SetPath(path == "gpu"        ? SdlBackend::Path::Gpu
+                    : path == "software" ? SdlBackend::Path::Software
+                                         : SdlBackend::Path::Auto);
+    const auto launched = std::chrono::steady_clock::now();
     if (!backend.Init(ctx, config.windowWidth, config.windowHeight)) {
         std::fprintf(stderr, "No window could be opened. Try --headless, or check the display.\n");
         return 1;
@@ -199,12 +249,14 @@ int RunWindow(const RunConfig& config) {
     uint64_t last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     FixedStep simulation;
+    FrameStatsPrinter stats(backend, launched);
     while (!ctx.quitRequested && !QuitSignals::Received()) {
         backend.PollEvents(ctx);
         uint64_t now = SDL_GetPerformanceCounter();
         AdvanceFrame(ctx, simulation, (now - last) / freq, &backend);
         last = now;
         backend.Present();
+        if (config.frameStats) stats.Frame();
     }
     save();
     return QuitSignals::ExitCode();

@@ -7,45 +7,129 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace {
 
 using lk::FightingBoard;
 
-// One frame of the fighting board as the window shows it: a 540 x 960 window on the dummy video driver,
-// drawn and presented by the backend's own window path. The game moves on a frame between
-// iterations (not timed), so caches only help with what really stays the same; a fixed count
-// of iterations makes every run draw the same ten seconds of the fight.
-void BM_DrawnFrame(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    FightingBoard board;
-    lk::GameContext& ctx = board.d.Ctx();
-    lk::SdlBackend backend;
+// The game scene as a new player sees it after a minute of play: a quiet board.
+struct QuietBoard {
+    lk::TestDriver d{5};
+    QuietBoard() {
+        std::string error;
+        if (!lk::BootGame(d.Ctx(), LAIRKEEP_CONTENT_DIR, lk::GameSceneOptions{}, error)) std::abort();
+        d.Step(3600);
+    }
+};
+
+// The fighting board with the upgrades screen open over it: the busiest screen there is.
+struct BusyScreen : FightingBoard {
+    BusyScreen() {
+        d.Click("Canvas/BottomBar/upgrades");
+        d.Advance(0.5f);
+    }
+};
+
+// A 540 x 960 window drawn by the backend's own window path. driver: SDL's video driver, "dummy"
+// (pixels drawn, nothing shown) or "x11" (a real window, shown by the X server).
+bool OpenWindow(benchmark::State& state, lk::GameContext& ctx, lk::SdlBackend& backend, const char* driver) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
     if (!backend.Init(ctx, 540, 960)) {
         state.SkipWithError("no window");
-        return;
+        return false;
     }
     backend.SetTargetFrameRate(0);  // no limiter: the bench measures the drawing alone
-    // The dummy display is smaller than the window; Init shrank it to fit, so set it back.
+    // A display smaller than the window made Init shrink it, so set it back.
     SDL_SetWindowSize(backend.Window(), 540, 960);
-    backend.PollEvents(ctx);
+    for (int i = 0; i < 3; ++i) backend.PollEvents(ctx);
     if (ctx.screen.windowWidth != 540 || ctx.screen.windowHeight != 960) {
         state.SkipWithError("the window is not 540 x 960");
-        return;
+        return false;
     }
+    return true;
+}
+
+// Draws and presents a frame each iteration. With `moving` the game moves on a frame between
+// iterations (not timed), so caches only help with what really stays the same; a fixed count of
+// iterations makes every run draw the same ten seconds. The CPU column is the whole process's
+// (every drawing thread), the time column the wall clock.
+template <class Board>
+void DrawFrames(benchmark::State& state, bool moving, const char* driver = "dummy") {
+    auto board = std::make_unique<Board>();
+    lk::GameContext& ctx = board->d.Ctx();
+    lk::SdlBackend backend;
+    if (!OpenWindow(state, ctx, backend, driver)) return;
+    backend.Draw(ctx);
+    backend.Present();
     for (auto _ : state) {
-        state.PauseTiming();
-        board.d.Step(1);
-        state.ResumeTiming();
+        if (moving) {
+            state.PauseTiming();
+            board->d.Step(1);
+            state.ResumeTiming();
+        }
         backend.Draw(ctx);
         backend.Present();
     }
     lk::DrawList dl;
+    dl.SetDeferSprites(true);
     lk::BuildDrawList(ctx, dl);
     state.counters["triangles"] = static_cast<double>(dl.TriangleCount());
 }
-BENCHMARK(BM_DrawnFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+void BM_DrawnFrame(benchmark::State& state) {
+    DrawFrames<FightingBoard>(state, true);
+}
+BENCHMARK(BM_DrawnFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(600)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+void BM_DrawnFrameQuiet(benchmark::State& state) {
+    DrawFrames<QuietBoard>(state, true);
+}
+BENCHMARK(BM_DrawnFrameQuiet)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(600)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+void BM_DrawnFrameBusyScreen(benchmark::State& state) {
+    DrawFrames<BusyScreen>(state, true);
+}
+BENCHMARK(BM_DrawnFrameBusyScreen)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(600)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+// The fighting board drawn again with nothing moved since the last frame.
+void BM_DrawnFrameUnchanged(benchmark::State& state) {
+    DrawFrames<FightingBoard>(state, false);
+}
+BENCHMARK(BM_DrawnFrameUnchanged)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(600)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+// The fighting board through a real window and its present, on the X display of $DISPLAY
+// (scripts/bench starts a virtual one where there is none).
+void BM_WindowFrame(benchmark::State& state) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        state.SkipWithError("no X display (scripts/bench runs this under Xvfb)");
+        return;
+    }
+    DrawFrames<FightingBoard>(state, true, "x11");
+}
+BENCHMARK(BM_WindowFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(600)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 // The scene walk alone on that board.
 void BM_BuildFightDrawList(benchmark::State& state) {

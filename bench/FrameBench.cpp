@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <SDL.h>
+
 #include <cstdlib>
 
 namespace {
@@ -40,12 +42,18 @@ void BM_BuildDrawList(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildDrawList)->Unit(benchmark::kMicrosecond);
 
-void BM_SoftwareRenderFrame(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
+// A --screenshot: the scene drawn offscreen at twice the size, filtered down and encoded as a PNG
+// (most of the time goes to the encoding). Not a window's frame: see BM_DrawnFrame for that.
+void BM_ScreenshotPng(benchmark::State& state) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     Game g;
     for (auto _ : state) lk::SdlBackend::RenderToPng(g.d.Ctx(), "/tmp/lairkeep-bench.png", 540, 960);
 }
-BENCHMARK(BM_SoftwareRenderFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ScreenshotPng)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 }  // namespace
 

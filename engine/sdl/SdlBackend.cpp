@@ -10,9 +10,11 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #ifdef __linux__
 #include <unistd.h>
@@ -142,7 +144,7 @@ ScreenInfo SdlBackend::Letterbox(int w, int h, float canvasWidth, float canvasHe
 bool SdlBackend::Init(GameContext& ctx, int windowWidth, int windowHeight, bool fullscreen) {
     SetHints();
     // Known before video starts, as SDL 2.26 decides how window surfaces are shown when it starts.
-    const bool card = GraphicsCardPossible();
+    const bool card = path_ != Path::Software && GraphicsCardPossible();
     if (!card) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         ctx.log.Error(std::string("Cannot start SDL video: ") + SDL_GetError());
@@ -179,18 +181,28 @@ bool SdlBackend::Init(GameContext& ctx, int windowWidth, int windowHeight, bool 
     fullscreen_ = fullscreen;
     SDL_SetWindowMinimumSize(window_, 180, 320);
     log_ = &ctx.log;
-    if (card)
+    if (path_ == Path::Software)
+        rendererReason_ = "asked for";
+    else if (!card && path_ == Path::Auto)
+        rendererReason_ = "no graphics card to draw with";
+    else
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     SDL_RendererInfo info;
-    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 &&
+    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && path_ == Path::Auto &&
         ((info.flags & SDL_RENDERER_SOFTWARE) || OpenGlOnCpu(renderer_))) {
+        rendererReason_ = std::string("the ") + info.name + " renderer runs on the processor";
         SDL_DestroyRenderer(renderer_);  // ours is faster without a graphics card
         renderer_ = nullptr;
     }
+    if (!renderer_ && rendererReason_.empty())
+        rendererReason_ = std::string("no graphics renderer could be made: ") + SDL_GetError();
     if (renderer_) {
         SDL_GetRendererInfo(renderer_, &info);
         vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-        ctx.log.Info(std::string("Renderer: ") + info.name + (vsync_ ? " with vsync" : ", 60 fps limiter"));
+        rendererName_ = std::string("gpu (") + info.name + ")";
+        rendererReason_ = path_ == Path::Gpu ? "asked for" : "a graphics card draws";
+        ctx.log.Info("Renderer: " + rendererName_ + ", " + rendererReason_ +
+                     (vsync_ ? "; with vsync" : "; 60 fps limiter"));
         painter_ = std::make_unique<SdlPainter>(renderer_, &ctx.log);
     } else {
         software_ = true;
@@ -202,7 +214,8 @@ bool SdlBackend::Init(GameContext& ctx, int windowWidth, int windowHeight, bool 
             return false;
         }
         vsync_ = false;
-        ctx.log.Info("Renderer: software, 60 fps limiter");
+        rendererName_ = "software";
+        ctx.log.Info("Renderer: software, " + rendererReason_ + "; 60 fps limiter");
     }
     ctx.headless = false;
     static SdlClipboard clipboard;
@@ -216,6 +229,7 @@ bool SdlBackend::Init(GameContext& ctx, int windowWidth, int windowHeight, bool 
             SDL_StopTextInput();
     };
     drawList_.SetDeferSprites(true);
+    shownList_.SetDeferSprites(true);
     UpdateScreen(ctx);
     lastPresent_ = SDL_GetPerformanceCounter();
     return true;
@@ -245,6 +259,8 @@ bool SdlBackend::MakeSoftwareTarget() {
     }
     if (!painter_) painter_ = std::make_unique<SdlPainter>(nullptr, log_, target);
     painter_->SetTarget(target);
+    painter_->Raster().Invalidate();
+    redrawAll_ = presentAll_ = true;
     targetW_ = ws->w;
     targetH_ = ws->h;
     return true;
@@ -304,30 +320,64 @@ void SdlBackend::Draw(GameContext& ctx) {
     SoftRaster& raster = painter_->Raster();
     BuildDrawList(ctx, drawList_,
                   [&raster](int n, const std::function<void(int)>& job) { raster.ParallelFor(n, job); });
+    stats_.triangles = drawList_.TriangleCount();
+    // Nothing moved: the window already shows this picture.
+    const Vec2 offset{screen_.offsetX, screen_.offsetY};
+    if (!redrawAll_ && shownScale_ == screen_.scale && shownOffset_ == offset &&
+        drawList_.SameAs(shownList_)) {
+        drawn_ = false;
+        ++stats_.framesSkipped;
+        return;
+    }
+    redrawAll_ = false;
+    drawn_ = true;
+    ++stats_.framesDrawn;
     painter_->Clear(Color::RGB(kBackground));
-    painter_->Render(drawList_, screen_.scale, {screen_.offsetX, screen_.offsetY}, CanvasViewport(screen_));
+    painter_->Render(drawList_, screen_.scale, offset, CanvasViewport(screen_));
+    std::swap(drawList_, shownList_);
+    shownScale_ = screen_.scale;
+    shownOffset_ = offset;
+}
+
+void SdlBackend::RedrawAll() {
+    redrawAll_ = true;
+    presentAll_ = true;
+    if (painter_) painter_->Raster().Invalidate();
 }
 
 void SdlBackend::Present() {
     if (!painter_) return;
     if (software_) {
+        // Only what the frame changed goes to the window (all of it after an expose or a resize).
         SDL_Surface* ws = SDL_GetWindowSurface(window_);
-        if (ws && softTarget_) SDL_BlitSurface(softTarget_, nullptr, ws, nullptr);
-        if (ws) SDL_UpdateWindowSurface(window_);
-    } else {
+        const std::vector<SDL_Rect>& changed = painter_->Raster().Drawn();
+        if (ws && (presentAll_ || (drawn_ && !changed.empty()))) {
+            if (presentAll_) {
+                if (softTarget_) SDL_BlitSurface(softTarget_, nullptr, ws, nullptr);
+                SDL_UpdateWindowSurface(window_);
+            } else {
+                if (softTarget_)
+                    for (SDL_Rect r : changed) SDL_BlitSurface(softTarget_, &r, ws, &r);
+                SDL_UpdateWindowSurfaceRects(window_, changed.data(), static_cast<int>(changed.size()));
+            }
+            presentAll_ = false;
+        }
+    } else if (drawn_ || presentAll_) {
         SDL_RenderPresent(renderer_);
+        presentAll_ = false;
     }
+    const bool waitedForScreen = !software_ && vsync_ && drawn_;
     painter_->Collect();
     // Without vsync, or to run slower than the screen, wait out the rest of the frame.
     const uint64_t freq = SDL_GetPerformanceFrequency();
-    if (targetFps_ > 0 && (!vsync_ || targetFps_ < 55)) {
+    // A frame not shown did not wait for the screen either: the limiter waits for it.
+    if (targetFps_ > 0 && (!waitedForScreen || targetFps_ < 55)) {
         const uint64_t frame = freq / static_cast<uint64_t>(targetFps_);
         uint64_t now = SDL_GetPerformanceCounter();
         uint64_t due = lastPresent_ + frame;
         if (now < due) {
-            uint64_t ms = (due - now) * 1000 / freq;
-            if (ms > 1) SDL_Delay(static_cast<Uint32>(ms - 1));
-            while (SDL_GetPerformanceCounter() < due) SDL_Delay(0);
+            // Asleep until the frame is due, never spinning.
+            std::this_thread::sleep_for(std::chrono::nanoseconds((due - now) * 1000000000ull / freq));
             lastPresent_ = due;
         } else {
             lastPresent_ = now;  // late: start the next frame from now rather than rush to catch up
@@ -373,6 +423,12 @@ void SdlBackend::PollEvents(GameContext& ctx) {
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                     case SDL_WINDOWEVENT_RESIZED:
                         UpdateScreen(ctx);
+                        RedrawAll();
+                        break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        // The window system lost what the window showed: show it all again.
+                        presentAll_ = true;
+                        if (!software_) RedrawAll();
                         break;
                     case SDL_WINDOWEVENT_MINIMIZED:
                         SetPaused(true);
@@ -381,6 +437,7 @@ void SdlBackend::PollEvents(GameContext& ctx) {
                     case SDL_WINDOWEVENT_MAXIMIZED:
                         SetPaused(false);
                         UpdateScreen(ctx);
+                        RedrawAll();
                         break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         // A press that never sees its release would leave a drag hanging.
@@ -396,6 +453,7 @@ void SdlBackend::PollEvents(GameContext& ctx) {
             case SDL_RENDER_TARGETS_RESET:
             case SDL_RENDER_DEVICE_RESET:
                 if (painter_) painter_->Text().DropTextures();
+                RedrawAll();
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_MIDDLE)

@@ -28,11 +28,30 @@ class SdlBackend : public Renderer {
     // Opens the window (a portrait window that fits the screen) and its renderer; false with
     // an error logged when no window can be had. Marks the context as having a screen.
     bool Init(GameContext& ctx, int windowWidth = 540, int windowHeight = 960, bool fullscreen = false);
+    // How the window is drawn: by the graphics card through SDL's renderer, or by our own
+    // rasterizer. Auto takes the card when it is a real one (not one emulated on the processor).
+    enum class Path { Auto, Gpu, Software };
+    // Before Init.
+    void SetPath(Path p) { path_ = p; }
+    // The renderer in use ("software", or SDL's name for it) and why it was chosen.
+    const std::string& RendererName() const { return rendererName_; }
+    const std::string& RendererReason() const { return rendererReason_; }
     void Draw(GameContext& ctx) override;
     // Routes every pending SDL event; sets ctx.quitRequested when the window is closed.
     void PollEvents(GameContext& ctx);
     // Shows the drawn frame; without vsync it waits out the rest of the frame's time.
     void Present();
+
+    // The next frame is drawn and shown in full, even if nothing in it moved.
+    void RedrawAll();
+    // What the window has drawn so far, for --frame-stats.
+    struct FrameStats {
+        uint64_t framesDrawn = 0, framesSkipped = 0;  // skipped: nothing had moved
+        size_t triangles = 0;                         // in the last frame's list
+    };
+    const FrameStats& Stats() const { return stats_; }
+    // Whether the last Draw drew anything (false: the frame was the one before it).
+    bool DrewLastFrame() const { return drawn_; }
 
     void ToggleFullscreen();
     void SetTargetFrameRate(int framesPerSecond);
@@ -72,6 +91,14 @@ class SdlBackend : public Renderer {
     Log* log_ = nullptr;
     std::unique_ptr<SdlPainter> painter_;
     DrawList drawList_;
+    DrawList shownList_;  // what the window shows, to tell a frame where nothing moved
+    float shownScale_ = 0;
+    Vec2 shownOffset_;
+    bool redrawAll_ = true, presentAll_ = true;
+    bool drawn_ = false;
+    FrameStats stats_;
+    Path path_ = Path::Auto;
+    std::string rendererName_ = "software", rendererReason_;
     ScreenInfo screen_;
     int windowW_ = 0, windowH_ = 0;  // window coordinates, which mouse events use
     bool vsync_ = false;

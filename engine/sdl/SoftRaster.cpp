@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 namespace lk {
 
@@ -110,9 +115,11 @@ inline bool SameRgb(const Color& a, const Color& b) {
 
 // One triangle, rows [rowLo, rowHi) and columns [colLo, colHi) of it. Only for triangles that
 // TriangleRows has let through: their coordinates are sane.
+// Columns [drawLo, drawHi) of it are written; the colours are those of the triangle drawn
+// within [colLo, colHi) alone, so redrawing a part of the target gives the very same pixels.
 template <bool OntoClear>
-void Triangle(uint8_t* pixels, int pitch, int rowLo, int rowHi, int colLo, int colHi, const DrawVertex& va,
-              const DrawVertex& vb, const DrawVertex& vc, float scale, Vec2 offset) {
+void Triangle(uint8_t* pixels, int pitch, int rowLo, int rowHi, int colLo, int colHi, int drawLo, int drawHi,
+              const DrawVertex& va, const DrawVertex& vb, const DrawVertex& vc, float scale, Vec2 offset) {
     Point p0{va.pos.x * scale + offset.x, va.pos.y * scale + offset.y};
     Point p1{vb.pos.x * scale + offset.x, vb.pos.y * scale + offset.y};
     Point p2{vc.pos.x * scale + offset.x, vc.pos.y * scale + offset.y};
@@ -139,11 +146,16 @@ void Triangle(uint8_t* pixels, int pitch, int rowLo, int rowHi, int colLo, int c
         return reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(row) * pitch);
     };
     // Calls f on every non-empty span from the first one found.
+    // f(row, s, e, y, d0, d1): the span [s, e) as a whole, of which [d0, d1) is written.
     auto each = [&](auto&& f) {
-        f(rowAt(y), xs, xe, y);
+        auto one = [&](int r, int s, int e) {
+            const int d0 = std::max(s, drawLo), d1 = std::min(e, drawHi);
+            if (d0 < d1) f(rowAt(r), s, e, r, d0, d1);
+        };
+        one(y, xs, xe);
         for (int r = y + 1; r < y1; ++r) {
             int s, e;
-            if (sp.Span(r, s, e)) f(rowAt(r), s, e, r);
+            if (sp.Span(r, s, e)) one(r, s, e);
         }
     };
 
@@ -155,11 +167,11 @@ void Triangle(uint8_t* pixels, int pitch, int rowLo, int rowHi, int colLo, int c
         const uint32_t ur = Byte(k0->r), ug = Byte(k0->g), ub = Byte(k0->b);
         if (ua >= 255) {
             const uint32_t solid = Opaque(ur, ug, ub);
-            each([&](uint32_t* row, int s, int e, int) { std::fill(row + s, row + e, solid); });
+            each([&](uint32_t* row, int, int, int, int d0, int d1) { std::fill(row + d0, row + d1, solid); });
         } else {
             const uint32_t rb = PackRB(ur, ub), ag = PackAG(ug);
-            each([&](uint32_t* row, int s, int e, int) {
-                for (int x = s; x < e; ++x) row[x] = Over<OntoClear>(row[x], rb, ag, ua);
+            each([&](uint32_t* row, int, int, int, int d0, int d1) {
+                for (int x = d0; x < d1; ++x) row[x] = Over<OntoClear>(row[x], rb, ag, ua);
             });
         }
         return;
@@ -183,14 +195,14 @@ void Triangle(uint8_t* pixels, int pitch, int rowLo, int rowHi, int colLo, int c
             // Fading top to bottom only: one alpha a row (and the colour rounded, as for a row).
             const uint32_t r = Byte(k0->r), g = Byte(k0->g), b = Byte(k0->b);
             const uint32_t rb = PackRB(r, b), ag = PackAG(g), solid = Opaque(r, g, b);
-            each([&](uint32_t* row, int s, int e, int yr) {
+            each([&](uint32_t* row, int s, int e, int yr, int d0, int d1) {
                 const float fy = static_cast<float>(yr) + 0.5f - p0.y, fx = (s + e) * 0.5f - p0.x;
                 const uint32_t a =
                     static_cast<uint32_t>(std::clamp(base + gx * fx + gy * fy + 0.5f, 0.0f, 255.0f));
                 if (a >= 255)
-                    std::fill(row + s, row + e, solid);
+                    std::fill(row + d0, row + d1, solid);
                 else if (a > 0)
-                    for (int x = s; x < e; ++x) row[x] = Over<OntoClear>(row[x], rb, ag, a);
+                    for (int x = d0; x < d1; ++x) row[x] = Over<OntoClear>(row[x], rb, ag, a);
             });
             return;
         }
@@ -200,10 +212,10 @@ void Triangle(uint8_t* pixels, int pitch, int rowLo, int rowHi, int colLo, int c
                        b = Channel(static_cast<int32_t>(k0->b * 255 * 65536.0f));
         const uint32_t rb = PackRB(r, b), ag = PackAG(g), solid = Opaque(r, g, b);
         const int32_t sa = static_cast<int32_t>(gx * 65536.0f);
-        each([&](uint32_t* row, int s, int e, int yr) {
+        each([&](uint32_t* row, int s, int, int yr, int d0, int d1) {
             const float fy = static_cast<float>(yr) + 0.5f - p0.y, fx = s + 0.5f - p0.x;
-            int32_t va = static_cast<int32_t>((base + gx * fx + gy * fy) * 65536.0f);
-            for (int x = s; x < e; ++x, va += sa)
+            int32_t va = static_cast<int32_t>((base + gx * fx + gy * fy) * 65536.0f) + (d0 - s) * sa;
+            for (int x = d0; x < d1; ++x, va += sa)
                 row[x] = OverAny<OntoClear>(row[x], rb, ag, solid, Channel(va));
         });
         return;
@@ -221,17 +233,17 @@ void Triangle(uint8_t* pixels, int pitch, int rowLo, int rowHi, int colLo, int c
     bool rowsUniform = true;
     for (int k = 0; k < 4; ++k) rowsUniform = rowsUniform && std::fabs(pl.gx[k]) * width < 0.5f;
     if (rowsUniform) {
-        each([&](uint32_t* row, int s, int e, int r) {
+        each([&](uint32_t* row, int s, int e, int r, int d0, int d1) {
             const float fy = static_cast<float>(r) + 0.5f - p0.y;
             const float fx = (s + e) * 0.5f - p0.x;
             uint32_t ch[4];
             for (int k = 0; k < 4; ++k)
                 ch[k] = static_cast<uint32_t>(std::clamp(pl.At(k, fx, fy) + 0.5f, 0.0f, 255.0f));
             if (ch[3] >= 255) {
-                std::fill(row + s, row + e, Opaque(ch[0], ch[1], ch[2]));
+                std::fill(row + d0, row + d1, Opaque(ch[0], ch[1], ch[2]));
             } else if (ch[3] > 0) {
                 const uint32_t rb = PackRB(ch[0], ch[2]), ag = PackAG(ch[1]);
-                for (int x = s; x < e; ++x) row[x] = Over<OntoClear>(row[x], rb, ag, ch[3]);
+                for (int x = d0; x < d1; ++x) row[x] = Over<OntoClear>(row[x], rb, ag, ch[3]);
             }
         });
         return;
@@ -242,13 +254,14 @@ void Triangle(uint8_t* pixels, int pitch, int rowLo, int rowHi, int colLo, int c
                   sg = static_cast<int32_t>(pl.gx[1] * 65536.0f),
                   sb = static_cast<int32_t>(pl.gx[2] * 65536.0f),
                   sa = static_cast<int32_t>(pl.gx[3] * 65536.0f);
-    each([&](uint32_t* row, int s, int e, int yr) {
+    each([&](uint32_t* row, int s, int, int yr, int d0, int d1) {
         const float fy = static_cast<float>(yr) + 0.5f - p0.y, fx = s + 0.5f - p0.x;
-        int32_t vr = static_cast<int32_t>(pl.At(0, fx, fy) * 65536.0f);
-        int32_t vg = static_cast<int32_t>(pl.At(1, fx, fy) * 65536.0f);
-        int32_t vb = static_cast<int32_t>(pl.At(2, fx, fy) * 65536.0f);
-        int32_t va = static_cast<int32_t>(pl.At(3, fx, fy) * 65536.0f);
-        for (int x = s; x < e; ++x, vr += sr, vg += sg, vb += sb, va += sa) {
+        const int32_t skip = d0 - s;
+        int32_t vr = static_cast<int32_t>(pl.At(0, fx, fy) * 65536.0f) + skip * sr;
+        int32_t vg = static_cast<int32_t>(pl.At(1, fx, fy) * 65536.0f) + skip * sg;
+        int32_t vb = static_cast<int32_t>(pl.At(2, fx, fy) * 65536.0f) + skip * sb;
+        int32_t va = static_cast<int32_t>(pl.At(3, fx, fy) * 65536.0f) + skip * sa;
+        for (int x = d0; x < d1; ++x, vr += sr, vg += sg, vb += sb, va += sa) {
             const uint32_t r = Channel(vr), g = Channel(vg), b = Channel(vb);
             row[x] = OverAny<OntoClear>(row[x], PackRB(r, b), PackAG(g), Opaque(r, g, b), Channel(va));
         }
@@ -258,7 +271,7 @@ void Triangle(uint8_t* pixels, int pitch, int rowLo, int rowHi, int colLo, int c
 // The rows and columns of a triangle's pixel centres, for sorting it into bands; false when it
 // covers none. Deliberately a little generous on columns: the spans decide the pixels.
 bool TriangleRows(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c, float scale, Vec2 offset,
-                  const SDL_Rect& clip, int& y0, int& y1) {
+                  const SDL_Rect& clip, int& y0, int& y1, int& x0, int& x1) {
     const float ya = a.pos.y * scale + offset.y, yb = b.pos.y * scale + offset.y,
                 yc = c.pos.y * scale + offset.y;
     const float ymin = std::min(ya, std::min(yb, yc)), ymax = std::max(ya, std::max(yb, yc));
@@ -270,7 +283,8 @@ bool TriangleRows(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c,
                 xc = c.pos.x * scale + offset.x;
     const float xmin = std::min(xa, std::min(xb, xc)), xmax = std::max(xa, std::max(xb, xc));
     if (!(xmin > -kFar && xmax < kFar)) return false;
-    const int x0 = std::max(clip.x, Ceil(xmin - 0.501f)), x1 = std::min(clip.x + clip.w, Ceil(xmax - 0.499f));
+    x0 = std::max(clip.x, Ceil(xmin - 0.501f));
+    x1 = std::min(clip.x + clip.w, Ceil(xmax - 0.499f));
     return x0 < x1;
 }
 
@@ -303,9 +317,36 @@ void ImageRows(uint8_t* pixels, int pitch, int rowLo, int rowHi, const SDL_Rect&
     }
 }
 
-constexpr int kBandShift = 4;        // bands of 16 rows: the busiest stretch of a frame still shares out
-constexpr int kChunks = 32;          // pieces of a frame's triangles, sorted into bands in parallel
-constexpr uint32_t kAlone = 3 * 48;  // fewer triangles than this are not worth waking anyone for
+constexpr int kBandShift = 4;  // bands of 16 rows: the busiest stretch of a frame still shares out
+constexpr int kChunks = 32;    // pieces of a frame's triangles, sorted into bands in parallel
+// Triangles a frame gives each helper at least; a thread woken for fewer costs more than it saves.
+constexpr uint32_t kUnitsPerThread = 6000;
+
+constexpr int kTileShift = 6;  // tiles of 64 columns by a band's rows: what a frame redraws
+constexpr uint64_t kStep = 0x9e3779b97f4a7c15ull;  // odd: the polynomial hash's base
+
+inline uint64_t Mix(uint64_t h, uint64_t v) {
+    h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    return h * 0xff51afd7ed558ccdull;
+}
+template <class T>
+uint64_t MixBytes(uint64_t h, const T& v) {
+    static_assert(sizeof(T) % 4 == 0, "hashed in 32-bit words");
+    uint32_t w[sizeof(T) / 4];
+    std::memcpy(w, &v, sizeof w);
+    for (uint32_t x : w) h = Mix(h, x);
+    return h;
+}
+
+// The cores this process may run on (fewer than the machine's under taskset or a container).
+int UsableCores() {
+#ifdef __linux__
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+#endif
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
 
 }  // namespace
 
@@ -314,8 +355,7 @@ SoftRaster::SoftRaster(int threads) {
     threads = 0;
 #endif
     if (threads < 0) {
-        unsigned hc = std::thread::hardware_concurrency();
-        threads = hc > 1 ? static_cast<int>(std::min(hc, 8u)) - 1 : 0;
+        threads = std::min(UsableCores(), 8) - 1;
     }
     bins_.resize(kChunks);
     for (int k = 0; k < threads; ++k) {
@@ -343,6 +383,10 @@ void SoftRaster::Add(Frame& f, Op op, uint32_t units) {
     op.firstUnit = f.units;
     f.units += units;
     f.ops.push_back(op);
+}
+
+void SoftRaster::Invalidate() {
+    shown_.valid = false;
 }
 
 void SoftRaster::Begin(SDL_Surface* target) {
@@ -398,7 +442,20 @@ void SoftRaster::Finish() {
         op.indices = op.indexVec->data() + op.firstIndex;
         op.vertVec = nullptr;
     }
+    frame_.incremental = true;
+    drawn_.clear();
     Execute(frame_);
+    // What changed, as rectangles: the bands' stretches, those of equal columns joined.
+    for (const SDL_Rect& r : bandDrawn_) {
+        if (r.w <= 0) continue;
+        if (!drawn_.empty() && drawn_.back().x == r.x && drawn_.back().w == r.w &&
+            drawn_.back().y + drawn_.back().h == r.y)
+            drawn_.back().h += r.h;
+        else
+            drawn_.push_back(r);
+    }
+    if (frame_.ops.empty()) drawn_.clear();
+    frame_.incremental = false;
     frame_.ops.clear();
     frame_.units = 0;
     frame_.target = nullptr;
@@ -423,34 +480,72 @@ void SoftRaster::DrawTriangles(SDL_Surface* target, const SDL_Rect& clip, const 
 void SoftRaster::BinRange(const Frame& f, int part, int parts) {
     const uint32_t lo = static_cast<uint32_t>(uint64_t(f.units) * part / parts);
     const uint32_t hi = static_cast<uint32_t>(uint64_t(f.units) * (part + 1) / parts);
-    auto& bands = bins_[part].bands;
+    Bins& bins = bins_[part];
+    auto& bands = bins.bands;
     for (auto& b : bands) b.clear();
+    if (f.incremental) {
+        // What this chunk draws into each tile, in order: a hash of the sequence and the base
+        // raised to its length, so chunks chain into the tile's hash however the frame is cut.
+        bins.hash.assign(tiles_.size(), 0);
+        bins.power.assign(tiles_.size(), 1);
+    }
     if (lo >= hi) return;
     // The op holding unit lo: the last that starts at or before it.
     size_t k = std::upper_bound(f.ops.begin(), f.ops.end(), lo,
                                 [](uint32_t u, const Op& op) { return u < op.firstUnit; }) -
                f.ops.begin() - 1;
-    auto put = [&](uint32_t unit, int y0, int y1) {
-        for (int b = y0 >> kBandShift, last = (y1 - 1) >> kBandShift; b <= last; ++b)
-            bands[b].push_back(unit);
+    auto put = [&](uint32_t unit, int y0, int y1, int x0, int x1, uint64_t h) {
+        const int b0 = y0 >> kBandShift, b1 = (y1 - 1) >> kBandShift;
+        for (int b = b0; b <= b1; ++b) bands[b].push_back(unit);
+        if (!f.incremental) return;
+        h |= 1;  // never the empty sequence's hash
+        const int c0 = x0 >> kTileShift, c1 = (x1 - 1) >> kTileShift;
+        for (int b = b0; b <= b1; ++b)
+            for (int c = c0; c <= c1; ++c) {
+                const size_t t = static_cast<size_t>(b * tileCols_ + c);
+                bins.hash[t] = bins.hash[t] * kStep + h;
+                bins.power[t] *= kStep;
+            }
     };
     for (uint32_t u = lo; u < hi;) {
         const Op& op = f.ops[k];
         const uint32_t end = std::min(hi, op.firstUnit + (op.kind == Op::Tris ? op.count : 1));
+        uint64_t opHash = 0;
+        if (f.incremental) {
+            opHash =
+                Mix(Mix(Mix(0, op.kind), op.ontoClear), static_cast<uint64_t>(op.x) << 32 | uint32_t(op.y));
+            opHash = MixBytes(MixBytes(opHash, op.clip), op.pixel);
+            opHash =
+                Mix(MixBytes(MixBytes(opHash, op.scale), op.offset), reinterpret_cast<uintptr_t>(op.image));
+        }
         if (op.kind == Op::Tris) {
             for (; u < end; ++u) {
                 const uint32_t* t = op.indices + 3 * (u - op.firstUnit);
-                int y0, y1;
-                if (TriangleRows(op.verts[t[0]], op.verts[t[1]], op.verts[t[2]], op.scale, op.offset, op.clip,
-                                 y0, y1))
-                    put(u, y0, y1);
+                const DrawVertex &a = op.verts[t[0]], &b = op.verts[t[1]], &c = op.verts[t[2]];
+                int y0, y1, x0, x1;
+                if (!TriangleRows(a, b, c, op.scale, op.offset, op.clip, y0, y1, x0, x1)) continue;
+                uint64_t h = 0;
+                if (f.incremental) h = MixBytes(MixBytes(MixBytes(opHash, a), b), c);
+                put(u, y0, y1, x0, x1, h);
             }
         } else {
-            if (op.clip.h > 0) put(u, op.clip.y, op.clip.y + op.clip.h);
+            if (op.clip.h > 0 && op.clip.w > 0)
+                put(u, op.clip.y, op.clip.y + op.clip.h, op.clip.x, op.clip.x + op.clip.w, opHash);
             u = end;
         }
         ++k;
     }
+}
+
+void SoftRaster::CompareTiles(const Frame& f) {
+    const size_t n = tiles_.size();
+    for (size_t t = 0; t < n; ++t) {
+        uint64_t h = 0;
+        for (const Bins& b : bins_) h = h * b.power[t] + b.hash[t];
+        tiles_[t].dirty = !shown_.valid || tiles_[t].hash != h;
+        tiles_[t].hash = h;
+    }
+    shown_ = {f.target, f.target->pixels, f.target->w, f.target->h, f.target->pitch, true};
 }
 
 void SoftRaster::DrawBand(const Frame& f, int band) {
@@ -458,6 +553,22 @@ void SoftRaster::DrawBand(const Frame& f, int band) {
     auto* pixels = static_cast<uint8_t*>(target->pixels);
     const int pitch = target->pitch;
     const int bandLo = band << kBandShift, bandHi = std::min(target->h, (band + 1) << kBandShift);
+    // An incremental frame redraws only the stretch of the band from its first changed tile to
+    // its last; a tile whose work is the last frame's has the last frame's pixels already.
+    int colsLo = 0, colsHi = target->w;
+    if (f.incremental) {
+        int first = -1, last = -1;
+        for (int c = 0; c < tileCols_; ++c)
+            if (tiles_[static_cast<size_t>(band * tileCols_ + c)].dirty) {
+                if (first < 0) first = c;
+                last = c;
+            }
+        bandDrawn_[static_cast<size_t>(band)] = SDL_Rect{0, 0, 0, 0};
+        if (first < 0) return;
+        colsLo = first << kTileShift;
+        colsHi = std::min(target->w, (last + 1) << kTileShift);
+        bandDrawn_[static_cast<size_t>(band)] = SDL_Rect{colsLo, bandLo, colsHi - colsLo, bandHi - bandLo};
+    }
     size_t k = 0;
     for (const Bins& bins : bins_) {
         if (static_cast<size_t>(band) >= bins.bands.size()) continue;
@@ -466,25 +577,29 @@ void SoftRaster::DrawBand(const Frame& f, int band) {
             const Op& op = f.ops[k];
             const int rowLo = std::max(bandLo, op.clip.y), rowHi = std::min(bandHi, op.clip.y + op.clip.h);
             if (rowLo >= rowHi) continue;
+            SDL_Rect clip = op.clip;
+            if (clip.x < colsLo) clip.w -= colsLo - clip.x, clip.x = colsLo;
+            if (clip.x + clip.w > colsHi) clip.w = colsHi - clip.x;
+            if (clip.w <= 0) continue;
             switch (op.kind) {
                 case Op::FillRect:
                     for (int y = rowLo; y < rowHi; ++y) {
                         auto* row = reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * pitch);
-                        std::fill(row + op.clip.x, row + op.clip.x + op.clip.w, op.pixel);
+                        std::fill(row + clip.x, row + clip.x + clip.w, op.pixel);
                     }
                     break;
                 case Op::Image:
-                    ImageRows(pixels, pitch, rowLo, rowHi, op.clip, op.image, op.x, op.y, op.pixel);
+                    ImageRows(pixels, pitch, rowLo, rowHi, clip, op.image, op.x, op.y, op.pixel);
                     break;
                 case Op::Tris: {
                     const uint32_t* t = op.indices + 3 * (u - op.firstUnit);
                     const int colLo = op.clip.x, colHi = op.clip.x + op.clip.w;
                     if (op.ontoClear)
-                        Triangle<true>(pixels, pitch, rowLo, rowHi, colLo, colHi, op.verts[t[0]],
-                                       op.verts[t[1]], op.verts[t[2]], op.scale, op.offset);
+                        Triangle<true>(pixels, pitch, rowLo, rowHi, colLo, colHi, clip.x, clip.x + clip.w,
+                                       op.verts[t[0]], op.verts[t[1]], op.verts[t[2]], op.scale, op.offset);
                     else
-                        Triangle<false>(pixels, pitch, rowLo, rowHi, colLo, colHi, op.verts[t[0]],
-                                        op.verts[t[1]], op.verts[t[2]], op.scale, op.offset);
+                        Triangle<false>(pixels, pitch, rowLo, rowHi, colLo, colHi, clip.x, clip.x + clip.w,
+                                        op.verts[t[0]], op.verts[t[1]], op.verts[t[2]], op.scale, op.offset);
                     break;
                 }
             }
@@ -492,7 +607,8 @@ void SoftRaster::DrawBand(const Frame& f, int band) {
     }
 }
 
-void SoftRaster::OrderBands() {
+void SoftRaster::OrderBands(const Frame& f) {
+    if (f.incremental) CompareTiles(f);
     bandWeight_.assign(static_cast<size_t>(bandCount_), 0);
     for (const Bins& bins : bins_)
         for (int b = 0; b < bandCount_; ++b)
@@ -510,21 +626,35 @@ void SoftRaster::Execute(Frame& f) {
     bandCount_ = bands;
     for (Bins& b : bins_)
         if (static_cast<int>(b.bands.size()) < bands) b.bands.resize(static_cast<size_t>(bands));
-    const bool alone = threads_.empty() || f.units < kAlone || f.target->h < 64;
-    if (alone) {
+    if (f.incremental) {
+        const int cols = (f.target->w + (1 << kTileShift) - 1) >> kTileShift;
+        const bool same = shown_.valid && shown_.target == f.target && shown_.pixels == f.target->pixels &&
+                          shown_.w == f.target->w && shown_.h == f.target->h &&
+                          shown_.pitch == f.target->pitch;
+        if (!same || cols != tileCols_ || tiles_.size() != static_cast<size_t>(cols * bands)) {
+            shown_.valid = false;
+            tileCols_ = cols;
+            tiles_.assign(static_cast<size_t>(cols * bands), Tile{});
+        }
+        bandDrawn_.assign(static_cast<size_t>(bands), SDL_Rect{0, 0, 0, 0});
+    }
+    // As many helpers as the work keeps busy: a quiet frame is drawn by the caller alone.
+    const int helpers = std::min(Workers(), static_cast<int>(f.units / kUnitsPerThread));
+    if (helpers <= 0 || f.target->h < 64) {
         // One piece sorted into bands, drawn band by band: the same pixels as shared out.
         for (int c = 0; c < kChunks; ++c) BinRange(f, c, kChunks);
+        if (f.incremental) CompareTiles(f);
         for (int b = 0; b < bands; ++b) DrawBand(f, b);
         return;
     }
     {
         std::lock_guard<std::mutex> lock(mutex_);
         running_ = &f;
+        wanted_ = helpers;
         binChunk_.store(0);
         binned_.store(0);
-        ordered_.store(false);
+        ordered_ = false;
         nextBand_.store(0);
-        finished_.store(0);
         ++generation_;
     }
     wake_.notify_all();
@@ -534,7 +664,8 @@ void SoftRaster::Execute(Frame& f) {
 
 void SoftRaster::ParallelFor(int count, const std::function<void(int)>& job) {
     if (count <= 0) return;
-    if (threads_.empty() || count == 1) {
+    const int helpers = std::min(Workers(), count - 1);
+    if (helpers <= 0) {
         for (int i = 0; i < count; ++i) job(i);
         return;
     }
@@ -542,8 +673,8 @@ void SoftRaster::ParallelFor(int count, const std::function<void(int)>& job) {
         std::lock_guard<std::mutex> lock(mutex_);
         loop_ = &job;
         loopCount_ = count;
+        wanted_ = helpers;
         nextItem_.store(0);
-        itemsDone_.store(0);
         ++generation_;
     }
     wake_.notify_all();
@@ -552,15 +683,12 @@ void SoftRaster::ParallelFor(int count, const std::function<void(int)>& job) {
 }
 
 void SoftRaster::Settle() {
-    // Everyone who joined has left once all the work is done, and no one joins later.
+    // The caller's share is done and nothing is left to take; whoever still draws finishes, and
+    // no one joins later.
     std::unique_lock<std::mutex> lock(mutex_);
     running_ = nullptr;
     loop_ = nullptr;
-    while (active_ > 0) {
-        lock.unlock();
-        std::this_thread::yield();
-        lock.lock();
-    }
+    done_.wait(lock, [&] { return active_ == 0; });
 }
 
 void SoftRaster::Work(int index) {
@@ -572,7 +700,10 @@ void SoftRaster::Work(int index) {
         {
             std::unique_lock<std::mutex> lock(mutex_);
             if (index > 0) {
-                wake_.wait(lock, [&] { return quit_ || (generation_ != seen && (running_ || loop_)); });
+                // Asleep until there is work meant for this many helpers; never spinning.
+                wake_.wait(lock, [&] {
+                    return quit_ || (generation_ != seen && (running_ || loop_) && index <= wanted_);
+                });
                 if (quit_) return;
                 seen = generation_;
             }
@@ -586,31 +717,29 @@ void SoftRaster::Work(int index) {
             ++active_;
         }
         if (job) {
-            for (int i; (i = nextItem_.fetch_add(1)) < count;) {
-                (*job)(i);
-                itemsDone_.fetch_add(1);
-            }
-            while (itemsDone_.load() < count) std::this_thread::yield();
+            for (int i; (i = nextItem_.fetch_add(1)) < count;) (*job)(i);
         } else {
-            // Sort chunks of triangles into bands, wait until all are sorted, then draw bands,
-            // the busiest first so that no one is left with a big one at the end.
+            // Sort chunks of triangles into bands; once all are sorted, draw bands, the busiest
+            // first so that no one is left with a big one at the end.
             for (int c; (c = binChunk_.fetch_add(1)) < kChunks;) {
                 BinRange(*f, c, kChunks);
                 if (binned_.fetch_add(1) + 1 == kChunks) {
-                    OrderBands();
-                    ordered_.store(true);
+                    OrderBands(*f);
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    ordered_ = true;
+                    sorted_.notify_all();
                 }
             }
-            while (!ordered_.load()) std::this_thread::yield();
-            for (int i; (i = nextBand_.fetch_add(1)) < bandCount_;) {
-                DrawBand(*f, bandOrder_[static_cast<size_t>(i)]);
-                finished_.fetch_add(1);
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                sorted_.wait(lock, [&] { return ordered_; });
             }
-            while (finished_.load() < bandCount_) std::this_thread::yield();
+            for (int i; (i = nextBand_.fetch_add(1)) < bandCount_;)
+                DrawBand(*f, bandOrder_[static_cast<size_t>(i)]);
         }
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            --active_;
+            if (--active_ == 0) done_.notify_all();
         }
         if (index == 0) return;
     }

@@ -25,7 +25,8 @@ namespace lk {
 // of everything in the recorded order, so the picture is the same with any number of workers.
 class SoftRaster {
   public:
-    // threads: workers besides the caller; -1 picks from the machine (at most 7).
+    // threads: workers besides the caller; -1 picks from the cores this process may use (at
+    // most 7). Each piece of work wakes only as many as it keeps busy; idle ones sleep.
     explicit SoftRaster(int threads = -1);
     ~SoftRaster();
     SoftRaster(const SoftRaster&) = delete;
@@ -51,8 +52,15 @@ class SoftRaster {
     // A straight-alpha ARGB8888 image with its top-left at (x, y), its channels multiplied by
     // mod, blended over what is there. The image must live until Finish.
     void Blit(const SDL_Rect& clip, const SDL_Surface* image, int x, int y, SDL_Color mod);
-    // Draws the recorded frame and forgets it.
+    // Draws the recorded frame and forgets it. Only the tiles of the target whose drawing differs
+    // from the last frame's are drawn again (the rest still hold the same pixels), so a frame
+    // that changed nothing draws nothing; Drawn() lists what was drawn.
     void Finish();
+    // The parts of the target the last Finish drew, as rectangles; empty when nothing changed.
+    const std::vector<SDL_Rect>& Drawn() const { return drawn_; }
+    // The target's pixels are not what the last frame left (drawn over, made anew): the next
+    // frame is drawn in full.
+    void Invalidate();
 
     // Runs job(i) for every i in [0, count) on the workers and the caller, in any order; returns
     // when all are done. For other work of a frame while no frame is being drawn.
@@ -84,17 +92,32 @@ class SoftRaster {
         SDL_Surface* target = nullptr;
         std::vector<Op> ops;
         uint32_t units = 0;
+        bool incremental = false;  // redraws only the tiles that changed since the last frame
     };
-    // Triangle numbers of one chunk of the frame, by band.
+    // Triangle numbers of one chunk of the frame, by band; and per tile, what it drew there.
     struct Bins {
         std::vector<std::vector<uint32_t>> bands;
+        std::vector<uint64_t> hash, power;
+    };
+    struct Tile {
+        uint64_t hash = 0;  // of everything drawn into it, in order
+        bool dirty = true;
+    };
+    // The target as the last incremental frame left it.
+    struct Shown {
+        SDL_Surface* target = nullptr;
+        void* pixels = nullptr;
+        int w = 0, h = 0, pitch = 0;
+        bool valid = false;
     };
 
     void Add(Frame& f, Op op, uint32_t units);
     void Execute(Frame& f);
     void BinRange(const Frame& f, int part, int parts);
     void DrawBand(const Frame& f, int band);
-    void OrderBands();
+    void OrderBands(const Frame& f);
+    // Sets each tile's hash from the chunks' and marks those that changed.
+    void CompareTiles(const Frame& f);
     void Work(int index);
     // After the caller's share: waits until the workers have left the finished work.
     void Settle();
@@ -107,15 +130,23 @@ class SoftRaster {
     int bandCount_ = 0;
     std::vector<int> bandOrder_;  // bands by the work sorted into them, most first
     std::vector<size_t> bandWeight_;
+    std::vector<Tile> tiles_;  // by band, then column
+    int tileCols_ = 0;
+    Shown shown_;
+    std::vector<SDL_Rect> bandDrawn_;  // each band's redrawn stretch, when incremental
+    std::vector<SDL_Rect> drawn_;
 
     std::vector<std::thread> threads_;
     std::mutex mutex_;
-    std::condition_variable wake_;
+    std::condition_variable wake_;    // work is there (for helpers 1..wanted_)
+    std::condition_variable sorted_;  // the frame's triangles are all sorted into bands
+    std::condition_variable done_;    // the last thread at work has left it
     uint64_t generation_ = 0;
     bool quit_ = false;
     int active_ = 0;  // threads at work on running_ or loop_
-    std::atomic<int> binChunk_{0}, binned_{0}, nextBand_{0}, finished_{0}, nextItem_{0}, itemsDone_{0};
-    std::atomic<bool> ordered_{false};
+    int wanted_ = 0;  // helpers the current work is shared with
+    bool ordered_ = false;
+    std::atomic<int> binChunk_{0}, binned_{0}, nextBand_{0}, nextItem_{0};
 };
 
 }  // namespace lk

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 
 namespace lk {
 
@@ -30,6 +31,40 @@ void DrawList::Clear() {
     clips_.clear();
     clipStack_.clear();
     alpha_.clear();
+}
+
+namespace {
+bool SameRect(const Rect& a, const Rect& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+bool SameText(const TextCommand& a, const TextCommand& b) {
+    return a.text == b.text && SameRect(a.box, b.box) && a.scale == b.scale && a.fontSize == b.fontSize &&
+           a.minFontSize == b.minFontSize && a.bold == b.bold && a.wrap == b.wrap && a.hAlign == b.hAlign &&
+           a.vAlign == b.vAlign && a.color == b.color && a.outlineColor == b.outlineColor &&
+           a.outlineWidth == b.outlineWidth && a.maxVisibleCharacters == b.maxVisibleCharacters &&
+           a.richText == b.richText;
+}
+bool SameSprite(const SpriteCommand& a, const SpriteCommand& b) {
+    return a.name == b.name && SameRect(a.box, b.box) && a.tint == b.tint && a.silhouette == b.silhouette;
+}
+template <class T, class F>
+bool SameEach(const std::vector<T>& a, const std::vector<T>& b, F same) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!same(a[i], b[i])) return false;
+    return true;
+}
+}  // namespace
+
+bool DrawList::SameAs(const DrawList& o) const {
+    // Bit for bit: cheaper than comparing floats, and a difference only costs a redraw.
+    auto same = [](const auto& a, const auto& b) {
+        return a.size() == b.size() &&
+               (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0);
+    };
+    return pixelSize_ == o.pixelSize_ && cmds_ == o.cmds_ && same(idx_, o.idx_) && same(verts_, o.verts_) &&
+           same(clips_, o.clips_) && SameEach(sprites_, o.sprites_, SameSprite) &&
+           SameEach(texts_, o.texts_, SameText);
 }
 
 uint32_t DrawList::BeginMesh() {

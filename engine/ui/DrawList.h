@@ -48,6 +48,7 @@ class DrawList {
         uint32_t firstIndex = 0, indexCount = 0;  // Mesh: range in indices
         uint32_t textIndex = 0;                   // Text: index in texts; Sprite: index in sprites
         int clipIndex = -1;                       // index in clips, -1 none
+        bool operator==(const Command&) const = default;
     };
 
     void Clear();
@@ -100,6 +101,9 @@ class DrawList {
     const std::vector<SpriteCommand>& Sprites() const { return sprites_; }
     const std::vector<Rect>& Clips() const { return clips_; }
     size_t TriangleCount() const { return idx_.size() / 3; }
+    // Whether the two lists draw exactly the same picture: the same commands with the same
+    // vertices, texts, icons and clips. A frame whose list is the last one's need not be drawn.
+    bool SameAs(const DrawList& other) const;
     // A number no other list or clearing shares: what was worked out for one filling of one list
     // (see IDrawable::Prepare) is not mistaken for another.
     uint64_t Generation() const { return generation_; }

@@ -1,0 +1,142 @@
+#include "engine/sdl/SdlBackend.h"
+#include "engine/sdl/SdlPainter.h"
+#include "engine/ui/SceneDraw.h"
+#include "tests/scene/BoardFixture.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace lk {
+namespace {
+
+std::vector<uint32_t> Pixels(SDL_Surface* s) {
+    std::vector<uint32_t> out(static_cast<size_t>(s->w) * s->h);
+    for (int y = 0; y < s->h; ++y)
+        std::memcpy(&out[static_cast<size_t>(y) * s->w], static_cast<uint8_t*>(s->pixels) + y * s->pitch,
+                    static_cast<size_t>(s->w) * 4);
+    return out;
+}
+
+using DrawnFrame = BoardFixture;
+
+// The window draws only what changed: a frame where nothing moved draws and shows nothing, and
+// the next change comes out exactly as a full redraw of the same scene would draw it.
+TEST_F(DrawnFrame, NothingMovedDrawsNothingAndTheNextChangeIsDrawnInFull) {
+    Board({6, 6, 5, -1, 3});
+    SdlBackend backend;
+    ASSERT_TRUE(backend.Init(d.Ctx(), 540, 960));
+    SDL_SetWindowSize(backend.Window(), 540, 960);
+    backend.PollEvents(d.Ctx());
+    backend.Draw(d.Ctx());
+    backend.Present();
+    EXPECT_TRUE(backend.DrewLastFrame());
+    const uint64_t drawn = backend.Stats().framesDrawn;
+
+    backend.Draw(d.Ctx());
+    backend.Present();
+    EXPECT_FALSE(backend.DrewLastFrame()) << "an unchanged frame was drawn again";
+    EXPECT_EQ(backend.Stats().framesDrawn, drawn);
+    EXPECT_EQ(backend.Stats().framesSkipped, 1u);
+
+    // A real change: a monster moves on the board and the game runs on.
+    gm->AddMonsterToSlot(gm->mergeSlots[3], 7);
+    d.Step(30);
+    backend.Draw(d.Ctx());
+    backend.Present();
+    ASSERT_TRUE(backend.DrewLastFrame());
+    SDL_Surface* ws = SDL_GetWindowSurface(backend.Window());
+    ASSERT_NE(ws, nullptr);
+    const std::vector<uint32_t> incremental = Pixels(ws);
+    backend.RedrawAll();
+    backend.Draw(d.Ctx());
+    backend.Present();
+    const std::vector<uint32_t> full = Pixels(ws);
+    ASSERT_EQ(incremental.size(), full.size());
+    size_t differing = 0, first = 0;
+    for (size_t i = 0; i < full.size(); ++i)
+        if (incremental[i] != full[i] && differing++ == 0) first = i;
+    EXPECT_EQ(differing, 0u) << "pixels left over from the frame before, the first at " << first % 540 << ","
+                             << first / 540;
+    EXPECT_EQ(d.Ctx().log.ErrorCount(), 0);
+}
+
+// The same draw list through SDL's renderer (meshes with vertex colours, texts and icons as
+// textures, as a graphics card draws them) and through our own rasterizer look alike.
+class PathComparison : public BoardFixture {
+  protected:
+    // Mean difference per channel (0..255) and the share of pixels off by more than 64 in any.
+    void Compare(const char* what, double meanLimit, double farLimit) {
+        ASSERT_EQ(TTF_Init(), 0);
+        const int w = 540, h = 960;
+        ScreenInfo saved = d.Ctx().screen;
+        d.Ctx().screen = SdlBackend::Letterbox(w, h);
+        DrawList dl;
+        dl.SetDeferSprites(true);
+        BuildDrawList(d.Ctx(), dl);
+        const ScreenInfo& s = d.Ctx().screen;
+        const SDL_Rect view{0, 0, w, h};
+        SDL_Surface* ours = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* sdls = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        {
+            SdlPainter painter(nullptr, &d.Ctx().log, ours);
+            painter.Clear(Color::RGB(SdlBackend::kBackground));
+            painter.Render(dl, s.scale, {s.offsetX, s.offsetY}, view);
+        }
+        {
+            SDL_Renderer* r = SDL_CreateSoftwareRenderer(sdls);
+            ASSERT_NE(r, nullptr);
+            {
+                SdlPainter painter(r, &d.Ctx().log);
+                painter.Clear(Color::RGB(SdlBackend::kBackground));
+                painter.Render(dl, s.scale, {s.offsetX, s.offsetY}, view);
+                SDL_RenderPresent(r);
+            }
+            SDL_DestroyRenderer(r);
+        }
+        d.Ctx().screen = saved;
+        const std::vector<uint32_t> a = Pixels(ours), b = Pixels(sdls);
+        double sum = 0;
+        size_t far = 0;
+        for (size_t i = 0; i < a.size(); ++i) {
+            int worst = 0;
+            for (int sh = 0; sh < 24; sh += 8) {
+                const int da =
+                    std::abs(static_cast<int>((a[i] >> sh) & 0xff) - static_cast<int>((b[i] >> sh) & 0xff));
+                sum += da;
+                worst = std::max(worst, da);
+            }
+            far += worst > 64;
+        }
+        const double mean = sum / (3.0 * a.size()), farShare = static_cast<double>(far) / a.size();
+        EXPECT_LT(mean, meanLimit) << what;
+        EXPECT_LT(farShare, farLimit) << what;
+        const char* keep = std::getenv("LAIRKEEP_SHOT_DIR");
+        if (keep) {
+            SDL_SaveBMP(ours, (std::string(keep) + "/path-ours-" + what + ".bmp").c_str());
+            SDL_SaveBMP(sdls, (std::string(keep) + "/path-sdl-" + what + ".bmp").c_str());
+        }
+        SDL_FreeSurface(ours);
+        SDL_FreeSurface(sdls);
+        TTF_Quit();
+    }
+};
+
+TEST_F(PathComparison, TheMainScreenFightingBoardAndABusyScreenLookTheSameThroughBothPaths) {
+    // Within 3 levels of 255 on average, and no more than 2 % of pixels far off: edges are
+    // softened differently (SDL has no sub-pixel coverage), the picture is the same.
+    Compare("main", 3.0, 0.02);
+    Board({6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6});
+    d.Step(60 * 12);
+    Compare("fight", 3.0, 0.02);
+    ASSERT_TRUE(d.Click("Canvas/BottomBar/upgrades"));
+    d.Advance(0.5f);
+    Compare("upgrades", 3.0, 0.02);
+    EXPECT_EQ(d.Ctx().log.ErrorCount(), 0);
+}
+
+}  // namespace
+}  // namespace lk
