@@ -132,7 +132,7 @@ std::string CheckSpirits(GameContext& ctx) {
 // The match board: every cell holds a piece that knows its place, and no run is left standing
 // while the board waits for the player.
 std::string CheckMatchBoard(GameContext& ctx) {
-    auto* board = ObjectFinder::FindFirst<MatchManager>(ctx);
+    auto* board = ctx.Instance<MatchManager>();  // remembered: the walk to it cost a scene a second
     std::string why;
     if (board && !board->BoardConsistent(why)) return "match board: " + why;
     return {};

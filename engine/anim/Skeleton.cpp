@@ -590,12 +590,31 @@ float Figure::FlashStrength() const {
 }
 
 void Figure::SetSkin(const std::map<std::string, std::vector<Part>>& skin) {
+    skinSource_ = nullptr;
     skin_.clear();
     drawnDirty_ = true;
     for (auto& [slot, list] : skin) SetSlotParts(slot, list);
 }
 
+void Figure::SetSkinSource(std::function<std::map<std::string, std::vector<Part>>()> make) {
+    skinSource_ = std::move(make);
+    drawnDirty_ = true;
+}
+
+void Figure::MakePendingSkin() {
+    if (!skinSource_) return;
+    auto make = std::move(skinSource_);
+    skinSource_ = nullptr;
+    SetSkin(make());
+}
+
+bool Figure::HasSlotOverride(const std::string& slot) {
+    MakePendingSkin();
+    return skin_.count(slot) > 0;
+}
+
 void Figure::SetSlotParts(const std::string& slot, std::vector<Part> slotParts) {
+    MakePendingSkin();
     for (auto& p : slotParts) {
         p.slot = slot;
         PreparePart(p);
@@ -605,6 +624,7 @@ void Figure::SetSlotParts(const std::string& slot, std::vector<Part> slotParts) 
 }
 
 void Figure::ClearSlot(const std::string& slot) {
+    MakePendingSkin();
     skin_.erase(slot);
     drawnDirty_ = true;
 }
@@ -748,6 +768,7 @@ std::vector<const Part*> Figure::DrawnParts() const {
 }
 
 Rect Figure::Bounds() {
+    MakePendingSkin();
     Pose();
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     std::vector<Vec2> local;
@@ -771,6 +792,7 @@ Rect Figure::Bounds() {
 }
 
 void Figure::PrepareDrawnParts() {
+    MakePendingSkin();
     if (!drawnDirty_) return;
     drawnDirty_ = false;
     drawn_.clear();

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -191,7 +192,13 @@ class Figure : public Component, public IDrawable {
     void SetSkin(const std::map<std::string, std::vector<Part>>& skin);
     void SetSlotParts(const std::string& slot, std::vector<Part> slotParts);
     void ClearSlot(const std::string& slot);
-    bool HasSlotOverride(const std::string& slot) const { return skin_.count(slot) > 0; }
+    bool HasSlotOverride(const std::string& slot);
+    // A skin made only when its parts are first needed (drawing, bounds, a slot asked after):
+    // a figure that is never drawn, as in a headless run, never builds it. It replaces the
+    // skin as SetSkin would; `make` may run on a drawing worker, so it reads nothing shared that
+    // changes. Whether one is still waiting to be made:
+    void SetSkinSource(std::function<std::map<std::string, std::vector<Part>>()> make);
+    bool SkinPending() const { return static_cast<bool>(skinSource_); }
 
     void SetFlipX(bool flip) { flipX_ = flip; }
     bool FlipX() const { return flipX_; }
@@ -252,6 +259,8 @@ class Figure : public Component, public IDrawable {
     bool flipX_ = false;
     float alpha_ = 1;
     std::map<std::string, std::vector<Part>> skin_;
+    std::function<std::map<std::string, std::vector<Part>>()> skinSource_;
+    void MakePendingSkin();
 
     bool poseDirty_ = true;
     std::vector<Affine> boneWorld_;

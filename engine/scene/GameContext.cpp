@@ -48,6 +48,24 @@ void GameContext::RegisterInstance(const std::type_index& t, Component* c) {
     instances_[index] = c;
 }
 
+bool GameContext::KnownAbsent(size_t typeSlot) const {
+    for (const Absent& a : absent_)
+        if (a.slot == typeSlot) return true;
+    return false;
+}
+
+void GameContext::NoteAbsent(size_t typeSlot, bool (*isOne)(const Component*)) {
+    if (!KnownAbsent(typeSlot)) absent_.push_back({typeSlot, isOne});
+}
+
+void GameContext::OnAttached(const Component* c) {
+    for (size_t i = 0; i < absent_.size();)
+        if (absent_[i].isOne(c))
+            absent_.erase(absent_.begin() + static_cast<std::ptrdiff_t>(i));
+        else
+            ++i;
+}
+
 void GameContext::ForgetInstance(Component* c) {
     for (auto& slot : instances_)
         if (slot == c) slot = nullptr;

@@ -109,6 +109,13 @@ class GameContext {
     void RegisterInstance(const std::type_index& t, Component* c);
     void ForgetInstance(Component* c);
 
+    // Lookups of a type that is nowhere in the scene (the match board while its screen is shut)
+    // remember that, until a component of that type is attached: then they look again.
+    bool KnownAbsent(size_t typeSlot) const;
+    void NoteAbsent(size_t typeSlot, bool (*isOne)(const Component*));
+    // The scene tells of every component attached.
+    void OnAttached(const Component* c);
+
     // Phases of the frame that systems hook into.
     Event<float, float> onTimers;  // (scaled dt, unscaled dt)
     Event<> onAfterDraw;
@@ -123,6 +130,11 @@ class GameContext {
     bool tearingDown_ = false;
     std::vector<std::shared_ptr<void>> statics_;  // by type slot
     std::vector<Component*> instances_;           // by type slot
+    struct Absent {
+        size_t slot;
+        bool (*isOne)(const Component*);
+    };
+    std::vector<Absent> absent_;  // a handful of types at most
     std::unique_ptr<RoutineScheduler> routines_;
     std::unique_ptr<MainThreadQueue> mainThread_;
     std::unique_ptr<TweenSystem> tweens_;
@@ -160,6 +172,14 @@ T* FindFirstIn(const Node& n) {
     }
     return nullptr;
 }
+// Whether any T hangs anywhere below n, queued for destruction or not.
+template <class T>
+bool AnyIn(const Node& n) {
+    if (n.GetComponent<T>()) return true;
+    for (auto& c : n.Children())
+        if (AnyIn<T>(*c)) return true;
+    return false;
+}
 template <class T>
 void FindAllIn(const Node& n, std::vector<T*>& out) {
     if (n.IsDestroyed()) return;
@@ -171,9 +191,15 @@ void FindAllIn(const Node& n, std::vector<T*>& out) {
 
 template <class T>
 T* ObjectFinder::FindFirst(GameContext& ctx, bool includePersistent) {
-    for (auto& r : ctx.GetScene().Root().Children())
+    const size_t slot = detail::TypeSlot<T>();
+    if (ctx.KnownAbsent(slot)) return nullptr;
+    const Node& root = ctx.GetScene().Root();
+    for (auto& r : root.Children())
         if (includePersistent || !r->persistent)
             if (auto p = detail::FindFirstIn<T>(*r)) return p;
+    // Not found: when none exists at all, not even skipped, the next looks are free.
+    if (!detail::AnyIn<T>(root))
+        ctx.NoteAbsent(slot, [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; });
     return nullptr;
 }
 template <class T>

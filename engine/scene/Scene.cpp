@@ -26,6 +26,7 @@ Node* Scene::CreateNode(const std::string& nodeName, Node* parent) {
 }
 
 void Scene::Register(Component* c) {
+    ctx_.OnAttached(c);
     c->order_ = components_.size();
     components_.push_back(c);
     c->updIdx_ = updaters_.size();

@@ -65,8 +65,17 @@ PointerEvent InputSystem::MakeEvent(Vec2 p) {
     e.dragging = dragging_;
     e.button = button_;
     e.pressNode = pressHit_.Valid() ? pressHit_.node : nullptr;
-    e.hits = Raycast(ctx_, p);
+    e.hits = Hits(p);
     return e;
+}
+
+std::vector<RaycastHit> InputSystem::Hits(Vec2 p) {
+    if (!hitsValid_ || !(p == hitsAt_)) {
+        hits_ = Raycast(ctx_, p);
+        hitsAt_ = p;
+        hitsValid_ = true;
+    }
+    return hits_;
 }
 
 void InputSystem::Route() {
@@ -78,6 +87,7 @@ void InputSystem::Route() {
     chords_.clear();
     auto q = std::move(queue_);
     queue_.clear();
+    Touched();  // the frame since the last events may have moved anything
     for (auto& r : q) {
         switch (r.kind) {
             case RawKind::Down:
@@ -92,13 +102,13 @@ void InputSystem::Route() {
             case RawKind::Back:
                 // The back key first ends typing; only a second press leaves the screen.
                 if (IKeyboardHandler* h = Focused() ? focusHandler_ : nullptr)
-                    h->OnKeyDown(keys::Escape, 0);
+                    Touched(), h->OnKeyDown(keys::Escape, 0);
                 else
                     backDown_ = true;
                 break;
             case RawKind::Key:
                 if (IKeyboardHandler* h = Focused() ? focusHandler_ : nullptr)
-                    h->OnKeyDown(r.key, r.mods);
+                    Touched(), h->OnKeyDown(r.key, r.mods);
                 else
                     keysDown_.insert(r.key), chords_.insert({r.key, r.mods});
                 break;
@@ -109,21 +119,24 @@ void InputSystem::Route() {
                 middleDown_ = true;
                 break;
             case RawKind::Text:
-                if (IKeyboardHandler* h = Focused() ? focusHandler_ : nullptr) h->OnTextInput(r.text);
+                if (IKeyboardHandler* h = Focused() ? focusHandler_ : nullptr)
+                    Touched(), h->OnTextInput(r.text);
                 break;
             case RawKind::Editing:
-                if (IKeyboardHandler* h = Focused() ? focusHandler_ : nullptr) h->OnTextEditing(r.text);
+                if (IKeyboardHandler* h = Focused() ? focusHandler_ : nullptr)
+                    Touched(), h->OnTextEditing(r.text);
                 break;
             case RawKind::Scroll: {
                 PointerEvent e = MakeEvent(r.position);
                 if (!e.hits.empty()) {
                     Target t = FindHandler<IScrollHandler>(e.hits[0].node);
-                    if (t.Valid()) HandlerOn<IScrollHandler>(t.node)->OnScroll(e, r.amount);
+                    if (t.Valid()) Touched(), HandlerOn<IScrollHandler>(t.node)->OnScroll(e, r.amount);
                 }
                 break;
             }
         }
     }
+    Touched();  // the next frame's events raycast afresh
 }
 
 void InputSystem::Hover(Vec2 p, PointerEvent& e) {
@@ -138,10 +151,10 @@ void InputSystem::Hover(Vec2 p, PointerEvent& e) {
     };
     for (auto& old : hovered_)
         if (old.Valid() && !contains(now, old.node))
-            if (auto h = HandlerOn<IPointerExitHandler>(old.node)) h->OnPointerExit(e);
+            if (auto h = HandlerOn<IPointerExitHandler>(old.node)) Touched(), h->OnPointerExit(e);
     for (auto& t : now)
         if (!contains(hovered_, t.node) && t.Valid())
-            if (auto h = HandlerOn<IPointerEnterHandler>(t.node)) h->OnPointerEnter(e);
+            if (auto h = HandlerOn<IPointerEnterHandler>(t.node)) Touched(), h->OnPointerEnter(e);
     hovered_ = std::move(now);
 }
 
@@ -160,7 +173,7 @@ void InputSystem::Down(Vec2 p, int button) {
     if (Focused()) {
         bool inside = false;
         for (Node* n = top; n && !inside; n = n->Parent()) inside = n == focus_.node;
-        if (!inside) ClearFocus();
+        if (!inside) Touched(), ClearFocus();
     }
     pressHit_ = top ? Target{top, top->AliveToken()} : Target{};
     e.pressNode = top;
@@ -168,7 +181,7 @@ void InputSystem::Down(Vec2 p, int button) {
     click_ = FindHandler<IPointerClickHandler>(top);
     drag_ = FindHandler<IDragHandler>(top);
     if (!drag_.Valid()) drag_ = FindHandler<IBeginDragHandler>(top);
-    if (press_.Valid()) HandlerOn<IPointerDownHandler>(press_.node)->OnPointerDown(e);
+    if (press_.Valid()) Touched(), HandlerOn<IPointerDownHandler>(press_.node)->OnPointerDown(e);
 }
 
 void InputSystem::SetFocus(Component* c) {
@@ -214,10 +227,10 @@ void InputSystem::Move(Vec2 p) {
         dragging_ = true;
         e.dragging = true;
         if (drag_.Valid())
-            if (auto h = HandlerOn<IBeginDragHandler>(drag_.node)) h->OnBeginDrag(e);
+            if (auto h = HandlerOn<IBeginDragHandler>(drag_.node)) Touched(), h->OnBeginDrag(e);
     }
     if (dragging_ && drag_.Valid())
-        if (auto h = HandlerOn<IDragHandler>(drag_.node)) h->OnDrag(e);
+        if (auto h = HandlerOn<IDragHandler>(drag_.node)) Touched(), h->OnDrag(e);
 }
 
 void InputSystem::Up(Vec2 p, int button) {
@@ -227,20 +240,20 @@ void InputSystem::Up(Vec2 p, int button) {
     held_ = false;
     upMask_ |= 1u << (button_ & 7);
     if (press_.Valid())
-        if (auto h = HandlerOn<IPointerUpHandler>(press_.node)) h->OnPointerUp(e);
+        if (auto h = HandlerOn<IPointerUpHandler>(press_.node)) Touched(), h->OnPointerUp(e);
     Node* top = e.hits.empty() ? nullptr : e.hits[0].node;
     if (dragging_) {
         if (top) {
             Target drop = FindHandler<IDropHandler>(top);
-            if (drop.Valid()) HandlerOn<IDropHandler>(drop.node)->OnDrop(e);
+            if (drop.Valid()) Touched(), HandlerOn<IDropHandler>(drop.node)->OnDrop(e);
         }
         if (drag_.Valid())
-            if (auto h = HandlerOn<IEndDragHandler>(drag_.node)) h->OnEndDrag(e);
+            if (auto h = HandlerOn<IEndDragHandler>(drag_.node)) Touched(), h->OnEndDrag(e);
     } else if (click_.Valid()) {
         // A click lands when the release is over the same handler that was pressed.
         Target releasedOn = FindHandler<IPointerClickHandler>(top);
         if (releasedOn.Valid() && releasedOn.node == click_.node)
-            HandlerOn<IPointerClickHandler>(click_.node)->OnPointerClick(e);
+            Touched(), HandlerOn<IPointerClickHandler>(click_.node)->OnPointerClick(e);
     }
     dragging_ = false;
     button_ = PointerButton::Primary;

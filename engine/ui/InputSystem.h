@@ -100,6 +100,14 @@ class InputSystem {
     void Hover(Vec2 p, PointerEvent& e);
     PointerEvent MakeEvent(Vec2 p);
 
+    // The last raycast, kept while nothing could have changed the scene: a press right after
+    // the move to the same point (a tap) reuses it. Any handler called, or a new frame, drops it.
+    std::vector<RaycastHit> Hits(Vec2 p);
+    void Touched() { hitsValid_ = false; }
+    std::vector<RaycastHit> hits_;
+    Vec2 hitsAt_;
+    bool hitsValid_ = false;
+
     GameContext& ctx_;
     std::vector<Raw> queue_;
     bool backDown_ = false;

@@ -33,14 +33,39 @@ void EnemyManager::OnDestroy() {
     BoardHooks::Of(Ctx()).enemyInit = nullptr;
 }
 
+double EnemyManager::HealthStep(double sum, int k) {
+    return sum + (20 + 0.03 * k) * 0.125 * k * std::pow(1.0003, k);
+}
+
 double EnemyManager::BaseHealthAtLevel(int level) {
     double a = 20;
-    for (int k = 0; k < level; ++k) a += (20 + 0.03 * k) * 0.125 * k * std::pow(1.0003, k);
+    for (int k = 0; k < level; ++k) a = HealthStep(a, k);
+    return std::floor(a);
+}
+
+double HunterHealthTable::At(int level) {
+    if (level <= 0) return 20;
+    int from = lastLevel_;
+    double a = lastSum_;
+    if (level < lastLevel_) {
+        from = level / kCheckpointEvery * kCheckpointEvery;
+        a = checkpoints_[static_cast<size_t>(from / kCheckpointEvery)];
+    }
+    for (int k = from; k < level; ++k) {
+        a = EnemyManager::HealthStep(a, k);
+        if ((k + 1) % kCheckpointEvery == 0 &&
+            static_cast<size_t>((k + 1) / kCheckpointEvery) == checkpoints_.size())
+            checkpoints_.push_back(a);
+    }
+    if (level >= lastLevel_) {
+        lastLevel_ = level;
+        lastSum_ = a;
+    }
     return std::floor(a);
 }
 
 double EnemyManager::GetHealthAtLevel(GameContext& ctx, int level) {
-    double base = BaseHealthAtLevel(level);
+    double base = ctx.Statics<HunterHealthTable>().At(level);
     auto* zone = ZoneManager::Instance(ctx);
     double zoneMult = zone ? zone->HealthMult() : 1.0;
     auto* gm = GameManager::Instance(ctx);

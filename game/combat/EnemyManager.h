@@ -13,6 +13,21 @@ class GameContext;
 class HunterSlot;
 class ParticleBurst;
 
+// The hunters' base health by level, added up once and kept: the same additions in the same
+// order as EnemyManager::BaseHealthAtLevel, so the same numbers to the last bit, without a
+// loop of powers over every level below at each respawn. It goes on from the highest level
+// asked so far, and a lower one starts from the nearest checkpoint at or under it.
+class HunterHealthTable {
+  public:
+    double At(int level);
+    static constexpr int kCheckpointEvery = 256;
+
+  private:
+    std::vector<double> checkpoints_{20.0};  // the sum before level i * kCheckpointEvery
+    int lastLevel_ = 0;
+    double lastSum_ = 20;
+};
+
 // The hunter positions, the hunters' level and health, and where a monster's hit lands.
 class EnemyManager : public Component, public ISaveLoad {
   public:
@@ -27,7 +42,10 @@ class EnemyManager : public Component, public ISaveLoad {
 
     void Init();
     static double GetHealthAtLevel(GameContext& ctx, int level);
+    // The sum that defines a hunter's health; the game reads it from the run's HunterHealthTable.
     static double BaseHealthAtLevel(int level);
+    // One level's share of that sum.
+    static double HealthStep(double sum, int k);
     void Attack(double damage, bool critical);
     bool AnyCanBeHit() const;
     int CountAlive() const;

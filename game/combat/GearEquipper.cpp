@@ -53,7 +53,10 @@ void GearEquipper::ApplySkinChanges() {
     const HunterLooks& looks = Ctx().Statics<LookBook>().hunters;
     auto rig = Ctx().Statics<HunterLookCache>().Get(looks, GetWeaponStyle());
     if (figure->Data() == nullptr || figure->Data()->name != rig->name) figure->SetData(rig);
-    figure->SetSkin(BuildHunterSkin(*figure->Data(), Profile(), looks));
+    // Dressed when first drawn: a hunter nobody sees (a headless run) never builds its gear.
+    figure->SetSkinSource([rig = figure->SharedData(), look = Profile(), book = &looks] {
+        return BuildHunterSkin(*rig, look, *book);
+    });
 }
 
 }  // namespace lk

@@ -72,5 +72,45 @@ TEST(PointerButtons, PressesAndReleasesOfTheFrameAreKnownByButton) {
     EXPECT_FALSE(in.otherButtons) << "the game's screens take the primary button only";
 }
 
+// A tap (a move and a press at one point in one frame) raycasts once, unless a handler ran in
+// between: then the press sees the scene as that handler left it.
+struct Dodger : Component, IPointerEnterHandler {
+    Node* moveAway = nullptr;
+    void OnPointerEnter(PointerEvent&) override {
+        if (moveAway) moveAway->position = {900, 900};
+    }
+};
+struct Presses : Component, IPointerDownHandler {
+    int downs = 0;
+    void OnPointerDown(PointerEvent&) override { ++downs; }
+};
+
+TEST(PointerButtons, APressAfterAMoveSeesWhatTheHoverChanged) {
+    TestDriver d;
+    Node* under = Box(d, "Under", {300, 300});
+    auto* dodger = under->AddComponent<Dodger>();
+    auto* underPresses = under->AddComponent<Presses>();
+    Node* top = Box(d, "Top", {300, 300});
+    top->SetParent(under);  // hovering it enters the one below too
+    top->position = {};
+    auto* topPresses = top->AddComponent<Presses>();
+    // Plain tap: the press lands on the top box.
+    d.Ctx().Input().PointerMove({300, 300});
+    d.Ctx().Input().PointerDown({300, 300});
+    d.Step(1);
+    d.Ctx().Input().PointerUp({300, 300});
+    d.Step(1);
+    EXPECT_EQ(topPresses->downs, 1);
+    // Now hovering in moves the top box away: the press must go to the one left under the pointer.
+    d.Ctx().Input().PointerMove({10, 10});
+    d.Step(1);
+    dodger->moveAway = top;
+    d.Ctx().Input().PointerMove({300, 300});
+    d.Ctx().Input().PointerDown({300, 300});
+    d.Step(1);
+    EXPECT_EQ(topPresses->downs, 1);
+    EXPECT_EQ(underPresses->downs, 1);
+}
+
 }  // namespace
 }  // namespace lk

@@ -84,6 +84,31 @@ TEST_F(SceneRun, FindFirstSeesInactiveObjectsInOrder) {
     EXPECT_EQ(ctx.Instance<Host>(), hc);  // the remembered one died: look again
 }
 
+// A type found nowhere is remembered as absent, and found again the moment one is attached,
+// wherever it hangs (under a persistent root, a derived type, a node queued for destruction).
+TEST_F(SceneRun, AbsentTypeIsFoundOnceOneIsAttached) {
+    struct Derived : Host {};
+    struct Other : Component {};
+    Node* a = Make("a");
+    EXPECT_EQ(ObjectFinder::FindFirst<Host>(ctx), nullptr);
+    EXPECT_EQ(ctx.Instance<Host>(), nullptr);
+    a->AddComponent<Other>();  // not one: still absent
+    EXPECT_EQ(ObjectFinder::FindFirst<Host>(ctx), nullptr);
+    auto* h = Make("b", a)->AddComponent<Derived>();
+    EXPECT_EQ(ObjectFinder::FindFirst<Host>(ctx), h);
+    EXPECT_EQ(ctx.Instance<Host>(), h);
+
+    // One kept across scene loads is skipped by a plain look but not taken for absent.
+    Node* keep = Make("keep");
+    keep->persistent = true;
+    a->Destroy();
+    d.Step(1);
+    auto* kept = Make("k", keep)->AddComponent<Host>();
+    EXPECT_EQ(ObjectFinder::FindFirst<Host>(ctx), nullptr);
+    keep->persistent = false;
+    EXPECT_EQ(ObjectFinder::FindFirst<Host>(ctx), kept);
+}
+
 TEST_F(SceneRun, WorldTransformsAndReparenting) {
     Node* a = Make("a");
     a->position = {100, 100};

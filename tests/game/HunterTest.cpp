@@ -456,6 +456,49 @@ TEST(HunterLookTest, EveryLookIsMadeOfDrawableShapes) {
             check(parts, p.Serialize());
 }
 
+// A hunter's gear is built when the figure is first drawn (or its parts asked after), from the
+// last look it was given; it then draws exactly what a skin built at once would.
+TEST(HunterLookTest, SkinIsBuiltWhenFirstDrawnFromTheLastLook) {
+    GameContext ctx(1);
+    UseShippedLooks(ctx);
+    auto dress = [&](const HunterProfile& p) {
+        Node* n = ctx.GetScene().CreateNode("Hunter");
+        auto* fig = n->AddComponent<Figure>();
+        auto* gear = n->AddComponent<GearEquipper>();
+        gear->figure = fig;
+        gear->SetupFromProfile(p);
+        return std::make_pair(fig, gear);
+    };
+    auto [lazy, gear] = dress(Look(0, 1, 2, 0, 4, 5));
+    EXPECT_TRUE(lazy->SkinPending());
+    gear->SetupFromProfile(Look(0, 5, 0, 6, 9, 2));  // respawned before anyone looked
+    EXPECT_TRUE(lazy->SkinPending());
+
+    Node* n = ctx.GetScene().CreateNode("Eager");
+    auto* eager = n->AddComponent<Figure>();
+    eager->SetData(lazy->SharedData());
+    eager->SetSkin(BuildHunterSkin(*eager->Data(), Look(0, 5, 0, 6, 9, 2), ctx.Statics<LookBook>().hunters));
+
+    DrawList a, b;
+    lazy->Draw(a, Affine{});
+    EXPECT_FALSE(lazy->SkinPending());
+    eager->Draw(b, Affine{});
+    EXPECT_GT(a.TriangleCount(), 0u);
+    EXPECT_EQ(a.TriangleCount(), b.TriangleCount());
+    EXPECT_EQ(a.Vertices().size(), b.Vertices().size());
+    Rect ra = lazy->Bounds(), rb = eager->Bounds();
+    EXPECT_EQ(ra.x, rb.x);
+    EXPECT_EQ(ra.y, rb.y);
+    EXPECT_EQ(ra.w, rb.w);
+    EXPECT_EQ(ra.h, rb.h);
+
+    // Asking after a slot builds it too.
+    auto [asked, gear2] = dress(Look(3, 2, 0, 3));
+    (void)gear2;
+    EXPECT_TRUE(asked->HasSlotOverride(HunterSkinSlots().front()));
+    EXPECT_FALSE(asked->SkinPending());
+}
+
 TEST(HunterLookTest, EquipperSwapsRigWithTheStyleAndTheCacheSharesThem) {
     GameContext ctx(1);
     UseShippedLooks(ctx);

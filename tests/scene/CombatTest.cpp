@@ -18,6 +18,27 @@ TEST(HunterHealth, BaseHealthByLevel) {
         EXPECT_EQ(EnemyManager::BaseHealthAtLevel(level), want[level]) << level;
 }
 
+// The table gives the defining sum's numbers to the last bit over the whole range: the first
+// levels, every level across a few checkpoints asked out of order, and levels far past any
+// real run (where the sum runs out of range).
+TEST(HunterHealth, TableEqualsTheSumAtEveryLevel) {
+    HunterHealthTable table;
+    EXPECT_EQ(table.At(-5), EnemyManager::BaseHealthAtLevel(-5));
+    for (int level = 0; level <= 3 * HunterHealthTable::kCheckpointEvery + 7; ++level)
+        ASSERT_EQ(table.At(level), EnemyManager::BaseHealthAtLevel(level)) << level;
+    HunterHealthTable jumping;  // far first, then back down and between checkpoints
+    struct Case {
+        int level;
+    } cases[] = {{100000}, {3},      {0},    {511},     {512},     {513},
+                 {99999},  {250000}, {1000}, {2000000}, {2500000}, {2400000}};
+    for (auto c : cases) {
+        const double want = EnemyManager::BaseHealthAtLevel(c.level);
+        EXPECT_EQ(jumping.At(c.level), want) << c.level;
+        EXPECT_EQ(jumping.At(c.level), want) << c.level << " again";
+    }
+    EXPECT_TRUE(std::isinf(jumping.At(2500000)));  // past the largest number, as the sum is
+}
+
 TEST(Zones, RequirementAndMultipliers) {
     ZoneManager z;
     struct Case {
