@@ -255,14 +255,15 @@ TEST_F(ServicesScene, TheRemoteSwitchAndTheGroupDecideTheInfectionGame) {
         int group;
         bool enabled;
     };
-    const Case cases[] = {{"true", 0, true},   {"true", 1, true}, {"false", 0, false}, {"false", 1, false},
-                          {"none", 0, true},   {"none", 1, false}, {nullptr, 0, true}, {nullptr, 1, false}};
+    const Case cases[] = {{"true", 0, true}, {"true", 1, true},  {"false", 0, false}, {"false", 1, false},
+                          {"none", 0, true}, {"none", 1, false}, {nullptr, 0, true},  {nullptr, 1, false}};
     for (const Case& c : cases) {
         WriteRemote(c.value ? std::string(R"({"infectOn": ")") + c.value + "\"}" : std::string("{}"));
         Boot(true, PrefsMap{{ABTest::kGroupKey, c.group}});
         d->Step(10);
         auto* im = InfectedGameManager::Instance(d->Ctx());
-        EXPECT_EQ(im->MinigameEnabled(), c.enabled) << (c.value ? c.value : "(absent)") << " group " << c.group;
+        EXPECT_EQ(im->MinigameEnabled(), c.enabled)
+            << (c.value ? c.value : "(absent)") << " group " << c.group;
     }
 }
 
