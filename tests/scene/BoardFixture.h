@@ -2,18 +2,21 @@
 #include "app/GameScene.h"
 #include "engine/headless/TestDriver.h"
 #include "game/board/GameManager.h"
+#include "tests/scene/SceneOptions.h"
 
 #include <gtest/gtest.h>
 
 namespace lk {
 
-// The real game scene from the shipped content, with a fixed seed and fake services.
+// The real game scene from the shipped content, with a fixed seed and fake services. Its new
+// game starts past the first-run tutorial unless a fixture's Options() ask for it.
 class BoardFixture : public ::testing::Test {
   protected:
+    virtual GameSceneOptions Options() const { return PastTutorial(); }
     void SetUp() override {
         d.Ctx().log.AddSink(sink);
         std::string error;
-        ASSERT_TRUE(BootGame(d.Ctx(), LAIRKEEP_CONTENT_DIR, GameSceneOptions{}, error)) << error;
+        ASSERT_TRUE(BootGame(d.Ctx(), LAIRKEEP_CONTENT_DIR, Options(), error)) << error;
         gm = GameManager::Instance(d.Ctx());
         ASSERT_NE(gm, nullptr);
         d.Step(2);

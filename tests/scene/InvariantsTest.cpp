@@ -7,6 +7,7 @@
 #include "game/match3/MatchManager.h"
 #include "game/match3/MatchPiece.h"
 #include "game/spirits/ForestSpiritManager.h"
+#include "tests/scene/SceneOptions.h"
 
 #include <cmath>
 #include <functional>
@@ -91,7 +92,7 @@ TEST_F(Invariants, HoldInAFreshGameAndNameWhatBreaks) {
         SCOPED_TRACE(c.what);
         TestDriver fresh(21);
         std::string error;
-        ASSERT_TRUE(BootGame(fresh.Ctx(), LAIRKEEP_CONTENT_DIR, GameSceneOptions{}, error)) << error;
+        ASSERT_TRUE(BootGame(fresh.Ctx(), LAIRKEEP_CONTENT_DIR, PastTutorial(), error)) << error;
         fresh.Step(2);
         GameManager* g = GameManager::Instance(fresh.Ctx());
         ASSERT_EQ(CheckInvariants(fresh.Ctx()), "");

@@ -2,6 +2,7 @@
 #include "app/GameScene.h"
 #include "engine/headless/TestDriver.h"
 #include "engine/platform/Paths.h"
+#include "tests/scene/SceneOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ class RestartFixture : public ::testing::Test {
         d->Clock().Set(now);
         d->Ctx().log.AddSink(sink);
         std::string error;
-        ASSERT_TRUE(BootGame(d->Ctx(), LAIRKEEP_CONTENT_DIR, GameSceneOptions{}, error)) << error;
+        ASSERT_TRUE(BootGame(d->Ctx(), LAIRKEEP_CONTENT_DIR, PastTutorial(), error)) << error;
     }
 
     // Built in this order and torn down in the reverse: the game before its log sink and folder.
