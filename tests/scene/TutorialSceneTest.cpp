@@ -11,7 +11,9 @@
 #include "presentation/tutorial/HandHint.h"
 #include "presentation/tutorial/TutorialHint.h"
 #include "story/StoryManager.h"
+#include "persistence/SaveManager.h"
 #include "tests/scene/BoardFixture.h"
+#include "tests/scene/RestartFixture.h"
 #include "tests/scene/Shots.h"
 
 #include <SDL.h>
@@ -198,6 +200,73 @@ TEST_F(NewPlayer, TheSpotlightIsBrightAndTheRestIsDark) {
     const Vec2 dark = gm->mergeSlots[8]->GetNode().WorldPosition() + Vec2{-95, -95};
     EXPECT_GT(brightness(lit), 2 * brightness(dark));
     SDL_FreeSurface(s);
+}
+
+// The same player starting the game again on the same data folder.
+class NewPlayerAgain : public RestartFixture {
+  protected:
+    void Boot(const DateTime& now, const GameSceneOptions& options = GameSceneOptions{false, true, true}) {
+        ASSERT_NO_FATAL_FAILURE(BootAt(now, 8, options));
+        d->Step(2);
+        gm = GameManager::Instance(d->Ctx());
+        tut = BasicTutorialManager::Instance(d->Ctx());
+        ASSERT_NE(tut, nullptr);
+    }
+    GameManager* gm = nullptr;
+    BasicTutorialManager* tut = nullptr;
+};
+
+TEST_F(NewPlayerAgain, LeavingBeforeTheFirstMergeShowsItAgain) {
+    const DateTime start(2024, 5, 1, 9, 0, 0);
+    ASSERT_NO_FATAL_FAILURE(Boot(start));
+    SaveManager::ForceSave(d->Ctx());
+    ASSERT_NO_FATAL_FAILURE(Boot(start.AddHours(2)));
+    EXPECT_TRUE(tut->Running());
+    EXPECT_EQ(tut->currentStage, 0);
+    EXPECT_TRUE(gm->spawnPaused);
+    // The board as it was left: the two twins still there to merge, nothing paid for the absence.
+    EXPECT_EQ(gm->mergeSlots[0]->ItemIndex(), gm->mergeSlots[1]->ItemIndex());
+    EXPECT_TRUE(gm->mergeSlots[0]->IsActive() && gm->mergeSlots[1]->IsActive());
+    d->Advance(2);
+    EXPECT_TRUE(sink->Contains("Cancelling"));
+    EXPECT_TRUE(UIManager::Instance(d->Ctx())->IsScreenClear());
+}
+
+TEST_F(NewPlayerAgain, LeavingAfterTheFirstMergeCountsAsSeen) {
+    const DateTime start(2024, 5, 1, 9, 0, 0);
+    ASSERT_NO_FATAL_FAILURE(Boot(start));
+    ASSERT_TRUE(d->Drag(&gm->mergeSlots[0]->GetNode(), &gm->mergeSlots[1]->GetNode()));
+    EXPECT_EQ(tut->currentStage, 1);
+    SaveManager::ForceSave(d->Ctx());  // gone with the celebration on screen
+    ASSERT_NO_FATAL_FAILURE(Boot(start.AddHours(1)));
+    EXPECT_TRUE(tut->TutorialCompleted());
+    EXPECT_FALSE(gm->spawnPaused);
+    EXPECT_FALSE(UIManager::Shared(d->Ctx()).allLocked);
+    EXPECT_TRUE(d->Find("Canvas/BottomBar/shop")->ActiveInHierarchy());
+    EXPECT_FALSE(ObjectFinder::FindFirst<UIFogTest>(d->Ctx())->Showing());
+}
+
+// A save whose flag says the tutorial never ran, over a board played for a while: the game goes
+// on as it was, it does not pause the board for a tutorial about tiles that are no longer there.
+TEST_F(NewPlayerAgain, APlayedBoardIsNeverPutThroughItAgain) {
+    const DateTime start(2024, 5, 1, 9, 0, 0);
+    ASSERT_NO_FATAL_FAILURE(Boot(start, PastTutorial()));
+    for (auto* s : gm->AllSlots()) s->SetupEmpty(true);
+    gm->AddMonsterToSlot(gm->attackSlots[0], 4);
+    gm->AddMonsterToSlot(gm->mergeSlots[3], 2);
+    gm->highestReached = 5;
+    d->Step(1);
+    tut->tutorialCompleted = false;  // as an older or damaged save would have it
+    tut->currentStage = 0;
+    SaveManager::ForceSave(d->Ctx());
+    ASSERT_NO_FATAL_FAILURE(Boot(start.AddHours(1)));
+    EXPECT_TRUE(tut->TutorialCompleted());
+    EXPECT_FALSE(tut->Running());
+    EXPECT_FALSE(gm->spawnPaused);
+    EXPECT_FALSE(UIManager::Shared(d->Ctx()).allLocked);
+    EXPECT_EQ(gm->attackSlots[0]->ItemIndex(), 4);
+    EXPECT_TRUE(sink->Contains("taken as done"));
+    EXPECT_FALSE(d->Find("Canvas/Tutorial/Hand")->ActiveInHierarchy());
 }
 
 }  // namespace
