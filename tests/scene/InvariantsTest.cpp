@@ -7,6 +7,7 @@
 #include "game/match3/MatchManager.h"
 #include "game/match3/MatchPiece.h"
 #include "game/spirits/ForestSpiritManager.h"
+#include "presentation/UIManager.h"
 #include "tests/scene/SceneOptions.h"
 
 #include <cmath>
@@ -86,6 +87,11 @@ TEST_F(Invariants, HoldInAFreshGameAndNameWhatBreaks) {
              board->At(3, 4)->type = nullptr;
          },
          "match board: cell (3, 4) is empty"},
+        {"screens locked after the tutorial",
+         [](GameContext& c, GameManager&) { UIManager::Shared(c).allLocked = true; },
+         "the tutorial is done but the screens are still locked"},
+        {"spawns paused after the tutorial", [](GameContext&, GameManager& gm) { gm.SetSpawnPaused(true); },
+         "the tutorial is done but spawning is still paused"},
         {"error", [](GameContext& c, GameManager&) { c.log.Error("boom"); }, "1 error(s) logged"},
     };
     for (const Case& c : cases) {
