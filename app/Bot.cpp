@@ -4,6 +4,9 @@
 #include "engine/ui/InputSystem.h"
 #include "engine/ui/Widgets.h"
 #include "game/board/AutoMerger.h"
+#include "game/board/BoardView.h"
+#include "game/tutorial/BasicTutorialManager.h"
+#include "presentation/tutorial/HandHint.h"
 #include "game/combat/MonsterKnockoutManager.h"
 #include "presentation/UIScreen.h"
 #include "game/economy/BonusManager.h"
@@ -370,11 +373,42 @@ Routine Bot::ShopForGems() {
     }
 }
 
+// A new player's first minute: does what the tutorial's hand shows, and goes on from the new
+// monster's celebration.
+Routine Bot::FollowTutorial() {
+    GameContext& c = Ctx();
+    if (Node* awesome = c.GetScene().Root().Find("Canvas/Screens/NewMonster/Screen/Awesome");
+        CanPress(awesome)) {
+        co_await Tap(Centre(*awesome));
+        ++tutorialSteps;
+        co_return;
+    }
+    if (auto* hand = ObjectFinder::FindFirst<HandHint>(c); hand && hand->Showing()) {
+        co_await DragBetween(hand->From()->WorldPosition(), hand->To()->WorldPosition());
+        ++tutorialSteps;
+        co_return;
+    }
+    // The board's own hand sweeps from a monster to the first attack tile.
+    auto* gm = GameManager::Instance(c);
+    auto* view = BoardView::Instance(c);
+    if (gm && view && view->hand && view->hand->ActiveInHierarchy() && !gm->attackSlots.empty()) {
+        if (MergeSlot* from = gm->GetActiveSlot()) {
+            co_await DragBetween(from->GetNode().WorldPosition(),
+                                 gm->attackSlots.front()->GetNode().WorldPosition());
+            ++tutorialSteps;
+        }
+    }
+}
+
 Routine Bot::Play() {
     int thoughts = 0;
     for (;;) {
         co_await WaitSeconds(thinkSeconds);
         ++thoughts;
+        if (!BasicTutorialManager::Completed(Ctx())) {
+            co_await FollowTutorial();
+            continue;
+        }
         if (auto* gm = GameManager::Instance(Ctx()); gm && gm->CurrentState() != GameState::MainGame) {
             if (gm->CurrentState() == GameState::Infection) co_await PlayInfection();
             continue;

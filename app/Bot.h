@@ -18,6 +18,7 @@ class Bot : public Component {
     int dailyClaims = 0, storePurchases = 0;
     int infectionEntries = 0, infectionSwaps = 0, infectionExits = 0;
     int storyOpens = 0, storyChoices = 0, storyCloses = 0;
+    int tutorialSteps = 0;         // drags and taps it made following the first-run tutorial
     float infectionPause = 0.35f;  // seconds it looks at the match board before a swap
     // Gems it keeps for revives; above this it levels spirits with gems too.
     double spiritGemReserve = 300;
@@ -45,6 +46,8 @@ class Bot : public Component {
     Routine PlayInfection();
     // One step of an open story: a choice, or the button that closes its last page.
     Routine PlayStory();
+    // One step of the first-run tutorial, as its hand shows.
+    Routine FollowTutorial();
     // Taps a button if it is on screen and may be pressed; false otherwise.
     bool CanPress(Node* n) const;
     bool PlanMove(Vec2& from, Vec2& to);

@@ -40,6 +40,8 @@
 #include "game/match3/MatchScene.h"
 #include "game/spirits/ForestSpiritManager.h"
 #include "game/spirits/SpiritScene.h"
+#include "game/tutorial/BasicTutorialManager.h"
+#include "game/tutorial/TutorialScene.h"
 #include "persistence/SaveManager.h"
 #include "persistence/SaveScene.h"
 #include "engine/data/ContentReader.h"
@@ -294,6 +296,8 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
     if (!LoadStoryRewardContent(contentDir, static_cast<int>(chests.chests.size()), storyRewards, error))
         return false;
     std::vector<StoryFile> storyFiles = ReadStoryFolder(ctx, contentDir + "/stories");
+    TutorialContent tutorial;
+    if (!LoadTutorialContent(contentDir, tutorial, error)) return false;
     ctx.Statics<SummaryFigures>().contributors.push_back([&ctx](nlohmann::json& j) {
         if (auto* gm = GameManager::Instance(ctx)) {
             j["merges"] = GameManager::Shared(ctx).merges;
@@ -329,6 +333,7 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
         if (auto* im = InfectedGameManager::Instance(ctx)) j["infectionLevel"] = im->currentLevel + 1;
         j["storiesPlayed"] = StoryManager::Statics(ctx).storiesPlayed;
         j["storyRewards"] = StoryManager::Statics(ctx).storyRewards;
+        j["tutorialDone"] = BasicTutorialManager::Completed(ctx);
     });
     SceneLoader::Initialize(ctx);
     AppEventBroadcaster::Initialize(ctx);
@@ -341,7 +346,8 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
     SceneManager::Register(
         ctx, "Game",
         [layout, options, catalogue, economy, combat, upgrades, knockout, boosts, spirits, chests, gifts,
-         match, infection, storyRewards, storyFiles, daily, store, codes, notifications](GameContext& c) {
+         match, infection, storyRewards, storyFiles, daily, store, codes, notifications,
+         tutorial](GameContext& c) {
             GameSceneRefs refs = BuildGameScene(c, layout, options);
             // Before the managers it loads, so that their builders leave the new game to it.
             SaveManager* saves = BuildSaveManager(c, refs.managers);
@@ -410,6 +416,9 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
             BuildVault(c, {refs.managers, refs.screens, refs.battle, layout.vaultIcon});
             BuildDaily(c, {refs.managers, refs.screens, refs.battle, layout.dailyIcon}, daily);
             BuildNotifications(c, refs.managers, notifications);
+            // The first-run tutorial, over everything it points at and before the game loads.
+            BuildTutorial(c, {refs.canvas, refs.managers, refs.canvas->FindChild("DragLayer")}, tutorial,
+                          options.tutorial);
             // Over everything, and in place before the load, whose welcome-back report waits for it.
             if (options.splash) BuildSplashCard(c, refs);
             // The saved game, or a new one, once every manager it loads is in place.

@@ -23,6 +23,8 @@ struct GameSceneRefs {
 struct GameSceneOptions {
     bool music = false;  // generate and start the music loop
     bool sounds = true;  // synthesise the sound effects; without, the same keys play silent clips
+    // A new game begins with the first-run tutorial; tests of everything else start past it.
+    bool tutorial = true;
     // Open on the splash card (window runs).
     bool splash = false;
 };

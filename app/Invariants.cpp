@@ -12,6 +12,8 @@
 #include "game/rewards/DailyScene.h"
 #include "game/rewards/VaultScene.h"
 #include "game/spirits/ForestSpiritManager.h"
+#include "game/tutorial/BasicTutorialManager.h"
+#include "presentation/UIManager.h"
 
 #include <cmath>
 #include <functional>
@@ -127,6 +129,21 @@ std::string CheckSpirits(GameContext& ctx) {
     return {};
 }
 
+// Once the tutorial is over nothing it held back stays held: screens open and spawns run. While it
+// runs its stage is one of its own.
+std::string CheckTutorial(GameContext& ctx) {
+    auto* tut = BasicTutorialManager::Instance(ctx);
+    if (!tut) return {};
+    const int stages = static_cast<int>(tut->basicTutorialStages.size());
+    if (tut->Running() && (tut->currentStage < 0 || tut->currentStage >= stages))
+        return Format("the tutorial runs stage {0} of {1}", tut->currentStage, stages);
+    if (!tut->TutorialCompleted()) return {};
+    if (UIManager::Shared(ctx).allLocked) return "the tutorial is done but the screens are still locked";
+    if (auto* gm = GameManager::Instance(ctx); gm && gm->spawnPaused)
+        return "the tutorial is done but spawning is still paused";
+    return {};
+}
+
 }  // namespace
 
 // The match board: every cell holds a piece that knows its place, and no run is left standing
@@ -139,8 +156,8 @@ std::string CheckMatchBoard(GameContext& ctx) {
 }
 
 std::string CheckInvariants(GameContext& ctx, bool countErrors) {
-    for (auto check :
-         {CheckBalances, CheckBoard, CheckZone, CheckSpirits, CheckMatchBoard, CheckVault, CheckDaily}) {
+    for (auto check : {CheckBalances, CheckBoard, CheckZone, CheckSpirits, CheckMatchBoard, CheckVault,
+                       CheckDaily, CheckTutorial}) {
         std::string broken = check(ctx);
         if (!broken.empty()) return broken;
     }

@@ -2,6 +2,7 @@
 #include "engine/sdl/SdlBackend.h"
 #include "engine/ui/DrawList.h"
 #include "engine/ui/SceneDraw.h"
+#include "presentation/UIFogTest.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -130,6 +131,42 @@ BENCHMARK(BM_WindowFrame)
     ->Iterations(600)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
+
+// The same frame with the tutorial's spotlight fog over it, its hole on the first attack tile:
+// the veil covers every pixel of the window once more.
+void BM_DrawnFrameWithFog(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    FightingBoard board;
+    lk::GameContext& ctx = board.d.Ctx();
+    auto* fog = lk::ObjectFinder::FindFirst<lk::UIFogTest>(ctx);
+    if (!fog || !fog->HasHighlight("firstAttackSlot")) {
+        state.SkipWithError("no fog");
+        return;
+    }
+    fog->ShowHighlight("firstAttackSlot");
+    board.d.Step(60 * 3);  // the hole has closed in on its tile
+    lk::SdlBackend backend;
+    if (!backend.Init(ctx, 540, 960)) {
+        state.SkipWithError("no window");
+        return;
+    }
+    backend.SetTargetFrameRate(0);
+    SDL_SetWindowSize(backend.Window(), 540, 960);
+    backend.PollEvents(ctx);
+    if (ctx.screen.windowWidth != 540 || ctx.screen.windowHeight != 960) {
+        state.SkipWithError("the window is not 540 x 960");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        board.d.Step(1);
+        state.ResumeTiming();
+        backend.Draw(ctx);
+        backend.Present();
+    }
+    state.counters["fogShowing"] = fog->Showing() ? 1 : 0;
+}
+BENCHMARK(BM_DrawnFrameWithFog)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 // The scene walk alone on that board.
 void BM_BuildFightDrawList(benchmark::State& state) {

@@ -18,7 +18,8 @@ struct FightingBoard {
     EnemyManager* enemies = nullptr;
     FightingBoard() {
         std::string error;
-        if (!BootGame(d.Ctx(), LAIRKEEP_CONTENT_DIR, GameSceneOptions{}, error)) std::abort();
+        if (!BootGame(d.Ctx(), LAIRKEEP_CONTENT_DIR, GameSceneOptions{false, true, false}, error))
+            std::abort();
         auto* gm = GameManager::Instance(d.Ctx());
         enemies = EnemyManager::Instance(d.Ctx());
         Node* hunters = d.FindByName("Hunters");

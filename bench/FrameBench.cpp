@@ -18,7 +18,8 @@ struct Game {
     lk::TestDriver d{5};
     Game() {
         std::string error;
-        if (!lk::BootGame(d.Ctx(), LAIRKEEP_CONTENT_DIR, lk::GameSceneOptions{}, error)) std::abort();
+        if (!lk::BootGame(d.Ctx(), LAIRKEEP_CONTENT_DIR, lk::GameSceneOptions{false, true, false}, error))
+            std::abort();
         d.Step(3600);
     }
 };

@@ -38,7 +38,8 @@ struct PlayedGame {
         d->Device().dataFolder = folder;
         d->Clock().Set(now);
         std::string error;
-        if (!lk::BootGame(d->Ctx(), LAIRKEEP_CONTENT_DIR, lk::GameSceneOptions{}, error)) std::abort();
+        if (!lk::BootGame(d->Ctx(), LAIRKEEP_CONTENT_DIR, lk::GameSceneOptions{false, true, false}, error))
+            std::abort();
         save = lk::SaveManager::Instance(d->Ctx());
         if (!save) std::abort();
         if (!play) return;

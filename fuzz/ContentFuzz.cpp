@@ -19,6 +19,7 @@
 #include "game/rewards/StoreData.h"
 #include "game/spirits/SpiritData.h"
 #include "presentation/backdrops/BackdropData.h"
+#include "game/tutorial/TutorialData.h"
 #include "services/notifications/NotificationsData.h"
 #include "story/StoryJson.h"
 
@@ -105,6 +106,12 @@ bool Gifts(const std::string&, const json& doc, std::string& error) {
     return ReadGiftContent(doc, c, error, AnyReceiver, chestCount);
 }
 
+// The tutorial's stages name receivers as boosts do.
+bool Tutorial(const std::string&, const json& doc, std::string& error) {
+    TutorialContent c;
+    return ReadTutorialContent(doc, c, error, AnyReceiver);
+}
+
 // The infection rewards name receivers as boosts do.
 bool Infection(const std::string&, const json& doc, std::string& error) {
     InfectionContent c;
@@ -167,6 +174,7 @@ const Loader kLoaders[] = {
     {"store.json", Takes::Json, Store},
     {"codes.json", Takes::Json, Codes},
     {"notifications.json", Takes::Json, FromJson<NotificationContent, ReadNotificationContent>},
+    {"tutorial.json", Takes::Json, Tutorial},
 };
 
 // "zones.json: zones[0].background: expected a text": the message starts with a content file.

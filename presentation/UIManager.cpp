@@ -128,7 +128,7 @@ void UIManager::ManageParticles() {
     }
     cameraMask = shown ? normalMask : uiMask;
     for (Node* n : hideObjects)
-        if (n) n->SetActive(clear);
+        if (n) n->SetActive(clear && !Shared(Ctx()).allLocked);  // the tutorial keeps them away
 }
 
 void UIManager::Update(float) {

@@ -2,6 +2,7 @@
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 #include "presentation/UIScreen.h"
+#include "presentation/tutorial/ITutorial.h"
 
 #include <memory>
 #include <vector>
@@ -19,7 +20,7 @@ struct UIManagerShared {
 
 // Keeps every open panel on one stack: the back key closes the topmost, the board knows
 // whether it is uncovered, and the backdrop, particles and some board objects follow it.
-class UIManager : public Component {
+class UIManager : public Component, public ITutorial {
   public:
     static UIManager* Instance(GameContext& ctx);
     static UIManagerShared& Shared(GameContext& ctx);
@@ -44,8 +45,8 @@ class UIManager : public Component {
     void SetBlockBack(bool v);
     void SetBlockClose(bool v);
     void SetUILocked(bool locked);
-    void OnTutorialStart();
-    void OnTutorialComplete();
+    void OnTutorialStart() override;
+    void OnTutorialComplete() override;
     size_t StackSize() const { return screens_.size(); }
     // Re-evaluates the backdrop, particles, camera and hidden objects.
     void ManageParticles();

@@ -12,7 +12,7 @@
 #include "game/rewards/CurrencyBlast.h"
 #include "game/rewards/Vault.h"
 #include "presentation/DynamicValueManager.h"
-#include "presentation/TutorialHooks.h"
+#include "game/tutorial/BasicTutorialManager.h"
 #include "presentation/UIManager.h"
 #include "persistence/SaveRange.h"
 #include "services/analytics/AnalyticsManager.h"
@@ -355,7 +355,7 @@ void GameManager::CountMerge(bool silent) {
     }
     if (!silent) InfectionCounter::CountMerge(c);
     if (static_cast<long long>(merges) % kMergesPerVaultGem == 0) Vault::AddGem(c, 1);
-    TutorialHooks::CompleteStage(c, 0);
+    BasicTutorialManager::CompleteStage(c, 0);
 }
 
 void GameManager::Unlock(int newLevel) {
@@ -382,7 +382,7 @@ void GameManager::RollForGem(MergeSlot* to, bool isAuto) {
 void GameManager::Move(MergeSlot* from, MergeSlot* to) {
     // While the tutorial holds the board, only the move it asks for is allowed.
     if (spawnPaused && !(allowAttackAssignment && to->IsAttackSlot())) return;
-    TutorialHooks::CompleteStage(Ctx(), 2);
+    BasicTutorialManager::CompleteStage(Ctx(), 2);
     to->Setup(from->AvatarIndex(), from->ItemIndex(), false, false);
     from->SetupEmpty(false);
     Shared(Ctx()).OnSwapped.Raise(from, to);

@@ -8,7 +8,7 @@
 #include "game/board/GameManager.h"
 #include "game/board/MonsterAvatar.h"
 #include "presentation/Palette.h"
-#include "presentation/TutorialHooks.h"
+#include "game/tutorial/BasicTutorialManager.h"
 #include "presentation/UIManager.h"
 #include "presentation/UiKit.h"
 
@@ -98,7 +98,7 @@ void NewMonsterScreen::CloseScreen() {
     if (screenRoot) screenRoot->SetActive(false);
     if (currentAvatar) currentAvatar->GetNode().Destroy();
     currentAvatar = nullptr;
-    TutorialHooks::CompleteStage(Ctx(), 1);
+    BasicTutorialManager::CompleteStage(Ctx(), 1);
     OnNewMonsterScreenClose(Ctx()).Raise(currentIndex);
 }
 

@@ -41,7 +41,9 @@ function(saved_board out)
   set(${out} "${board}" PARENT_SCOPE)
 endfunction()
 
-play(first --seconds 600 --seed 7)
+# The first session is a player who follows the tutorial and plays on (a board left in the
+# tutorial would pay nothing for the time away).
+play(first --bot --seconds 600 --seed 7)
 saved_board(before)
 string(JSON away1 GET "${first}" awayGold)
 if(NOT away1 EQUAL 0)

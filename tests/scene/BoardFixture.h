@@ -2,18 +2,21 @@
 #include "app/GameScene.h"
 #include "engine/headless/TestDriver.h"
 #include "game/board/GameManager.h"
+#include "tests/scene/SceneOptions.h"
 
 #include <gtest/gtest.h>
 
 namespace lk {
 
-// The real game scene from the shipped content, with a fixed seed and fake services.
+// The real game scene from the shipped content, with a fixed seed and fake services. Its new
+// game starts past the first-run tutorial unless a fixture's Options() ask for it.
 class BoardFixture : public ::testing::Test {
   protected:
+    virtual GameSceneOptions Options() const { return options; }
     void SetUp() override {
         d.Ctx().log.AddSink(sink);
         std::string error;
-        ASSERT_TRUE(BootGame(d.Ctx(), LAIRKEEP_CONTENT_DIR, options, error)) << error;
+        ASSERT_TRUE(BootGame(d.Ctx(), LAIRKEEP_CONTENT_DIR, Options(), error)) << error;
         gm = GameManager::Instance(d.Ctx());
         ASSERT_NE(gm, nullptr);
         d.Step(2);
@@ -37,7 +40,7 @@ class BoardFixture : public ::testing::Test {
     std::shared_ptr<CapturingSink> sink = std::make_shared<CapturingSink>();
     TestDriver d{21};
     // A fixture may ask for more of the game (the splash card) before SetUp builds it.
-    GameSceneOptions options;
+    GameSceneOptions options = PastTutorial();
     GameManager* gm = nullptr;
 };
 

@@ -11,6 +11,7 @@
 #include "story/StoryCheck.h"
 #include "story/editor/MultiLineField.h"
 #include "tests/story/EditorFixture.h"
+#include "tests/scene/SceneOptions.h"
 
 #include <cstdlib>
 
@@ -125,7 +126,7 @@ TEST_F(EditorScene, AStoryMadeWithTheMouseSavesAndTheGameAcceptsIt) {
     {
         TestDriver game(21);
         std::string bootError;
-        ASSERT_TRUE(BootGame(game.Ctx(), LAIRKEEP_CONTENT_DIR, GameSceneOptions{}, bootError)) << bootError;
+        ASSERT_TRUE(BootGame(game.Ctx(), LAIRKEEP_CONTENT_DIR, PastTutorial(), bootError)) << bootError;
         game.Step(2);
         StorySceneParts parts = game.Ctx().Statics<StorySceneParts>();
         ASSERT_NE(parts.manager, nullptr);

@@ -7,6 +7,7 @@
 #include "engine/ui/Widgets.h"
 #include "presentation/AudioManager.h"
 #include "presentation/UIManager.h"
+#include "tests/scene/SceneOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ class GameScene : public ::testing::Test {
     void SetUp() override {
         d.Ctx().log.AddSink(sink);
         std::string error;
-        ASSERT_TRUE(BootGame(d.Ctx(), LAIRKEEP_CONTENT_DIR, GameSceneOptions{}, error)) << error;
+        ASSERT_TRUE(BootGame(d.Ctx(), LAIRKEEP_CONTENT_DIR, PastTutorial(), error)) << error;
     }
     TestDriver d{11};
     std::shared_ptr<CapturingSink> sink = std::make_shared<CapturingSink>();

@@ -7,6 +7,8 @@
 #include "game/match3/MatchManager.h"
 #include "game/match3/MatchPiece.h"
 #include "game/spirits/ForestSpiritManager.h"
+#include "presentation/UIManager.h"
+#include "tests/scene/SceneOptions.h"
 
 #include <cmath>
 #include <functional>
@@ -85,13 +87,18 @@ TEST_F(Invariants, HoldInAFreshGameAndNameWhatBreaks) {
              board->At(3, 4)->type = nullptr;
          },
          "match board: cell (3, 4) is empty"},
+        {"screens locked after the tutorial",
+         [](GameContext& c, GameManager&) { UIManager::Shared(c).allLocked = true; },
+         "the tutorial is done but the screens are still locked"},
+        {"spawns paused after the tutorial", [](GameContext&, GameManager& gm) { gm.SetSpawnPaused(true); },
+         "the tutorial is done but spawning is still paused"},
         {"error", [](GameContext& c, GameManager&) { c.log.Error("boom"); }, "1 error(s) logged"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TestDriver fresh(21);
         std::string error;
-        ASSERT_TRUE(BootGame(fresh.Ctx(), LAIRKEEP_CONTENT_DIR, GameSceneOptions{}, error)) << error;
+        ASSERT_TRUE(BootGame(fresh.Ctx(), LAIRKEEP_CONTENT_DIR, PastTutorial(), error)) << error;
         fresh.Step(2);
         GameManager* g = GameManager::Instance(fresh.Ctx());
         ASSERT_EQ(CheckInvariants(fresh.Ctx()), "");

@@ -5,7 +5,6 @@
 #include "game/economy/CurrencyController.h"
 #include "game/economy/StatTracker.h"
 #include "game/rewards/Vault.h"
-#include "presentation/TutorialHooks.h"
 #include "presentation/UIManager.h"
 #include "services/analytics/AnalyticsManager.h"
 #include "tests/scene/BoardFixture.h"
@@ -26,7 +25,6 @@ TEST_F(Merging, TwoEqualMonstersMakeTheNextLevel) {
     EXPECT_TRUE(b->IsActive());
     EXPECT_NE(b->CurrentAvatar(), nullptr);
     EXPECT_EQ(StatTracker::Instance(d.Ctx())->GetStat("merges"), 1);
-    EXPECT_TRUE(TutorialHooks::IsComplete(d.Ctx(), 0));
     d.Step(2);
     int live = 0;
     for (auto& m : gm->activeMonsters) live += m.inUse;
@@ -98,7 +96,6 @@ TEST_F(Merging, MovesSwapsAndWhatPausedSpawningAllows) {
     EXPECT_EQ(gm->mergeSlots[4]->ItemIndex(), 5);
     gm->Merge(gm->mergeSlots[4], gm->attackSlots[0], false, false);  // empty attack slot: allowed
     EXPECT_EQ(gm->attackSlots[0]->ItemIndex(), 5);
-    EXPECT_TRUE(TutorialHooks::IsComplete(d.Ctx(), 2));
 }
 
 TEST_F(Merging, HighestLevelsSwapInsteadOfMerging) {
@@ -167,7 +164,6 @@ TEST_F(Celebration, OpensOnUnlockAndClosesWithBack) {
     d.Back();
     EXPECT_FALSE(screen->ActiveSelf());
     EXPECT_EQ(closedWith, 1);
-    EXPECT_TRUE(TutorialHooks::IsComplete(d.Ctx(), 1));
 }
 
 TEST_F(Celebration, OnlyTheNewestWaitingUnlockShows) {

@@ -9,6 +9,7 @@
 #include "game/combat/ZoneManager.h"
 #include "game/economy/CurrencyController.h"
 #include "game/economy/StatTracker.h"
+#include "tests/scene/SceneOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -72,13 +73,13 @@ TEST(OneClock, FrameTimesAddUpToWholeSteps) {
 
 TEST(OneClock, AWindowDrawingAtAnyRatePlaysTheHeadlessGame) {
     TestDriver headless(5);
-    Boot(headless, GameSceneOptions{});
+    Boot(headless, PastTutorial());
     headless.Step(kSteps);
 
     // The window's loop: real frame times of 4 to 40 ms, as a busy desktop gives them; the game's
     // clock moves with the steps the loop runs.
     TestDriver window(5);
-    Boot(window, GameSceneOptions{});
+    Boot(window, PastTutorial());
     FixedStep clock;
     Random frameTimes(77);
     int64_t ran = 0;
@@ -98,7 +99,7 @@ TEST(OneClock, AWindowDrawingAtAnyRatePlaysTheHeadlessGame) {
 
 TEST(OneClock, EffectsOffLeaveTheGameAlone) {
     TestDriver plain(9);
-    Boot(plain, GameSceneOptions{});
+    Boot(plain, PastTutorial());
     plain.Step(kSteps);
     EXPECT_GT(plain.Audio().played, 0) << "sounds should have played in the first run";
 
@@ -106,7 +107,7 @@ TEST(OneClock, EffectsOffLeaveTheGameAlone) {
     TestDriver quiet(9);
     quiet.Ctx().audio = nullptr;
     quiet.Ctx().looksRandom.Seed(123456789);
-    GameSceneOptions silent;
+    GameSceneOptions silent = PastTutorial();
     silent.sounds = false;
     Boot(quiet, silent);
     quiet.Step(kSteps);

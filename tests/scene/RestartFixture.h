@@ -2,6 +2,7 @@
 #include "app/GameScene.h"
 #include "engine/headless/TestDriver.h"
 #include "engine/platform/Paths.h"
+#include "tests/scene/SceneOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -23,15 +24,16 @@ class RestartFixture : public ::testing::Test {
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
     }
-    // A fresh start of the game on the folder, its clock at `now`.
-    void BootAt(const DateTime& now, uint64_t seed) {
+    // A fresh start of the game on the folder, its clock at `now`; a new game there starts past
+    // the first-run tutorial unless the options ask for it.
+    void BootAt(const DateTime& now, uint64_t seed, const GameSceneOptions& options = PastTutorial()) {
         d.reset();
         d = std::make_unique<TestDriver>(seed);
         d->Device().dataFolder = folder;
         d->Clock().Set(now);
         d->Ctx().log.AddSink(sink);
         std::string error;
-        ASSERT_TRUE(BootGame(d->Ctx(), LAIRKEEP_CONTENT_DIR, GameSceneOptions{}, error)) << error;
+        ASSERT_TRUE(BootGame(d->Ctx(), LAIRKEEP_CONTENT_DIR, options, error)) << error;
     }
 
     // Built in this order and torn down in the reverse: the game before its log sink and folder.

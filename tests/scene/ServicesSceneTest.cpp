@@ -15,6 +15,7 @@
 #include "services/privacy/NativePopup.h"
 #include "services/privacy/PrivacyManager.h"
 #include "services/remoteconfig/ABTest.h"
+#include "tests/scene/SceneOptions.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -49,7 +50,7 @@ class ServicesScene : public ::testing::Test {
         d->Ctx().log.AddSink(sink);
         InitializeAppServices(d->Ctx(), AppServicesConfig{dir, "", acceptTerms});
         std::string error;
-        ASSERT_TRUE(BootGame(d->Ctx(), LAIRKEEP_CONTENT_DIR, GameSceneOptions{}, error)) << error;
+        ASSERT_TRUE(BootGame(d->Ctx(), LAIRKEEP_CONTENT_DIR, PastTutorial(), error)) << error;
         gm = GameManager::Instance(d->Ctx());
         ASSERT_NE(gm, nullptr);
     }

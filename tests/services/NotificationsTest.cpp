@@ -8,6 +8,7 @@
 #include "services/notifications/NotificationDisplay.h"
 #include "services/notifications/NotificationsBuild.h"
 #include "services/start/ServiceStartup.h"
+#include "tests/scene/SceneOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -206,7 +207,7 @@ class DesktopReminders : public ::testing::Test {
         InitializeServiceFramework(d->Ctx(), dir.string(), std::move(s));
         // The game builds its reminders' controller itself.
         std::string error;
-        EXPECT_TRUE(BootGame(d->Ctx(), LAIRKEEP_CONTENT_DIR, GameSceneOptions{}, error)) << error;
+        EXPECT_TRUE(BootGame(d->Ctx(), LAIRKEEP_CONTENT_DIR, PastTutorial(), error)) << error;
         d->Advance(1);
         return d;
     }
