@@ -51,6 +51,7 @@
 #include "presentation/ForestBackdrop.h"
 #include "presentation/Palette.h"
 #include "presentation/UIManager.h"
+#include "presentation/UIParticles.h"
 #include "presentation/UiKit.h"
 #include "services/general/AppEventBroadcaster.h"
 #include "services/general/BaseTimer.h"
@@ -255,6 +256,7 @@ GameSceneRefs BuildGameScene(GameContext& ctx, const LayoutData& L, const GameSc
     dim->color = colors::Black.WithAlpha(0);
     backdrop->SetActive(false);
     uiManager->panelBacking = dim;
+    uiManager->backParticles = BuildUIParticles(refs.screens);
     BuildOptionsScreen(ctx, refs.screens, optionsButton);
     return refs;
 }
@@ -298,6 +300,8 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
     if (!LoadGiftContent(contentDir, static_cast<int>(chests.chests.size()), gifts, error)) return false;
     // The figures' and spells' looks, kept for the run: every figure of the game is built from them.
     if (!LoadLookBook(contentDir, ctx.Statics<LookBook>(), error)) return false;
+    if (!LoadScreenTransitionContent(contentDir, UIManager::Shared(ctx).screenTransitions, error))
+        return false;
     SpiritContent spirits;
     if (!LoadSpiritContent(contentDir, ctx.Statics<LookBook>().spirits, spirits, error)) return false;
     MatchContent match;

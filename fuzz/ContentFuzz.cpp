@@ -18,6 +18,7 @@
 #include "game/rewards/GiftData.h"
 #include "game/rewards/StoreData.h"
 #include "game/spirits/SpiritData.h"
+#include "presentation/transitions/ScreenTransitionData.h"
 #include "services/notifications/NotificationsData.h"
 #include "story/StoryJson.h"
 
@@ -165,6 +166,7 @@ const Loader kLoaders[] = {
     {"store.json", Takes::Json, Store},
     {"codes.json", Takes::Json, Codes},
     {"notifications.json", Takes::Json, FromJson<NotificationContent, ReadNotificationContent>},
+    {"screens.json", Takes::Json, FromJson<ScreenTransitionContent, ReadScreenTransitionContent>},
 };
 
 // "zones.json: backgrounds[0].name: expected a text": the message starts with a content file.
