@@ -341,6 +341,12 @@ TEST_F(ScreenTransitions, ParticlesArePlacedAgainWithinAFrameOfAResize) {
         EXPECT_NEAR(at.y, 960, 0.05) << w.w << "x" << w.h;
     }
     EXPECT_TRUE(sink->Contains("Interface particles at"));
+    // Back from the background, the window may have changed shape while away: placed again.
+    const int before = particles->placements;
+    d.Background();
+    d.Foreground();
+    d.Step(1);
+    EXPECT_EQ(particles->placements, before + 1);
 }
 
 }  // namespace
