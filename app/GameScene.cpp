@@ -54,6 +54,7 @@
 #include "presentation/LinksData.h"
 #include "presentation/Palette.h"
 #include "presentation/UIManager.h"
+#include "presentation/UIParticles.h"
 #include "presentation/UiKit.h"
 #include "services/general/AppEventBroadcaster.h"
 #include "services/general/BaseTimer.h"
@@ -226,6 +227,7 @@ GameSceneRefs BuildGameScene(GameContext& ctx, const LayoutData& L, const GameSc
     dim->color = colors::Black.WithAlpha(0);
     backdrop->SetActive(false);
     uiManager->panelBacking = dim;
+    uiManager->backParticles = BuildUIParticles(refs.screens);
     BuildOptionsAndFeedback(ctx, refs, optionsButton);
     return refs;
 }
@@ -271,6 +273,8 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
     if (!LoadOptionsContent(contentDir, ctx.Statics<OptionsContent>(), error)) return false;
     // The figures' and spells' looks, kept for the run: every figure of the game is built from them.
     if (!LoadLookBook(contentDir, ctx.Statics<LookBook>(), error)) return false;
+    if (!LoadScreenTransitionContent(contentDir, UIManager::Shared(ctx).screenTransitions, error))
+        return false;
     SpiritContent spirits;
     if (!LoadSpiritContent(contentDir, ctx.Statics<LookBook>().spirits, spirits, error)) return false;
     MatchContent match;

@@ -20,6 +20,7 @@
 #include "game/spirits/SpiritData.h"
 #include "presentation/backdrops/BackdropData.h"
 #include "game/tutorial/TutorialData.h"
+#include "presentation/transitions/ScreenTransitionData.h"
 #include "services/notifications/NotificationsData.h"
 #include "story/StoryJson.h"
 
@@ -175,6 +176,7 @@ const Loader kLoaders[] = {
     {"codes.json", Takes::Json, Codes},
     {"notifications.json", Takes::Json, FromJson<NotificationContent, ReadNotificationContent>},
     {"tutorial.json", Takes::Json, Tutorial},
+    {"screens.json", Takes::Json, FromJson<ScreenTransitionContent, ReadScreenTransitionContent>},
 };
 
 // "zones.json: zones[0].background: expected a text": the message starts with a content file.

@@ -5,6 +5,7 @@
 #include "engine/scene/GameContext.h"
 #include "engine/ui/InputSystem.h"
 #include "engine/ui/Widgets.h"
+#include "presentation/UIParticles.h"
 
 #include <algorithm>
 #include <typeindex>
@@ -105,6 +106,11 @@ void UIManager::ManageParticles() {
         shown = !blockBack && !blockClose && static_cast<int>(screens_.size()) - effectOverrideFlags <= 0;
     if (clear) Shared(Ctx()).OnUICleared.Raise();
     if (particles) particles->SetActive(shown);
+    if (backParticles) {
+        Node* top = shown ? nullptr : TopScreenNode();
+        backParticles->Follow(top);
+        backParticles->SetShowBackParticles(top != nullptr);
+    }
     if (panelBacking) {
         float target = shown ? 0.0f : kBackdropOpacity;
         if (target != backdropTarget_) {
@@ -113,6 +119,8 @@ void UIManager::ManageParticles() {
             Image* img = panelBacking;
             float from = img->color.a;
             if (target > 0) img->GetNode().SetActive(true);
+            // It keeps presses from the board only while a screen is up, not while it fades away.
+            img->raycastTarget = target > 0;
             TweenSettings s;
             s.duration = 0.125f;
             s.unscaled = true;
@@ -129,6 +137,13 @@ void UIManager::ManageParticles() {
     cameraMask = shown ? normalMask : uiMask;
     for (Node* n : hideObjects)
         if (n) n->SetActive(clear && !Shared(Ctx()).allLocked);  // the tutorial keeps them away
+}
+
+Node* UIManager::TopScreenNode() const {
+    if (screens_.empty()) return nullptr;
+    auto* w = dynamic_cast<UIScreenWrapper*>(screens_.back().get());
+    if (!w || w->alive.expired()) return nullptr;
+    return &w->screen->GetNode();
 }
 
 void UIManager::Update(float) {

@@ -3,6 +3,7 @@
 #include "engine/scene/Component.h"
 #include "presentation/UIScreen.h"
 #include "presentation/tutorial/ITutorial.h"
+#include "presentation/transitions/ScreenTransitionData.h"
 
 #include <memory>
 #include <vector>
@@ -11,11 +12,14 @@ namespace lk {
 
 class Image;
 class Node;
+class UIParticles;
 
 struct UIManagerShared {
     bool allLocked = false;  // screens refuse to open (the tutorial)
     int maxIndexSoFar = 0;
     Event<> OnUICleared;
+    // How each screen comes in and goes out (screens.json), read once for the run.
+    ScreenTransitionContent screenTransitions;
 };
 
 // Keeps every open panel on one stack: the back key closes the topmost, the board knows
@@ -29,6 +33,8 @@ class UIManager : public Component, public ITutorial {
     bool blockBack = false;
     std::vector<Node*> hideObjects;
     Node* particles = nullptr;
+    // Soft particles behind the topmost open screen's card.
+    UIParticles* backParticles = nullptr;
     Image* panelBacking = nullptr;
     int normalMask = 1, uiMask = 2;
     int cameraMask = 1;  // what the main camera draws now
@@ -58,6 +64,8 @@ class UIManager : public Component, public ITutorial {
 
   private:
     void HandleBack();
+    // The topmost entry's screen object when that entry is a screen still standing.
+    Node* TopScreenNode() const;
     std::vector<std::unique_ptr<UIWrapper>> screens_;
     uint64_t backdropTween_ = 0;
     float backdropTarget_ = -1;

@@ -5,6 +5,8 @@
 #include "engine/scene/GameContext.h"
 #include "engine/ui/Widgets.h"
 #include "presentation/UIManager.h"
+#include "presentation/transitions/BaseTransition.h"
+#include "presentation/transitions/ScreenTransitions.h"
 
 namespace lk {
 
@@ -30,73 +32,59 @@ bool UIScreenWrapper::IsUIScreen(int index) const {
 
 void UIScreen::Awake() {
     id.Index(Ctx());
-    GetAnimator();
 }
 
-Animator* UIScreen::GetAnimator() {
-    if (!animator_) {
-        animator_ = GetNode().GetComponent<Animator>();
-        if (!animator_) BuildDefaultAnimator();
-    }
-    return animator_;
-}
-
-// A card that pops in and shrinks away; screens with their own animator keep theirs.
-void UIScreen::BuildDefaultAnimator() {
+// On first use rather than on waking: a screen is built before the screens' looks are read in.
+void UIScreen::Setup() {
+    setup_ = true;
     Node& n = GetNode();
-    Group* g = n.GetComponent<Group>();
-    if (!g) g = n.AddComponent<Group>();
-    Node* card = n.FindChild("Card");
-    Node* target = card ? card : &n;
-    Vec2 rest = target->scale;
-    animator_ = n.AddComponent<Animator>();
-    Animator::State closed{"Closed", 0, false, true, [g](float) { g->alpha = 0; }, ""};
-    Animator::State opening{"Opening",
-                            0.22f,
-                            false,
-                            true,
-                            [g, target, rest](float t) {
-                                g->alpha = Evaluate(Ease::OutQuad, t);
-                                target->scale = rest * (0.85f + 0.15f * Evaluate(Ease::OutBack, t));
-                            },
-                            "Opened"};
-    Animator::State opened{"Opened",
-                           0,
-                           false,
-                           true,
-                           [g, target, rest](float) {
-                               g->alpha = 1;
-                               target->scale = rest;
-                           },
-                           ""};
-    Animator::State closing{"Closing",
-                            kCloseAnimationSeconds,
-                            false,
-                            true,
-                            [g, target, rest](float t) {
-                                g->alpha = 1 - t;
-                                target->scale = rest * (1 - 0.1f * t);
-                            },
-                            "Closed"};
-    animator_->AddState(closed);
-    animator_->AddState(opening);
-    animator_->AddState(opened);
-    animator_->AddState(closing);
-    animator_->SetDefaultState("Closed");
-    animator_->AddTransition({"Closed", "Opening", "Open", true, false});
-    animator_->AddTransition({"Closing", "Opening", "Open", true, false});
-    animator_->AddTransition({"Opened", "Closing", "Open", false, false});
-    animator_->AddTransition({"Opening", "Closing", "Open", false, false});
+    transition_ = n.GetComponent<BaseTransition>();
+    if (!transition_) animator_ = n.GetComponent<Animator>();
+    if (!transition_ && !animator_) {
+        const ScreenTransitionLook look = UIManager::Shared(Ctx()).screenTransitions.For(n.name);
+        transition_ = AddScreenTransition(&n, look);
+    }
+    group_ = n.GetComponent<Group>();
+}
+
+BaseTransition* UIScreen::Transition() {
+    if (!setup_) Setup();
+    return transition_;
+}
+
+bool UIScreen::Transitioning() {
+    if (!setup_) Setup();
+    if (transition_) return transition_->Transitioning();
+    if (closeTween_ && Ctx().Tweens().IsRunning(closeTween_)) return true;
+    return animator_ && animator_->CurrentState() != "Opened" && animator_->CurrentState() != "Closed" &&
+           GetNode().ActiveSelf();
+}
+
+void UIScreen::BlockInput(bool on) {
+    if (!group_) return;
+    group_->interactable = on;
+    group_->blocksRaycasts = on;
+}
+
+void UIScreen::FullyOut() {
+    BlockInput(false);
+    GetNode().SetActive(false);
 }
 
 void UIScreen::Open() {
     if (open_ || UIManager::Shared(Ctx()).allLocked) return;
+    if (!setup_) Setup();
     Ctx().PlaySound("Popup", 1);
     if (closeTween_) Ctx().Tweens().Kill(closeTween_);
     closeTween_ = 0;
     GetNode().SetActive(true);
-    GetAnimator()->SetBool("Open", true);
     open_ = true;
+    // The card takes presses from its first frame; the board beneath gets none from now on.
+    BlockInput(true);
+    if (transition_)
+        transition_->TransitionIn(false);  // takes over from a transition out still playing
+    else if (animator_)
+        animator_->SetBool("Open", true);
     if (auto* m = UIManager::Instance(Ctx())) m->AddToStack(this);
     GetNode().SetAsLastSibling();
     onOpen.Raise();
@@ -104,28 +92,41 @@ void UIScreen::Open() {
 
 void UIScreen::Close() {
     if (!open_ || forcedOpen_) return;
+    if (!setup_) Setup();
     Ctx().PlaySound("Click", 1);
-    GetAnimator()->SetBool("Open", false);
     open_ = false;
+    // The way out starts before anyone hears of the close, so that a listener that opens the
+    // screen again takes over from it rather than being undone by it.
+    std::weak_ptr<void> alive = GetNode().AliveToken();
+    if (transition_) {
+        transition_->TransitionOut(false, [this, alive] {
+            if (!alive.expired() && !open_) FullyOut();
+        });
+    } else if (animator_) {
+        animator_->SetBool("Open", false);
+        closeTween_ = Ctx().Tweens().Delay(
+            kCloseAnimationSeconds,
+            [this] {
+                closeTween_ = 0;
+                if (!open_) FullyOut();
+            },
+            true, &GetNode());
+    }
     if (auto* m = UIManager::Instance(Ctx())) m->RemoveFromStack(this);
     onClose.Raise();
-    // Deactivate once the close animation has played, unless it was reopened meanwhile.
-    closeTween_ = Ctx().Tweens().Delay(
-        kCloseAnimationSeconds,
-        [this] {
-            closeTween_ = 0;
-            if (!open_) GetNode().SetActive(false);
-        },
-        true, &GetNode());
 }
 
 void UIScreen::CloseInstant() {
     if (!open_ || forcedOpen_) return;
     Close();
+    if (open_) return;  // a listener of the close opened it again
     if (closeTween_) Ctx().Tweens().Kill(closeTween_);
     closeTween_ = 0;
-    GetAnimator()->Play("Closed");
-    GetNode().SetActive(false);
+    if (transition_)
+        transition_->TransitionOut(true);
+    else if (animator_ && animator_->HasState("Closed"))
+        animator_->Play("Closed");
+    FullyOut();
 }
 
 bool UIScreen::ForceClose() {

@@ -12,6 +12,7 @@ namespace lk {
 class GameContext;
 class UIScreen;
 class Animator;
+class BaseTransition;
 class Group;
 
 // A panel's identifier: numbered in the order of first use.
@@ -52,12 +53,15 @@ class UIGenericWrapper : public UIWrapper {
     int indexID;
 };
 
-// A full-screen panel or popup with open and close animation and events.
+// A full-screen panel or popup with open and close transitions and events. The transition is
+// the screen's own BaseTransition when it carries one, otherwise the one screens.json gives its
+// name (or the default), made on first use.
 class UIScreen : public Component {
   public:
     bool canBeForcedClosed = true;
     Event<> onOpen, onClose, onForceClose;
     UIIndexID id;
+    // How long a screen with an animator of its own takes to close.
     static constexpr float kCloseAnimationSeconds = 0.1667f;
 
     bool IsOpen() const { return open_; }
@@ -69,15 +73,25 @@ class UIScreen : public Component {
     void Close();
     void CloseInstant();
     bool ForceClose();
+    // The transition that brings the screen in and takes it out; null for a screen that
+    // animates through an animator of its own.
+    BaseTransition* Transition();
+    // Whether the screen is still coming in or going out.
+    bool Transitioning();
     std::string TypeName() const override { return "UIScreen"; }
 
   protected:
     void Awake() override;
 
   private:
-    Animator* GetAnimator();
-    void BuildDefaultAnimator();
+    void Setup();
+    void FullyOut();
+    // Whether the screen takes presses and keeps them from the board beneath.
+    void BlockInput(bool on);
+    bool setup_ = false;
+    BaseTransition* transition_ = nullptr;
     Animator* animator_ = nullptr;
+    Group* group_ = nullptr;
     bool open_ = false;
     bool forcedOpen_ = false;
     uint64_t closeTween_ = 0;

@@ -89,12 +89,17 @@ Routine NewMonsterScreen::AttackOnce() {
 
 void NewMonsterScreen::CloseScreen() {
     Ctx().PlaySound("Click", 0.5f);
+    // Clearing the stack shows the monster that waited at once (the manager raises OnUICleared
+    // inside the removal); the screen then shows that one and must stay up.
+    const bool waited = backlog.has_value();
     if (auto* ui = UIManager::Instance(Ctx())) ui->RemoveFromStack(indexID.Index(Ctx()));
+    if (waited && !backlog) return;
     if (backlog) {
         CheckBacklog();
-        return;
+        if (!backlog) return;
+        // Another screen is still up: this one goes, and the waiting one shows once that closes.
     }
-    if (!IsShowing()) return;  // the cleared stack already showed and closed what waited
+    if (!IsShowing()) return;
     if (screenRoot) screenRoot->SetActive(false);
     if (currentAvatar) currentAvatar->GetNode().Destroy();
     currentAvatar = nullptr;

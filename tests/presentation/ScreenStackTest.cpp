@@ -49,19 +49,25 @@ TEST_F(Screens, BackClosesInReverseOrderThenLeavesTheApp) {
     EXPECT_TRUE(sink->Contains("ClosingApp"));
 }
 
-TEST_F(Screens, ClosedScreenDeactivatesAfterItsAnimation) {
+TEST_F(Screens, ClosedScreenDeactivatesOnceItsTransitionIsOut) {
     a->Open();
     d.Step(20);
     EXPECT_FLOAT_EQ(a->GetNode().GetComponent<Group>()->alpha, 1);
     a->Close();
-    EXPECT_TRUE(a->GetNode().ActiveSelf());
-    d.Advance(0.2f);
+    int frames = 0;
+    while (a->Transitioning() && frames < 120) {
+        EXPECT_TRUE(a->GetNode().ActiveSelf());
+        d.Step(1);
+        ++frames;
+    }
+    EXPECT_GT(frames, 5);
     EXPECT_FALSE(a->GetNode().ActiveSelf());
     a->Open();
     a->Close();
-    a->Open();  // reopened within the close animation: stays up
-    d.Advance(0.3f);
+    a->Open();  // reopened while going out: stays up
+    d.Advance(0.5f);
     EXPECT_TRUE(a->GetNode().ActiveSelf());
+    EXPECT_FLOAT_EQ(a->GetNode().GetComponent<Group>()->alpha, 1);
 }
 
 TEST_F(Screens, RemovingFromTheMiddleKeepsTheOrder) {
