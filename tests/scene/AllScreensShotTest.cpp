@@ -1,4 +1,5 @@
 #include "app/QuitConfirm.h"
+#include "engine/sdl/DesktopDevice.h"
 #include "engine/sdl/SdlBackend.h"
 #include "engine/ui/Widgets.h"
 #include "game/board/MonsterLibrary.h"
@@ -14,6 +15,7 @@
 #include "game/infection/InfectedGameManager.h"
 #include "game/infection/InfectionCounter.h"
 #include "game/infection/InfectionScene.h"
+#include "game/infection/PostMatchReward.h"
 #include "game/rewards/ChestManager.h"
 #include "game/rewards/CurrencyBlast.h"
 #include "game/rewards/StoreScene.h"
@@ -356,6 +358,16 @@ TEST_F(AllScreens, TheInfectionOfferAndGame) {
     ASSERT_NE(bubble, nullptr);
     EXPECT_TRUE(Apart(Box(bubble), Box(parts.boardHolder)));
     Shoot("infection-game");
+
+    // To the end of the clock: the result card with its level track and rewards.
+    infection->currentXp = 700;
+    infection->RegisterMoveMade();
+    infection->RegisterActionInProgress(false);
+    d.Advance(infection->remainingTime + 0.2f);
+    for (int i = 0; i < 60 * 10 && !parts.result->IsShown(); ++i) d.Step(1);
+    ASSERT_TRUE(parts.result->IsShown());
+    d.Advance(6);  // the score and the track have counted up
+    Shoot("infection-result");
 }
 
 TEST_F(AllScreens, AStoryPageWithItsChoices) {
@@ -382,11 +394,22 @@ TEST_F(AllScreens, TheNewMonsterShowsItsNumberAlone) {
 }
 
 TEST_F(AllScreens, EscOnTheMainScreenAsksWhetherToQuit) {
+    // The desktop's device, wired as the window run wires it: the back key on the main screen
+    // reaches it, and it asks.
+    DesktopDevice desktop(d.Ctx().device ? d.Ctx().device->DataFolder() : "");
+    Device* was = d.Ctx().device;
+    d.Ctx().device = &desktop;
     bool quit = false;
-    UIScreen* ask = AskToQuit(d.Ctx(), [&quit] { quit = true; });
-    ASSERT_NE(ask, nullptr);
+    desktop.onBackAtTop = [this, &quit] { AskToQuit(d.Ctx(), [&quit] { quit = true; }); };
+    d.Back();
     d.Advance(0.4f);
+    Node* card = d.Find("Canvas/Screens/QuitConfirm");
+    ASSERT_NE(card, nullptr);
+    UIScreen* ask = card->GetComponent<UIScreen>();
+    ASSERT_NE(ask, nullptr);
     EXPECT_TRUE(ask->IsOpen());
+    EXPECT_FALSE(quit);
+    d.Ctx().device = was;
     ExpectTextsInside(CardOf("QuitConfirm"));
     Shoot("quit");
     // No, and the back key, close it and nothing quits; Yes quits.
