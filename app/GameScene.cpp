@@ -377,9 +377,13 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
             BuildGifts(c, refs.managers, refs.screens, gifts, chests);
             BuildChests(c, {refs.managers, refs.screens, refs.bottomBar, refs.topBar->Find("Gems/Icon")},
                         chests);
-            // Coins and gems fly over everything, open cards included, to the counters' icons.
+            // Coins won in the fight fly to the counters' icons under open cards; rewards fly
+            // over them, so what is claimed on a card is seen.
             Node* flying = refs.canvas->AddChild("Flying");
-            BuildCurrencyBlast(c, flying, refs.topBar->Find("Gold/Icon"), refs.topBar->Find("Gems/Icon"));
+            flying->SetSiblingIndex(refs.screens->SiblingIndex());
+            Node* flyingOver = refs.canvas->AddChild("FlyingOver");
+            BuildCurrencyBlast(c, flying, refs.topBar->Find("Gold/Icon"), refs.topBar->Find("Gems/Icon"),
+                               flyingOver);
             BuildSpirits(c,
                          {refs.managers,
                           refs.canvas,

@@ -1,6 +1,7 @@
 #include "app/Bot.h"
 #include "app/GameScene.h"
 #include "app/Invariants.h"
+#include "app/QuitConfirm.h"
 #include "app/QuitSignals.h"
 #include "app/SaveProblem.h"
 #include "app/Runner.h"
@@ -206,6 +207,11 @@ int RunWindow(const RunConfig& config) {
     audio.Open();
     DesktopDevice device(dataDir, &backend, warn);
     device.offline = config.offline;
+    // The window opens where the player left it, and goes back exactly from fullscreen.
+    device.RestoreWindowPlacement();
+    backend.onToggleFullscreen = [&device] { device.ToggleFullscreen(); };
+    // The tune waits while the player is in another window.
+    device.onFocusChange = [&audio](bool focused) { audio.SetMusicPaused(!focused); };
     ctx.prefs = &prefs;
     ctx.clock = &clock;
     ctx.device = &device;
@@ -236,11 +242,14 @@ int RunWindow(const RunConfig& config) {
         return 1;
     }
     if (!saveProblem.empty()) ShowSaveProblem(ctx, shownDir, saveProblem);
+    // Esc on the main screen asks first; Yes leaves through the save below.
+    device.onBackAtTop = [&ctx] { AskToQuit(ctx, [&ctx] { ctx.quitRequested = true; }); };
 #ifndef NDEBUG
     // A debug build keeps an eye on what must always hold while it is played.
     ctx.GetScene().CreateNode("InvariantWatch")->AddComponent<InvariantWatch>();
 #endif
     auto save = [&] {
+        device.RememberWindowPlacement();
         ctx.onQuit.Raise();
         clock.Persist();
         prefs.Save();

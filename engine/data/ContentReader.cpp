@@ -1,6 +1,7 @@
 #include "engine/data/ContentReader.h"
 
 #include "engine/core/Format.h"
+#include "engine/core/Plural.h"
 #include "engine/platform/FileRead.h"
 
 #include <algorithm>
@@ -143,7 +144,8 @@ const json& ContentReader::Array(const json& obj, const std::string& field, cons
 
 bool ShowsFormatArgument(const std::string& pattern) {
     // Format refuses a field of huge width (it gives the pattern back), so the mark never shows.
-    return Format(pattern, std::string("\x01")).find('\x01') != std::string::npos;
+    // A word that follows a count ("{0|level|levels}") is chosen first, as the game does.
+    return FormatCount(pattern, std::string("\x01")).find('\x01') != std::string::npos;
 }
 
 }  // namespace lk

@@ -154,6 +154,14 @@ void SdlAudioDevice::SetMusicVolume(float volume) {
     ApplyMusicVolume();
 }
 
+void SdlAudioDevice::SetMusicPaused(bool paused) {
+    if (!open_) return;
+    if (paused)
+        Mix_Pause(kMusicChannel);
+    else
+        Mix_Resume(kMusicChannel);
+}
+
 void SdlAudioDevice::SetMusicMuted(bool muted) {
     // Muted music keeps looping silently, so unmuting picks up mid-tune.
     musicMuted_ = muted;

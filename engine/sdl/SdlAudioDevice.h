@@ -35,6 +35,8 @@ class SdlAudioDevice : public AudioDevice {
     void SetMusicVolume(float volume) override;
     float MusicVolume() const override { return musicVolume_; }
     void SetMusicMuted(bool muted) override;
+    // Holds the tune where it is (the window lost the focus) and plays on from there.
+    void SetMusicPaused(bool paused);
     bool MusicMuted() const override { return musicMuted_; }
 
     size_t CachedChunkCount() const { return chunks_.size(); }

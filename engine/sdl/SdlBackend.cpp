@@ -524,7 +524,7 @@ void SdlBackend::PollEvents(GameContext& ctx) {
                 if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
                     if (!e.key.repeat) in.BackKey();
                 } else if (e.key.keysym.sym == SDLK_F11) {
-                    if (!e.key.repeat) ToggleFullscreen();
+                    if (!e.key.repeat) onToggleFullscreen ? onToggleFullscreen() : ToggleFullscreen();
                 } else {
                     in.KeyDown(static_cast<int>(e.key.keysym.sym), KeyMods(e.key.keysym.mod));
                 }

@@ -62,6 +62,8 @@ class SdlBackend : public Renderer {
     // Called with true when the game goes to the background (minimised, or the app is
     // suspended on a phone) and with false when it comes back.
     std::function<void(bool paused)> onPause;
+    // F11; unset, ToggleFullscreen.
+    std::function<void()> onToggleFullscreen;
     // Typed text (UTF-8), for input fields.
     std::function<void(const std::string& text)> onTextInput;
 

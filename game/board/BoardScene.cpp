@@ -163,9 +163,10 @@ GameManager* BuildBoard(GameContext& ctx, const BoardSceneRefs& refs, const Cata
         ui::Label(refs.battle, "IncomeMultiplier", {0, -refs.battle->size.y / 2 + 130}, {700, 48},
                   "Current Income Multiplier: 1x", 36, palette::Cream.WithAlpha(0.85f), false);
 
-    // The toast: a dark pill with a line of text, hidden until something is said.
+    // The toast: a dark pill with a line of text, hidden until something is said. It shows
+    // between the fight and the board, clear of the counters, the zone and the running bonuses.
     Node* toast = refs.canvas->AddChild("Toast");
-    toast->position = {540, 330};
+    toast->position = {540, 1008};
     auto* group = toast->AddComponent<Group>();
     group->blocksRaycasts = false;
     ui::Panel(toast, "Pill", {0, 0}, {960, 110}, palette::Night.WithAlpha(0.9f),

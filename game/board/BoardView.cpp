@@ -89,8 +89,9 @@ void BoardView::ShowMerged(MergeSlot* to, bool unlocked) {
         mergeParticles->Stop();
         mergeParticles->Play();
     }
-    // A new monster on a clear board opens its celebration, which brings its own sound.
-    if (!unlocked || !ScreenClear()) Ctx().PlaySound("Merge", kMergeVolume);
+    // A new monster's celebration brings its own sound, or plays the merge's while it waits
+    // behind an open screen.
+    if (!unlocked) Ctx().PlaySound("Merge", kMergeVolume);
 }
 
 void BoardView::ShowGemEarned() {

@@ -374,7 +374,7 @@ void GameManager::RollForGem(MergeSlot* to, bool isAuto) {
     Shared(c).OnGemEarned.Raise(to, 1);
     // On a clear board the gem flies from the tile to its counter; under a card it is simply added.
     if (ScreenClear(c))
-        CurrencyBlast::AddGems(c, 1, to->GetNode().WorldPosition());
+        CurrencyBlast::AddGems(c, 1, to->GetNode().WorldPosition(), true);
     else if (auto* cc = CurrencyController::Instance(c))
         cc->AddCurrency(1, CurrencyType::Diamonds);
 }

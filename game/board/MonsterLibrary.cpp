@@ -5,6 +5,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/board/GameManager.h"
 #include "game/board/MonsterAvatar.h"
+#include "game/economy/CurrencyController.h"
 #include "presentation/Palette.h"
 #include "presentation/ScrollView.h"
 #include "presentation/UIScreen.h"
@@ -50,11 +51,14 @@ void MonsterLibrary::Setup() {
             row = slotsHolder->AddChild("Row" + std::to_string(i / 2));
             row->size = {840, 340};
         }
-        Vec2 at{i % 2 == 0 ? -212.0f : 212.0f, 170};
+        // The row's origin is its middle: the cards sit on it, so the first row starts at the top.
+        Vec2 at{i % 2 == 0 ? -212.0f : 212.0f, 0};
         Image* card = ui::Panel(row, "Entry" + std::to_string(i), at, {400, 320}, palette::DuskLight,
                                 palette::Dusk, 30, 6);
-        card->raycastTarget = false;
         Node* c = &card->GetNode();
+        // A tap shows the monster's details; a drag across the card still scrolls the list.
+        auto* tap = c->AddComponent<Button>();
+        tap->onClick.Subscribe([this, i] { ShowDetails(i); });
         Node* holder = c->AddChild("Holder");
         holder->position = {0, 70};
         holder->scale = {1.05f, 1.05f};
@@ -92,12 +96,36 @@ void MonsterLibrary::Open() {
     if (countText) countText->text = Format("Monsters Unlocked {0}/{1}", highest + 1, Entries());
     for (int i = 0; i < Entries(); ++i) slots[i]->Setup(i);
     if (screen) screen->Open();
+    // The first opening starts at the top of the book, where the collection begins.
     if (!hasOpened && Entries() > 1) {
-        float p = Clamp01(static_cast<float>(highest - 2) / (Entries() - 1));
-        if (libraryScroller) libraryScroller->SetNormalizedPosition(1 - p);
-        SetVisibleRange(1 - p);
+        if (libraryScroller) libraryScroller->SetNormalizedPosition(1);
+        SetVisibleRange(1);
         hasOpened = true;
     }
+}
+
+void MonsterLibrary::ShowDetails(int index) {
+    auto* gm = GameManager::Instance(Ctx());
+    if (!gm || index < 0 || index >= Entries() || !detailScreen) return;
+    const Monster& m = gm->GetWorldMonster(index);
+    const bool locked = index > gm->highestReached;
+    detailIndex = index;
+    if (detailNumber) detailNumber->text = std::to_string(index + 1);
+    if (detailName) detailName->text = locked ? "???" : m.name;
+    if (detailDescription)
+        detailDescription->text =
+            locked ? "Merge two of the monster before it to meet this one." : m.description;
+    if (detailEarns) {
+        // What one of them pays fighting in an attack slot, before boosts and spirits.
+        const double gold = 3 * GameManager::GetDamageAtLevel(index);
+        detailEarns->text =
+            locked ? "Earns ???"
+                   : "Earns <sprite index=0> " + CurrencyController::FormatToString(gold) + " a second";
+    }
+    if (detailAvatar) detailAvatar->GetNode().Destroy();
+    detailAvatar = detailHolder ? MonsterAvatar::Create(Ctx(), detailHolder, m.avatar, 1.0f) : nullptr;
+    if (detailAvatar) detailAvatar->SetColour(locked ? slots[index]->lockedColour : colors::White);
+    detailScreen->Open();
 }
 
 std::vector<int> MonsterLibrary::GetRangeIndices(float pos) const {
@@ -143,6 +171,37 @@ MonsterLibrary* BuildMonsterLibrary(GameContext& ctx, Node* screens, Node* openB
     lib->libraryScroller = scroller;
     lib->screen = card.screen;
     scroller->onValueChanged.Subscribe([lib](float v) { lib->PosChange(v); });
+
+    ui::CardScreen details = ui::Card(screens, "LibraryDetail", "Monster", {860, 1300});
+    Node* body = details.body;  // 780 x 1100
+    Image* disc =
+        ui::Panel(body, "NumberBadge", {-300, -470}, {120, 120}, palette::Gold, palette::GoldDark, 60, 6);
+    disc->shape = Shape::Circle;
+    disc->raycastTarget = false;
+    lib->detailNumber = ui::Label(&disc->GetNode(), "Number", {0, -2}, {110, 84}, "1", 56, palette::Ink);
+    lib->detailNumber->outlineWidth = 0;
+    lib->detailNumber->wrap = false;
+    lib->detailName = ui::Label(body, "Name", {60, -470}, {600, 90}, "", 60, palette::Gold);
+    lib->detailName->outlineColor = palette::Outline;
+    lib->detailName->minFontSize = 40;
+    lib->detailName->wrap = false;
+    Image* stage = ui::Panel(body, "Stage", {0, -110}, {700, 560}, palette::DuskLight, palette::Dusk, 36, 6);
+    stage->raycastTarget = false;
+    Node* holder = stage->GetNode().AddChild("Holder");
+    holder->position = {0, 120};
+    holder->scale = {2.1f, 2.1f};
+    lib->detailHolder = holder;
+    lib->detailEarns = ui::Label(body, "Earns", {0, 230}, {740, 70}, "", 46, palette::GoldDark, true);
+    lib->detailEarns->outlineWidth = 0;
+    lib->detailEarns->minFontSize = 36;
+    lib->detailDescription =
+        ui::Label(body, "Description", {0, 370}, {740, 170}, "", 40, palette::Ink, false);
+    lib->detailDescription->outlineWidth = 0;
+    lib->detailDescription->minFontSize = 36;
+    UIScreen* detailScreen = details.screen;
+    ui::PillButton(body, "Done", {0, 500}, {320, 100}, "Done", palette::Green,
+                   [detailScreen] { detailScreen->Close(); });
+    lib->detailScreen = detailScreen;
     if (openButton)
         if (auto* b = openButton->GetComponent<Button>()) b->onClick.Subscribe([lib] { lib->Open(); });
     return lib;

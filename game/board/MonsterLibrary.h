@@ -48,8 +48,20 @@ class MonsterLibrary : public Component {
     float minThreshold = 0;
     std::vector<int> currentBound;
 
+    // The card a tap on an entry opens: the monster large, its number, name and earnings; a
+    // locked one as a silhouette with its name kept secret.
+    UIScreen* detailScreen = nullptr;
+    Node* detailHolder = nullptr;
+    Text* detailName = nullptr;
+    Text* detailNumber = nullptr;
+    Text* detailEarns = nullptr;
+    Text* detailDescription = nullptr;
+    MonsterAvatar* detailAvatar = nullptr;
+    int detailIndex = -1;
+
     void Setup();
     void Open();
+    void ShowDetails(int index);
     void PosChange(float newPos) { SetVisibleRange(newPos); }
     void SetVisibleRange(float pos);
     std::vector<int> GetRangeIndices(float pos) const;
@@ -63,7 +75,7 @@ class MonsterLibrary : public Component {
     void ApplyRange(const std::vector<int>& range);
 };
 
-// The collection card under the screens layer, opened by the given button node.
+// The collection card (and its details card) under the screens layer, opened by the given button.
 MonsterLibrary* BuildMonsterLibrary(GameContext& ctx, Node* screens, Node* openButton);
 
 }  // namespace lk

@@ -17,6 +17,8 @@
 namespace lk {
 
 namespace {
+constexpr float kMergeVolume = 0.75f;
+
 // Slowly turning rays of light behind the new monster.
 class SunRays : public Component, public IDrawable {
   public:
@@ -56,6 +58,8 @@ void NewMonsterScreen::NewMonster(int index, const Monster& monster) {
         return;
     }
     backlog = MonsterData{index, monster};  // only the newest waits
+    // The celebration and its sound come later: the merge is heard now.
+    Ctx().PlaySound("Merge", kMergeVolume);
 }
 
 void NewMonsterScreen::CheckBacklog() {
@@ -72,7 +76,7 @@ void NewMonsterScreen::OpenScreen(int index, const Monster& monster) {
     if (screenRoot) screenRoot->SetActive(true);
     if (monsterName) monsterName->text = monster.name;
     if (monsterDescription) monsterDescription->text = monster.description;
-    if (numberText) numberText->text = "Level " + std::to_string(index + 1);
+    if (numberText) numberText->text = std::to_string(index + 1);
     if (currentAvatar) currentAvatar->GetNode().Destroy();
     currentAvatar = holder ? MonsterAvatar::Create(Ctx(), holder, monster.avatar, 1.0f) : nullptr;
     if (burst) burst->Play();
@@ -124,7 +128,15 @@ NewMonsterScreen* BuildNewMonsterScreen(GameContext& ctx, Node* screens) {
     rays->AddComponent<SunRays>();
 
     ui::Label(root, "Title", {0, -720}, {1000, 120}, "NEW MONSTER!", 96, palette::Gold);
-    Text* number = ui::Label(root, "Number", {0, -610}, {600, 70}, "Level 1", 52, palette::Cream);
+    // The monster's number on a gold disc under the title.
+    Image* disc =
+        ui::Panel(root, "NumberBadge", {0, -590}, {120, 120}, palette::Gold, palette::GoldDark, 60, 6);
+    disc->shape = Shape::Circle;
+    disc->outlineColor = palette::Outline;
+    disc->raycastTarget = false;
+    Text* number = ui::Label(&disc->GetNode(), "Number", {0, -2}, {110, 90}, "1", 60, palette::Ink);
+    number->outlineWidth = 0;
+    number->wrap = false;
     Node* holder = root->AddChild("Holder");
     holder->position = {0, 40};
     holder->scale = {2.6f, 2.6f};

@@ -82,7 +82,7 @@ void HunterSlot::Damage(double damage, bool crit) {
     StartRoutine(ShowBounty(gold));
     auto* ui = UIManager::Instance(Ctx());
     if (!ui || ui->IsScreenClear()) {
-        CurrencyBlast::AddGold(Ctx(), gold, GetNode().WorldPosition() + Vec2{0, -120});
+        CurrencyBlast::AddGold(Ctx(), gold, GetNode().WorldPosition() + Vec2{0, -120}, true);
     } else if (auto* cc = CurrencyController::Instance(Ctx())) {
         cc->AddCurrency(gold, CurrencyType::Gold);
     }

@@ -87,8 +87,9 @@ BonusManager* BuildBonuses(GameContext& ctx, const BonusSceneRefs& refs) {
             ui::PillButton(merge, "BuyAutoMerge", {0, 110}, {250, 112}, "<sprite index=10> 20", palette::Blue,
                            [manager] { manager->BuyAutoMerge(); });
 
-        // Whether auto-merge also takes the fighters: a switch with its two faces.
-        Image* sw = ui::Panel(body, "MergeAttack", {0, 470}, kRowSize - Vec2{0, 160}, palette::Cream,
+        // Whether auto-merge also takes the fighters: a switch with its two faces, clear of the
+        // auto-merge row above and the Done button below.
+        Image* sw = ui::Panel(body, "MergeAttack", {0, 420}, kRowSize - Vec2{0, 160}, palette::Cream,
                               palette::Parchment, 30, 4);
         sw->outlineColor = palette::ParchmentDark;
         sw->outlineWidth = 4;
@@ -136,12 +137,14 @@ BonusManager* BuildBonuses(GameContext& ctx, const BonusSceneRefs& refs) {
     }
 
     if (refs.battle) {
-        const Vec2 right{refs.battle->size.x / 2 - 125, -refs.battle->size.y / 2 + 140};
-        manager->doubleNotification = Notification(refs.battle, "DoubleNotification", right, "coin",
-                                                   palette::Gold, manager->doubleNotText, manager);
+        // Side by side under the income line: clear of the corner buttons (vault, daily, the
+        // infection offer) and above the hunters.
+        const Vec2 under{0, -refs.battle->size.y / 2 + 205};
+        manager->doubleNotification = Notification(refs.battle, "DoubleNotification", under - Vec2{122, 0},
+                                                   "coin", palette::Gold, manager->doubleNotText, manager);
         manager->mergeNotification =
-            Notification(refs.battle, "MergeNotification", right + Vec2{0, 86}, "merge", Color::RGB(0xd9a6ff),
-                         manager->mergeNotText, manager);
+            Notification(refs.battle, "MergeNotification", under + Vec2{122, 0}, "merge",
+                         Color::RGB(0xd9a6ff), manager->mergeNotText, manager);
     }
     if (refs.topBar)
         if (Node* icon = refs.topBar->Find("Gold/Icon")) {

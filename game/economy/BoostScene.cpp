@@ -191,12 +191,11 @@ BoostManager* BuildBoosts(GameContext& ctx, const BoostSceneRefs& refs, const Bo
             layer->SetSiblingIndex(refs.screens->SiblingIndex());
         const float battleTop =
             refs.battle ? refs.battle->WorldPosition().y - refs.battle->size.y / 2 : 160.0f;
-        float barBottom = battleTop;
-        if (Node* bar = refs.topBar ? refs.topBar->FindChild("Bar") : nullptr)
-            barBottom = bar->WorldPosition().y + bar->size.y / 2;
-        // Left of the first hunter, clear of the zone label and the income line.
-        BuildFlyingButton(ctx, layer, {92, battleTop + 250}, manager);  // under the vault's button
-        BuildRunningIndicator(layer, {92, barBottom + 76}, manager);
+        // Left of the first hunter, clear of the zone label and the income line, under the
+        // vault's button. An offer and a running boost never show at once: they share the place.
+        const Vec2 place{92, battleTop + 250};
+        BuildFlyingButton(ctx, layer, place, manager);
+        BuildRunningIndicator(layer, place, manager);
     }
     if (refs.screens) BuildBoostScreen(ctx, refs.screens, manager);
 

@@ -22,7 +22,7 @@ struct BoostSceneRefs {
     Node* screens = nullptr;    // the boost card
     Node* bottomBar = nullptr;  // its "boosts" button opens the offer and gets a badge
     Node* battle = nullptr;     // the flying button sits at its left side
-    Node* topBar = nullptr;     // the running indicator sits just under it
+    Node* topBar = nullptr;     // the top bar, which the running indicator keeps clear of
 };
 
 BoostManager* BuildBoosts(GameContext& ctx, const BoostSceneRefs& refs, const BoostContent& content);

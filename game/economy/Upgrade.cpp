@@ -1,5 +1,6 @@
 #include "game/economy/Upgrade.h"
 
+#include "engine/core/Plural.h"
 #include "engine/core/Format.h"
 #include "game/economy/CurrencyController.h"
 #include "game/economy/UpgradeManager.h"
@@ -25,7 +26,8 @@ double Upgrade::RoundedEffect(double effect) {
 }
 
 std::string Upgrade::DescriptionAt(int level) const {
-    return Format(descriptionFormat, RoundedEffect(UpgradeManager::GetEffectAtLevel(upgradeType, level)));
+    return FormatCount(descriptionFormat,
+                       RoundedEffect(UpgradeManager::GetEffectAtLevel(upgradeType, level)));
 }
 
 void Upgrade::SetLevel(int level) {
@@ -35,7 +37,10 @@ void Upgrade::SetLevel(int level) {
     if (!slot) return;
     const double price = Price();
     const bool maximal = IsMaxLevel();
-    slot->Setup(title, DescriptionAt(level),
+    // The row tells what buying gives; a finished upgrade says so with what it does now.
+    const std::string description =
+        maximal ? "Fully upgraded: " + DescriptionAt(level) : "Next: " + DescriptionAt(level + 1);
+    slot->Setup(title, description,
                 Format("Level {0}", CurrencyController::FormatToString(static_cast<double>(level) + 1)),
                 price, maximal, manager ? manager->Gold() : 0, upgradeType, [this] { TryPurchase(); });
 }

@@ -33,15 +33,17 @@ UpgradeSlot* UpgradeSlot::Create(Node* parent, const std::string& name, const st
     slot->levelText->minFontSize = 28;
     slot->levelText->wrap = false;
 
-    // Middle: what it is and what it does now.
-    const float midX = -30, midW = 420;
+    // Middle: what it is and what the next level gives, clear of the medallion and the price.
+    const float midX = -50, midW = 410;
     slot->titleText =
-        ui::Label(row, "Title", {midX, -62}, {midW, 64}, "", 44, palette::Cream, true, HAlign::Left);
+        ui::Label(row, "Title", {midX, -76}, {midW, 60}, "", 44, palette::Cream, true, HAlign::Left);
     slot->titleText->minFontSize = 36;
     slot->titleText->wrap = false;
-    slot->descriptionText = ui::Label(row, "Description", {midX, 30}, {midW, 110}, "", 38,
+    // Three lines: "Next: 21% chance that two monsters spawn" wraps so at the narrowest.
+    slot->descriptionText = ui::Label(row, "Description", {midX, 34}, {midW, 148}, "", 38,
                                       palette::Cream.WithAlpha(0.92f), false, HAlign::Left);
     slot->descriptionText->minFontSize = 36;
+    slot->descriptionText->vAlign = VAlign::Top;  // right under the title, however many lines
 
     // Right: the price on the buy button.
     const Vec2 buySize{236, 124};
@@ -50,7 +52,7 @@ UpgradeSlot* UpgradeSlot::Create(Node* parent, const std::string& name, const st
     Node* buy = &slot->button->GetNode();
     slot->buttonFace = buy->GetComponent<Image>();
     if (Node* l = buy->FindChild("Label")) l->SetActive(false);
-    ui::Icon(buy, "Coin", {-buySize.x / 2 + 46, -2}, {58, 58}, "coin");
+    slot->costCoin = &ui::Icon(buy, "Coin", {-buySize.x / 2 + 46, -2}, {58, 58}, "coin")->GetNode();
     slot->costText = ui::Label(buy, "Cost", {28, -2}, {buySize.x - 88, 80}, "", 44, kAffordable, true);
     slot->costText->outlineWidth = 0;
     slot->costText->minFontSize = 36;
@@ -92,6 +94,9 @@ void UpgradeSlot::UpdateCost(double cost, bool maximal, double gold) {
         // Gold changes with every coin; the price only with a level, so it is written only then.
         if (!(cost == shownCost_ && maximal == shownMax_)) {
             costText->text = maximal ? "MAX" : CurrencyController::FormatToString(cost);
+            // "MAX" stands alone in the middle of the button; a price follows its coin.
+            costText->GetNode().position.x = maximal ? 0 : 28;
+            if (costCoin) costCoin->SetActive(!maximal);
             shownCost_ = cost;
             shownMax_ = maximal;
         }

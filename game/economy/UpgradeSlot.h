@@ -24,6 +24,7 @@ class UpgradeSlot : public Component {
     Text* titleText = nullptr;
     Text* descriptionText = nullptr;
     Image* icon = nullptr;
+    Node* costCoin = nullptr;  // the coin before the price; a finished upgrade shows "MAX" alone
     std::function<void()> purchaseCallback;
     UpgradeType upgradeType = UpgradeType::SpawnLevel;
     Animator* animator = nullptr;  // with an "Upgrade" state, played on a bought level

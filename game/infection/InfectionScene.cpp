@@ -302,13 +302,14 @@ InfectionSceneParts BuildInfection(GameContext& ctx, const InfectionSceneRefs& r
     manager->attackManager = attacks;
     parts.attacks = attacks;
 
-    // The first game's overlay and the hand that shows a move.
+    // The first game's overlay and the hand that shows a move; the bubble sits clear of the board,
+    // which is drawn over it.
     Node* overlay = panel->AddChild("TutorialOverlay");
     Image* dim = Backdrop(overlay, "Dim", {540, 520}, {1080, 1040}, palette::Night.WithAlpha(0.55f),
                           palette::Night.WithAlpha(0.55f));
     (void)dim;
     Image* bubble =
-        ui::Panel(overlay, "Bubble", {540, 1000}, {860, 130}, palette::Cream, palette::Parchment, 40, 8);
+        ui::Panel(overlay, "Bubble", {540, 955}, {860, 130}, palette::Cream, palette::Parchment, 40, 8);
     ui::Label(&bubble->GetNode(), "Text", {0, 0}, {800, 100}, "Swap two pieces to make a row of three!", 44,
               palette::Ink)
         ->outlineWidth = 0;

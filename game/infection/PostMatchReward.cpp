@@ -1,5 +1,6 @@
 #include "game/infection/PostMatchReward.h"
 
+#include "engine/core/Plural.h"
 #include "engine/core/Format.h"
 #include "engine/scene/GameContext.h"
 #include "engine/scene/Node.h"
@@ -51,7 +52,7 @@ std::string PostMatchReward::FormatScore(double score) {
 std::string PostMatchReward::CuredLine(int cured) {
     if (cured <= 0) return "Keep matching to cure monsters!";
     if (cured == 1) return Format("You cured {0} monster!", cured);
-    return Format("You cured {0} monsters!", cured);
+    return FormatCount("You cured {0} {0|monster|monsters}!", cured);
 }
 
 bool PostMatchReward::IsShown() const {

@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/Particles.h"
 #include "engine/core/Format.h"
+#include "engine/core/Plural.h"
 #include "engine/scene/GameContext.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Widgets.h"
@@ -120,7 +121,8 @@ Routine ChestManager::OpeningSequence() {
     state = ChestState::Spawning;
     if (chestAnimator) chestAnimator->Play("ChestIn");
     ctx.PlaySound("ChestIn", 0.75f);
-    if (countText) countText->text.clear();
+    // Until it opens, the pill says how many cards wait inside.
+    if (countText) countText->text = FormatCount("{0} {0|card|cards}", totalToReveal - index);
     co_await WaitRealtime(kChestInSeconds);
     state = ChestState::Ready;
     ShowMainButton("Open", [this] { RevealNext(); });

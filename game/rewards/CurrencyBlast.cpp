@@ -119,12 +119,12 @@ void CurrencyBlast::AddGold(GameContext& ctx, double gold) {
              CurrencyType::Gold);
 }
 
-void CurrencyBlast::AddGold(GameContext& ctx, double gold, Vec2 from) {
+void CurrencyBlast::AddGold(GameContext& ctx, double gold, Vec2 from, bool underScreens) {
     if (!std::isfinite(gold)) return ctx.log.Warning("A gold reward that is not a number was dropped");
     CurrencyBlast* b = Instance(ctx);
     if (!Routes(b)) return CreditNow(ctx, gold, CurrencyType::Gold);
     b->Burst(from, b->goldTemplate.target, ctx.looksRandom.Range(4, 6), gold, EffectSpace::Screen,
-             CurrencyType::Gold);
+             CurrencyType::Gold, underScreens);
 }
 
 void CurrencyBlast::AddGems(GameContext& ctx, double gems) {
@@ -132,14 +132,15 @@ void CurrencyBlast::AddGems(GameContext& ctx, double gems) {
     AddGems(ctx, gems, b ? b->defaultOrigin : Vec2{540, 960});
 }
 
-void CurrencyBlast::AddGems(GameContext& ctx, double gems, Vec2 from) {
+void CurrencyBlast::AddGems(GameContext& ctx, double gems, Vec2 from, bool underScreens) {
     if (!std::isfinite(gems)) return ctx.log.Warning("A gem reward that is not a number was dropped");
     CurrencyBlast* b = Instance(ctx);
     if (!Routes(b)) return CreditNow(ctx, gems, CurrencyType::Diamonds);
     ctx.PlaySound("GemSpawn", 0.75f);
     double most = ctx.looksRandom.Range(3, 6);  // pieces shown, not gems paid
     int count = static_cast<int>(std::max(0.0, std::min(std::floor(gems), most)));
-    b->Burst(from, b->gemTemplate.target, count, gems, EffectSpace::Screen, CurrencyType::Diamonds);
+    b->Burst(from, b->gemTemplate.target, count, gems, EffectSpace::Screen, CurrencyType::Diamonds,
+             underScreens);
 }
 
 void CurrencyBlast::QuickBurst(GameContext& ctx) {
@@ -191,7 +192,8 @@ void CurrencyBlast::ReturnPiece(CurrencyType c, Piece& p) {
     PoolFor(c).push_back(p.node);
 }
 
-void CurrencyBlast::Burst(Vec2 from, Node* to, int count, double toAdd, EffectSpace, CurrencyType currency) {
+void CurrencyBlast::Burst(Vec2 from, Node* to, int count, double toAdd, EffectSpace, CurrencyType currency,
+                          bool underScreens) {
     if (!std::isfinite(toAdd)) return;
     // Nowhere to fly to: the counter shows it at once.
     if (!to) return CreditNow(Ctx(), toAdd, currency);
@@ -208,6 +210,9 @@ void CurrencyBlast::Burst(Vec2 from, Node* to, int count, double toAdd, EffectSp
         nodes.push_back(n);
     }
     const int n = static_cast<int>(nodes.size());
+    Node* layer = overLayer && !underScreens ? overLayer : parentTransform;
+    for (Node* piece : nodes)
+        if (layer && piece->Parent() != layer) piece->SetParent(layer);
     std::vector<double> shares = SplitShares(toAdd, n);
     const Blast& t = TemplateFor(currency);
     const float w = ScreenInfo::kCanvasHeight;
@@ -343,11 +348,13 @@ int CurrencyBlast::IdlePieces(CurrencyType currency) const {
     return static_cast<int>((currency == CurrencyType::Diamonds ? gemPool : coinPool).size());
 }
 
-CurrencyBlast* BuildCurrencyBlast(GameContext&, Node* layer, Node* goldTarget, Node* gemTarget) {
+CurrencyBlast* BuildCurrencyBlast(GameContext&, Node* layer, Node* goldTarget, Node* gemTarget,
+                                  Node* overLayer) {
     Node* n = layer->AddChild("CurrencyBlast");
     n->SetActive(false);  // wired before it wakes
     auto* b = n->AddComponent<CurrencyBlast>();
     b->parentTransform = n;
+    b->overLayer = overLayer;
     b->defaultOrigin = {ScreenInfo::kCanvasWidth / 2, ScreenInfo::kCanvasHeight / 2};
     b->goldTemplate.target = goldTarget;
     b->goldTemplate.tumbleRateBounds = {-260, 260};

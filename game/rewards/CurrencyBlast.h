@@ -46,15 +46,18 @@ class CurrencyBlast : public Component {
 
     // From the default origin in 3 to 5 coins, or from a canvas point in 4 or 5.
     static void AddGold(GameContext& ctx, double gold);
-    static void AddGold(GameContext& ctx, double gold, Vec2 from);
+    // underScreens: won on the board or in the fight, behind whatever card is open or opens
+    // while they fly, and so drawn under the screens.
+    static void AddGold(GameContext& ctx, double gold, Vec2 from, bool underScreens = false);
     // As many gems as the whole amount, at most 3 to 5; "GemSpawn" sounds first.
     static void AddGems(GameContext& ctx, double gems);
-    static void AddGems(GameContext& ctx, double gems, Vec2 from);
+    static void AddGems(GameContext& ctx, double gems, Vec2 from, bool underScreens = false);
     // 5 to 7 coins worth one gold each, from the default origin.
     static void QuickBurst(GameContext& ctx);
 
     // Credits toAdd of the currency and flies count pieces from `from` to `to` showing it.
-    void Burst(Vec2 from, Node* to, int count, double toAdd, EffectSpace space, CurrencyType currency);
+    void Burst(Vec2 from, Node* to, int count, double toAdd, EffectSpace space, CurrencyType currency,
+               bool underScreens = false);
     // Lands every piece still flying at once: the counters catch up with the balances.
     void LandAll();
 
@@ -65,6 +68,10 @@ class CurrencyBlast : public Component {
     float maxDist = 0.25f;
     float speed = 0.5f;  // of the flight per second: a flight lasts 2 s
     Node* parentTransform = nullptr;
+    // Rewards fly here, above the open screens, so what the player claims on a card is seen;
+    // coins won in the fight stay under parentTransform, below the screens, and never cross a
+    // dialog. Unset, every piece flies under parentTransform.
+    Node* overLayer = nullptr;
     Vec2 defaultOrigin{540, 960};
     // Flight time (0..1) to place on the path (0..1). Unset: burst out, hover, swoop in.
     std::function<float(float)> pathCurve;
@@ -135,8 +142,9 @@ class CurrencyBlast : public Component {
     uint64_t goldPop_ = 0, gemPop_ = 0;
 };
 
-// Adds the blast under layer (drawn above the counters and the screens), flying gold to
-// goldTarget and gems to gemTarget (the counters' icons).
-CurrencyBlast* BuildCurrencyBlast(GameContext& ctx, Node* layer, Node* goldTarget, Node* gemTarget);
+// Adds the blast under layer, flying gold to goldTarget and gems to gemTarget (the counters'
+// icons). Rewards fly in overLayer (above the screens) when given; fight coins in layer.
+CurrencyBlast* BuildCurrencyBlast(GameContext& ctx, Node* layer, Node* goldTarget, Node* gemTarget,
+                                  Node* overLayer = nullptr);
 
 }  // namespace lk

@@ -1,5 +1,6 @@
 #include "game/rewards/Vault.h"
 
+#include "engine/core/Plural.h"
 #include "engine/core/Format.h"
 #include "engine/platform/Clock.h"
 #include "engine/scene/GameContext.h"
@@ -198,8 +199,8 @@ void Vault::CheckReminder() {
     if (gemsInVault < kRemindAt || hasReminded) return;
     hasReminded = true;
     if (reminderText)
-        reminderText->text =
-            Format("Your vault holds {0} gems!\nClaim them before it overflows with riches.", gemsInVault);
+        reminderText->text = FormatCount(
+            "Your vault holds {0} {0|gem|gems}!\nClaim them before it overflows with riches.", gemsInVault);
     if (reminderScreen) reminderScreen->Open();
 }
 

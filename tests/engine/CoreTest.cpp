@@ -202,3 +202,32 @@ TEST(Parse, ThePortableNumberFormsMatchTheLibrarys) {
 
 }  // namespace
 }  // namespace lk
+
+#include "engine/core/Plural.h"
+
+namespace lk {
+namespace {
+
+TEST(FormatCount, TheWordAfterACountAgreesWithIt) {
+    struct Case {
+        const char* pattern;
+        double n;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"{0} {0|level|levels} higher", 1, "1 level higher"},
+        {"{0} {0|level|levels} higher", 2, "2 levels higher"},
+        {"{0} {0|level|levels} higher", 0, "0 levels higher"},
+        {"{0} {0|level|levels} higher", 1.5, "1.5 levels higher"},
+        {"{0} {0|gem|gems}, {{0|a|b}} stays", 1, "1 gem, {0|a|b} stays"},  // escaped braces are text
+        {"{1|x|y} {0}", 1, "y 1"},                                         // no such argument: the other form
+        {"{0|half", 1, "{0|half"},                                         // malformed: left as it stands
+        {"plain {0}", 1, "plain 1"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FormatCount(c.pattern, c.n), c.out) << c.pattern << " with " << c.n;
+    EXPECT_EQ(FormatCount("{0} {0|monster|monsters} and {1} {1|gem|gems}", 1, 3), "1 monster and 3 gems");
+    EXPECT_EQ(FormatCount("{0} {0|item|items}", std::string("1")), "1 items") << "only numbers count";
+}
+
+}  // namespace
+}  // namespace lk

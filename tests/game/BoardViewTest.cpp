@@ -77,10 +77,20 @@ TEST_F(BoardViewing, EachRuleIsSeenAndHeardAsBefore) {
          },
          {{"GemSpawn", 0.75f}, {"GemSpawn", 0.75f}, {"Merge", 0.75f}},
          [](BoardView& v) { return v.mergeParticles; }},
-        {"a first-time merge, heard over its celebration",
+        {"a first-time merge on a clear board: only its celebration is heard",
          [this] {
              Board({0, 0});
              gm->highestReached = 0;
+             sounds.clear();
+             gm->Merge(gm->mergeSlots[0], gm->mergeSlots[1], false, false);
+         },
+         {},
+         [](BoardView& v) { return v.mergeParticles; }},
+        {"a first-time merge whose celebration waits behind a screen",
+         [this] {
+             Board({1, 1});
+             gm->highestReached = 1;
+             ASSERT_TRUE(d.Click("Canvas/TopBar/OptionsButton"));
              sounds.clear();
              gm->Merge(gm->mergeSlots[0], gm->mergeSlots[1], false, false);
          },

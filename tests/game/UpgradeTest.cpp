@@ -219,17 +219,18 @@ TEST_F(Upgrades, TheRowShowsPriceLevelAndEffectAndWhetherItCanBeBought) {
     SetGold(manager->speedUpgrade.Price());
     EXPECT_EQ(speed->titleText->text, "Faster Spawns");
     EXPECT_EQ(speed->levelText->text, "Level 1");
-    EXPECT_EQ(speed->descriptionText->text, "A new monster every 6s");
+    // The row tells what the next level gives, not what the current one does.
+    EXPECT_EQ(speed->descriptionText->text, "Next: A new monster every 5.9s");
     EXPECT_EQ(speed->costText->text, CurrencyController::FormatToString(44816.89));
     EXPECT_EQ(speed->costText->color, UpgradeSlot::kAffordable);
     EXPECT_TRUE(speed->button->interactable);
 
     ASSERT_TRUE(manager->PurchaseUpgrade(UpgradeType::SpawnSpeed));
     EXPECT_EQ(speed->levelText->text, "Level 2");
-    EXPECT_EQ(speed->descriptionText->text, "A new monster every 5.9s");
+    EXPECT_EQ(speed->descriptionText->text, "Next: A new monster every 5.8s");
     EXPECT_EQ(speed->costText->color, UpgradeSlot::kUnaffordable);  // the gold went on the first level
     EXPECT_FALSE(speed->button->interactable);
-    EXPECT_EQ(Row(UpgradeType::GemChance)->descriptionText->text, "0% chance of a gem on a merge");
+    EXPECT_EQ(Row(UpgradeType::GemChance)->descriptionText->text, "Next: 0.125% chance of a gem on a merge");
 }
 
 TEST_F(Upgrades, TheLastLevelIsBoughtWithoutTheRowPopAndThenNoMore) {
@@ -245,6 +246,7 @@ TEST_F(Upgrades, TheLastLevelIsBoughtWithoutTheRowPopAndThenNoMore) {
     ASSERT_EQ(bought.size(), 1u);
     EXPECT_NE(row->animator->CurrentState(), "Upgrade");
     EXPECT_EQ(row->costText->text, "MAX");
+    EXPECT_EQ(row->descriptionText->text, "Fully upgraded: 0.25% chance of a gem on a merge");
     EXPECT_FALSE(row->button->interactable);
 
     const double gold = currency->CurrentGold();
@@ -269,7 +271,7 @@ TEST_F(Upgrades, ASavedLevelAboveTheMaximumLoadsAsTheMaximumButShowsTheSavedNumb
     EXPECT_EQ(manager->gemUpgrade.currentLevel, 200);
     UpgradeSlot* row = Row(UpgradeType::GemChance);
     EXPECT_EQ(row->levelText->text, "Level 251");
-    EXPECT_EQ(row->descriptionText->text, "31.25% chance of a gem on a merge");
+    EXPECT_EQ(row->descriptionText->text, "Fully upgraded: 31.25% chance of a gem on a merge");
     EXPECT_EQ(row->costText->text, "MAX");
 }
 

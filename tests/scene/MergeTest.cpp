@@ -177,7 +177,7 @@ TEST_F(Celebration, OnlyTheNewestWaitingUnlockShows) {
     d.Back();  // the options close: the waiting one shows
     d.Step(2);
     EXPECT_TRUE(screen->ActiveSelf());
-    EXPECT_EQ(screen->FindDeep("Number")->GetComponent<Text>()->text, "Level 4");
+    EXPECT_EQ(screen->FindDeep("Number")->GetComponent<Text>()->text, "4");  // the number alone
     d.Back();
     EXPECT_FALSE(screen->ActiveSelf());
 }

@@ -20,7 +20,7 @@ TEST_F(ToastShot, AToastShowsOverTheBoard) {
     SDL_Surface* shot = IMG_Load(path.c_str());
     ASSERT_NE(shot, nullptr);
     // The dark pill behind the text stands where the toast is placed.
-    const SDL_Color pill = ShotPixel(shot, {120, 330});
+    const SDL_Color pill = ShotPixel(shot, {120, d.Find("Canvas/Toast")->WorldPosition().y});
     EXPECT_LT(pill.r + pill.g + pill.b, 200);
     SDL_FreeSurface(shot);
     d.Advance(3.6f);
