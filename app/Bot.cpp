@@ -26,6 +26,9 @@
 #include "game/board/GameManager.h"
 #include "game/board/MonsterAvatar.h"
 #include "game/economy/CurrencyController.h"
+#include "game/economy/PrestigeManager.h"
+#include "game/economy/PrestigeScene.h"
+#include "game/combat/ZoneManager.h"
 #include "game/spirits/ForestSpiritManager.h"
 #include "game/spirits/ForestSpiritPopup.h"
 #include "game/spirits/ForestSpiritScreen.h"
@@ -370,6 +373,49 @@ Routine Bot::ShopForGems() {
     }
 }
 
+bool Bot::WantsPrestige() {
+    GameContext& c = Ctx();
+    auto* pm = PrestigeManager::Instance(c);
+    auto* cc = CurrencyController::Instance(c);
+    auto* gm = GameManager::Instance(c);
+    auto* zones = ZoneManager::Instance(c);
+    auto* um = UpgradeManager::Instance(c);
+    if (!pm || !cc || !gm || !zones || !um) return false;
+    const int zone = zones->currentLevel, highest = gm->highestReached, levels = um->TotalLevels();
+    if (zone != lastZone_ || highest != lastHighest_ || levels != lastUpgrades_) {
+        lastZone_ = zone, lastHighest_ = highest, lastUpgrades_ = levels;
+        lastProgressAt_ = c.time.time;
+    }
+    if (!pm->CanReset()) return false;
+    const bool clearStep = pm->MultiplierAfter() >= cc->PrestigeMultiplier() * (1 + prestigeStep);
+    const bool slowed = c.time.time - lastProgressAt_ >= prestigeStallSeconds;
+    return clearStep && slowed;
+}
+
+Routine Bot::TryPrestige() {
+    GameContext& c = Ctx();
+    const PrestigeSceneParts& parts = c.Statics<PrestigeSceneParts>();
+    if (!parts.icon || !CanPress(&parts.icon->GetNode())) co_return;
+    co_await Tap(Centre(parts.icon->GetNode()));
+    co_await WaitSeconds(0.5);
+    if (parts.reset && CanPress(&parts.reset->GetNode())) {
+        co_await Tap(Centre(parts.reset->GetNode()));
+        co_await WaitSeconds(0.5);
+        if (parts.confirmYes && CanPress(&parts.confirmYes->GetNode())) {
+            co_await Tap(Centre(parts.confirmYes->GetNode()));
+            ++resets;
+            lastProgressAt_ = c.time.time;
+        }
+    }
+    co_await WaitSeconds(0.5);
+    for (int i = 0; i < 3; ++i) {
+        auto* ui = UIManager::Instance(c);
+        if (!ui || ui->IsScreenClear()) break;
+        c.Input().BackKey();
+        co_await WaitSeconds(0.4);
+    }
+}
+
 Routine Bot::Play() {
     int thoughts = 0;
     for (;;) {
@@ -385,6 +431,11 @@ Routine Bot::Play() {
                 co_await Tap(Centre(*play));
             else
                 Ctx().Input().BackKey();
+            continue;
+        }
+        if (thoughts % 50 == 44 && WantsPrestige()) {
+            auto* ui = UIManager::Instance(Ctx());
+            if (!ui || ui->IsScreenClear()) co_await TryPrestige();
             continue;
         }
         if (thoughts % 25 == 0 || thoughts % 25 == 12 || thoughts % 50 == 6 || thoughts % 50 == 31 ||

@@ -18,6 +18,11 @@ class Bot : public Component {
     int dailyClaims = 0, storePurchases = 0;
     int infectionEntries = 0, infectionSwaps = 0, infectionExits = 0;
     int storyOpens = 0, storyChoices = 0, storyCloses = 0;
+    int resets = 0;
+    // It resets once the points would raise its income by this share at least...
+    double prestigeStep = 0.10;
+    // ...and the round has brought nothing new (zone, monster, upgrade) for this long.
+    double prestigeStallSeconds = 1800;
     float infectionPause = 0.35f;  // seconds it looks at the match board before a swap
     // Gems it keeps for revives; above this it levels spirits with gems too.
     double spiritGemReserve = 300;
@@ -45,9 +50,14 @@ class Bot : public Component {
     Routine PlayInfection();
     // One step of an open story: a choice, or the button that closes its last page.
     Routine PlayStory();
+    // A sensible player's reset: through the icon, the card and its confirmation.
+    Routine TryPrestige();
+    bool WantsPrestige();
     // Taps a button if it is on screen and may be pressed; false otherwise.
     bool CanPress(Node* n) const;
     bool PlanMove(Vec2& from, Vec2& to);
+    int lastZone_ = -1, lastHighest_ = -1, lastUpgrades_ = -1;
+    double lastProgressAt_ = 0;
 };
 
 }  // namespace lk
