@@ -28,7 +28,6 @@
 #include "game/economy/CurrencyController.h"
 #include "game/economy/PrestigeManager.h"
 #include "game/economy/PrestigeScene.h"
-#include "game/combat/ZoneManager.h"
 #include "game/spirits/ForestSpiritManager.h"
 #include "game/spirits/ForestSpiritPopup.h"
 #include "game/spirits/ForestSpiritScreen.h"
@@ -378,18 +377,21 @@ bool Bot::WantsPrestige() {
     auto* pm = PrestigeManager::Instance(c);
     auto* cc = CurrencyController::Instance(c);
     auto* gm = GameManager::Instance(c);
-    auto* zones = ZoneManager::Instance(c);
     auto* um = UpgradeManager::Instance(c);
-    if (!pm || !cc || !gm || !zones || !um) return false;
-    const int zone = zones->currentLevel, highest = gm->highestReached, levels = um->TotalLevels();
-    if (zone != lastZone_ || highest != lastHighest_ || levels != lastUpgrades_) {
-        lastZone_ = zone, lastHighest_ = highest, lastUpgrades_ = levels;
+    if (!pm || !cc || !gm || !um) return false;
+    // New monsters and upgrades are the round's progress; zones keep coming, ever slower, and
+    // do not count.
+    const int highest = gm->highestReached, levels = um->TotalLevels();
+    if (highest != lastHighest_ || levels != lastUpgrades_) {
+        lastHighest_ = highest, lastUpgrades_ = levels;
         lastProgressAt_ = c.time.time;
     }
     if (!pm->CanReset()) return false;
-    const bool clearStep = pm->MultiplierAfter() >= cc->PrestigeMultiplier() * (1 + prestigeStep);
-    const bool slowed = c.time.time - lastProgressAt_ >= prestigeStallSeconds;
-    return clearStep && slowed;
+    const double gain = pm->MultiplierAfter() / cc->PrestigeMultiplier() - 1;
+    const double stalled = c.time.time - lastProgressAt_;
+    // A clear step once the round has slowed, or a doubled income as soon as the board is quiet.
+    return (gain >= prestigeStep && stalled >= prestigeStallSeconds) ||
+           (gain >= 1 && stalled >= prestigeStallSeconds / 3);
 }
 
 Routine Bot::TryPrestige() {

@@ -21,7 +21,7 @@ class Bot : public Component {
     int resets = 0;
     // It resets once the points would raise its income by this share at least...
     double prestigeStep = 0.10;
-    // ...and the round has brought nothing new (zone, monster, upgrade) for this long.
+    // ...and the round has brought no new monster and no upgrade for this long.
     double prestigeStallSeconds = 1800;
     float infectionPause = 0.35f;  // seconds it looks at the match board before a swap
     // Gems it keeps for revives; above this it levels spirits with gems too.
@@ -56,7 +56,7 @@ class Bot : public Component {
     // Taps a button if it is on screen and may be pressed; false otherwise.
     bool CanPress(Node* n) const;
     bool PlanMove(Vec2& from, Vec2& to);
-    int lastZone_ = -1, lastHighest_ = -1, lastUpgrades_ = -1;
+    int lastHighest_ = -1, lastUpgrades_ = -1;
     double lastProgressAt_ = 0;
 };
 
