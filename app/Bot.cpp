@@ -29,6 +29,8 @@
 #include "game/board/GameManager.h"
 #include "game/board/MonsterAvatar.h"
 #include "game/economy/CurrencyController.h"
+#include "game/economy/PrestigeManager.h"
+#include "game/economy/PrestigeScene.h"
 #include "game/spirits/ForestSpiritManager.h"
 #include "game/spirits/ForestSpiritPopup.h"
 #include "game/spirits/ForestSpiritScreen.h"
@@ -400,6 +402,52 @@ Routine Bot::FollowTutorial() {
     }
 }
 
+bool Bot::WantsPrestige() {
+    GameContext& c = Ctx();
+    auto* pm = PrestigeManager::Instance(c);
+    auto* cc = CurrencyController::Instance(c);
+    auto* gm = GameManager::Instance(c);
+    auto* um = UpgradeManager::Instance(c);
+    if (!pm || !cc || !gm || !um) return false;
+    // New monsters and upgrades are the round's progress; zones keep coming, ever slower, and
+    // do not count.
+    const int highest = gm->highestReached, levels = um->TotalLevels();
+    if (highest != lastHighest_ || levels != lastUpgrades_) {
+        lastHighest_ = highest, lastUpgrades_ = levels;
+        lastProgressAt_ = c.time.time;
+    }
+    if (!pm->CanReset()) return false;
+    const double gain = pm->MultiplierAfter() / cc->PrestigeMultiplier() - 1;
+    const double stalled = c.time.time - lastProgressAt_;
+    // A clear step once the round has slowed, or a doubled income as soon as the board is quiet.
+    return (gain >= prestigeStep && stalled >= prestigeStallSeconds) ||
+           (gain >= 1 && stalled >= prestigeStallSeconds / 3);
+}
+
+Routine Bot::TryPrestige() {
+    GameContext& c = Ctx();
+    const PrestigeSceneParts& parts = c.Statics<PrestigeSceneParts>();
+    if (!parts.icon || !CanPress(&parts.icon->GetNode())) co_return;
+    co_await Tap(Centre(parts.icon->GetNode()));
+    co_await WaitSeconds(0.5);
+    if (parts.reset && CanPress(&parts.reset->GetNode())) {
+        co_await Tap(Centre(parts.reset->GetNode()));
+        co_await WaitSeconds(0.5);
+        if (parts.confirmYes && CanPress(&parts.confirmYes->GetNode())) {
+            co_await Tap(Centre(parts.confirmYes->GetNode()));
+            ++resets;
+            lastProgressAt_ = c.time.time;
+        }
+    }
+    co_await WaitSeconds(0.5);
+    for (int i = 0; i < 3; ++i) {
+        auto* ui = UIManager::Instance(c);
+        if (!ui || ui->IsScreenClear()) break;
+        c.Input().BackKey();
+        co_await WaitSeconds(0.4);
+    }
+}
+
 Routine Bot::Play() {
     int thoughts = 0;
     for (;;) {
@@ -419,6 +467,11 @@ Routine Bot::Play() {
                 co_await Tap(Centre(*play));
             else
                 Ctx().Input().BackKey();
+            continue;
+        }
+        if (thoughts % 50 == 44 && WantsPrestige()) {
+            auto* ui = UIManager::Instance(Ctx());
+            if (!ui || ui->IsScreenClear()) co_await TryPrestige();
             continue;
         }
         if (thoughts % 25 == 0 || thoughts % 25 == 12 || thoughts % 50 == 6 || thoughts % 50 == 31 ||

@@ -19,6 +19,11 @@ class Bot : public Component {
     int infectionEntries = 0, infectionSwaps = 0, infectionExits = 0;
     int storyOpens = 0, storyChoices = 0, storyCloses = 0;
     int tutorialSteps = 0;         // drags and taps it made following the first-run tutorial
+    int resets = 0;
+    // It resets once the points would raise its income by this share at least...
+    double prestigeStep = 0.10;
+    // ...and the round has brought no new monster and no upgrade for this long.
+    double prestigeStallSeconds = 1800;
     float infectionPause = 0.35f;  // seconds it looks at the match board before a swap
     // Gems it keeps for revives; above this it levels spirits with gems too.
     double spiritGemReserve = 300;
@@ -48,9 +53,14 @@ class Bot : public Component {
     Routine PlayStory();
     // One step of the first-run tutorial, as its hand shows.
     Routine FollowTutorial();
+    // A sensible player's reset: through the icon, the card and its confirmation.
+    Routine TryPrestige();
+    bool WantsPrestige();
     // Taps a button if it is on screen and may be pressed; false otherwise.
     bool CanPress(Node* n) const;
     bool PlanMove(Vec2& from, Vec2& to);
+    int lastHighest_ = -1, lastUpgrades_ = -1;
+    double lastProgressAt_ = 0;
 };
 
 }  // namespace lk

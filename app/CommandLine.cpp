@@ -60,8 +60,12 @@ Runs:
   --check-story FILE...
                     reads and checks story files, one line per problem or "FILE: ok" each;
                     exit code 0 when every story plays, 1 when one does not
---bot, --seconds, --away and --clock belong to --headless and --screenshot runs, --chart to
---headless ones, --window to the window and --screenshot; --headless and --screenshot do not go
+  --trace FILE      headless: one CSV row per simulated hour (zone, highest monster, gold, gold
+                    per second, gems, upgrades, prestige, resets, spirit levels, infection level,
+                    kills and merges that hour)
+  --chart-from FILE draws --chart from a trace written by --trace, with no game run
+--bot, --seconds, --away and --clock belong to --headless and --screenshot runs, --chart and
+--trace to --headless ones, --window to the window and --screenshot; --headless and --screenshot do not go
 together; --check-story goes with no other option.
 Every mistake on the command line ends the game with exit code 2 and says what was wrong.)";
 
@@ -90,6 +94,10 @@ int ParseCommandLine(int argc, const char* const* argv, RunConfig& config, std::
     auto* chartOpt =
         app.add_option("--chart", config.chart,
                        "Draw a chart of zone, monster level and gold per second over the run to this PNG");
+    auto* traceOpt =
+        app.add_option("--trace", config.trace, "Headless: write one CSV row per simulated hour");
+    auto* chartFromOpt =
+        app.add_option("--chart-from", config.chartFrom, "Draw --chart from a --trace file; no game is run");
     auto* shotOpt =
         app.add_option("--screenshot", config.screenshot, "Play offscreen, then write one frame to this PNG");
     auto* windowOpt = app.add_option("--window", window,
@@ -174,6 +182,16 @@ int ParseCommandLine(int argc, const char* const* argv, RunConfig& config, std::
     if (shotOpt->count() && config.screenshot.empty())
         return fail("--screenshot wants a file name for the PNG");
     if (chartOpt->count() && config.chart.empty()) return fail("--chart wants a file name for the PNG");
+    if (traceOpt->count() && config.trace.empty()) return fail("--trace wants a file name for the CSV");
+    if (chartFromOpt->count()) {
+        if (config.chartFrom.empty()) return fail("--chart-from wants a trace file");
+        if (!chartOpt->count()) return fail("--chart-from wants --chart, the PNG to draw");
+        for (const CLI::Option* opt : app.get_options())
+            if (opt != chartFromOpt && opt != chartOpt && opt->count())
+                return fail(opt->get_name() + " does nothing with --chart-from, which runs no game");
+        return kRunGame;
+    }
+    if (traceOpt->count() && !config.headless) return fail("--trace belongs to a --headless run");
 
     // Checking stories runs no game, so every other option would be ignored: say so.
     if (checkOpt->count()) {

@@ -19,6 +19,7 @@
 #include "game/economy/BoostManager.h"
 #include "game/economy/BoostScene.h"
 #include "game/economy/EconomyScene.h"
+#include "game/economy/PrestigeScene.h"
 #include "game/rewards/AdHub.h"
 #include "game/rewards/ChestManager.h"
 #include "game/rewards/ChestScene.h"
@@ -318,6 +319,8 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
         if (auto* cc = CurrencyController::Instance(ctx)) {
             j["gold"] = cc->GetCurrency(CurrencyType::Gold);
             j["gems"] = cc->GetCurrency(CurrencyType::Diamonds);
+            j["prestige"] = cc->CurrentPrestige();
+            j["resets"] = cc->timesReset;
         }
         if (auto* sm = ForestSpiritManager::Instance(ctx)) {
             const ForestSpiritSummary s = sm->Summary();
@@ -424,6 +427,8 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
             BuildVault(c, {refs.managers, refs.screens, refs.battle, layout.vaultIcon});
             BuildDaily(c, {refs.managers, refs.screens, refs.battle, layout.dailyIcon}, daily);
             BuildNotifications(c, refs.managers, notifications);
+            BuildPrestige(c, {refs.managers, refs.screens, refs.battle, layout.prestigeIcon, refs.topBar,
+                              layout.prestigeMultiplier});
             // The first-run tutorial, over everything it points at and before the game loads.
             BuildTutorial(c, {refs.canvas, refs.managers, refs.canvas->FindChild("DragLayer")}, tutorial,
                           options.tutorial);

@@ -141,10 +141,12 @@ int RunHeadless(const RunConfig& config) {
     int64_t played = 0;
     // About three thousand points over the run, one a minute at most.
     ChartRecorder chart(std::max(60.0, seconds / 3000));
+    TraceRecorder trace;
     for (; played < frames && !ctx.quitRequested && !QuitSignals::Received(); ++played) {
         clock.Advance(dt);
         RunFrame(ctx, dt, nullptr);
         if (!config.chart.empty()) chart.Tick(ctx, (played + 1) / 60.0);
+        if (!config.trace.empty()) trace.Tick(ctx, (played + 1) / 60.0);
         // Once a simulated second, everything that must hold is looked at; the first fault ends the run.
         if ((played + 1) % 60 == 0) {
             broken = CheckInvariants(ctx);
@@ -177,10 +179,37 @@ int RunHeadless(const RunConfig& config) {
         else
             std::fprintf(stderr, "No chart: %s\n", why.c_str());
     }
+    if (!config.trace.empty()) {
+        std::string why;
+        if (trace.Write(config.trace, why)) {
+            summary["trace"] = config.trace;
+            summary["traceRows"] = trace.Rows().size();
+        } else {
+            ctx.log.Error("No trace: " + why);
+            summary["errors"] = ctx.log.ErrorCount();
+        }
+    }
     std::cout << summary.dump() << std::endl;
     if (!broken.empty()) return 3;
     if (QuitSignals::Received()) return QuitSignals::ExitCode();
     return ctx.log.ErrorCount() == 0 ? 0 : 1;
+}
+
+int RunChartFromTrace(const RunConfig& config) {
+    std::vector<ChartSample> samples;
+    std::string why;
+    if (!ReadTrace(config.chartFrom, samples, why)) {
+        std::fprintf(stderr, "No chart: %s\n", why.c_str());
+        return 1;
+    }
+    const double days = samples.empty() ? 0 : samples.back().seconds / 86400;
+    const std::string title = Format("Lairkeep: {0:.0f} days of play", days);
+    if (!DrawProgressChart(samples, title, config.chart, why)) {
+        std::fprintf(stderr, "No chart: %s\n", why.c_str());
+        return 1;
+    }
+    std::printf("%s\n", config.chart.c_str());
+    return 0;
 }
 
 }  // namespace lk

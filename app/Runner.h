@@ -25,7 +25,9 @@ struct RunConfig {
     bool headless = false;
     bool bot = false;
     std::string screenshot;
-    std::string chart;  // headless: draw the run's progression chart to this PNG
+    std::string chart;      // headless: draw the run's progression chart to this PNG
+    std::string trace;      // headless: one CSV row per simulated hour of the run
+    std::string chartFrom;  // --chart-from: draw --chart from this trace, no game run
     int windowWidth = 540, windowHeight = 960;
     int shotWidth = 1080, shotHeight = 1920;  // --screenshot: the PNG's size (--window sets it)
     std::vector<std::string> checkStory;      // --check-story: story files to check, no game run
@@ -48,6 +50,8 @@ struct SummaryFigures {
 int RunHeadless(const RunConfig& config);
 // Plays config.seconds offscreen, draws one frame and writes a PNG.
 int RunScreenshot(const RunConfig& config);
+// Draws config.chart from the trace config.chartFrom (a whole balance run of several sittings).
+int RunChartFromTrace(const RunConfig& config);
 // The game in a window until the player closes it.
 int RunWindow(const RunConfig& config);
 // The story editor in a window of its own until it is closed (autosaving then), or, with

@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
         return code;
     }
     if (!config.checkStory.empty()) return lk::RunCheckStory(config.checkStory);
+    if (!config.chartFrom.empty()) return lk::RunChartFromTrace(config);
     if (config.contentDir.empty()) config.contentDir = lk::FindContentDir("", argv[0]);
     if (config.editor) return lk::RunEditor(config);
     if (config.headless) return lk::RunHeadless(config);

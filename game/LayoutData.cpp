@@ -50,6 +50,10 @@ bool ReadLayout(const json& root, LayoutData& out, std::string& error) {
     out.infectionIcon = r.Point(r.Object(root, "infectionIcon", ""), "infectionIcon");
     out.vaultIcon = r.Point(r.Object(root, "vaultIcon", ""), "vaultIcon");
     out.dailyIcon = r.Point(r.Object(root, "dailyIcon", ""), "dailyIcon");
+    if (root.contains("prestigeIcon"))
+        out.prestigeIcon = r.Point(r.Object(root, "prestigeIcon", ""), "prestigeIcon");
+    if (root.contains("prestigeMultiplier"))
+        out.prestigeMultiplier = r.Point(r.Object(root, "prestigeMultiplier", ""), "prestigeMultiplier");
     const json& bottom = r.Object(root, "bottomBar", "");
     out.bottomBarY = r.Number(bottom, "y", "bottomBar");
     out.bottomBarHeight = r.Number(bottom, "height", "bottomBar");

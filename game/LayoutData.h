@@ -27,6 +27,8 @@ struct LayoutData {
     Vec2 infectionIcon{990, 330};
     // The gem vault's and the daily calendar's round buttons.
     Vec2 vaultIcon{90, 215}, dailyIcon{990, 215};
+    // The prestige reset's icon in the fight, and its multiplier on the top bar (optional).
+    Vec2 prestigeIcon{90, 400}, prestigeMultiplier{500, 140};
     float bottomBarY = 1840, bottomBarHeight = 160, bottomButtonSize = 128;
     std::vector<std::string> bottomButtons;
 };

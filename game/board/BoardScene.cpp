@@ -91,6 +91,16 @@ SlotT* MakeSlot(Node* tile) {
     slot->revivePrompt = prompt;
     slot->giftObject = gift;
     slot->dragHighlight = hlImg;
+    // The catalogue's last monster wears a crown ribbon: it merges no further; two of them fuse
+    // into one and pay out gold.
+    Image* last = ui::Panel(tile, "LastLevel", {0, -size * 0.38f}, {size * 0.62f, 46}, palette::Gold,
+                            palette::GoldDark, 23, 4);
+    last->raycastTarget = false;
+    Text* lastText =
+        ui::Label(&last->GetNode(), "Text", {0, 0}, {size * 0.6f, 42}, "MAX", 36, palette::Night);
+    lastText->outlineWidth = 0;
+    slot->lastLevelMark = &last->GetNode();
+    slot->lastLevelMark->SetActive(false);
     return slot;
 }
 

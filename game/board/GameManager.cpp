@@ -55,7 +55,12 @@ int GameManager::CurrentStartIndex() const {
 }
 
 double GameManager::IncomeMult() {
-    return incomeMult * globalMult * bonusMult * spiritMult * BoardHooks::ZoneIncome(Ctx());
+    return incomeMult * globalMult * bonusMult * spiritMult * BoardHooks::ZoneIncome(Ctx()) * PrestigeMult();
+}
+
+double GameManager::PrestigeMult() {
+    auto* cc = CurrencyController::Instance(Ctx());
+    return cc ? cc->PrestigeMultiplier() : 1.0;
 }
 
 void GameManager::SetCurrentState(GameState s) {
@@ -199,7 +204,7 @@ double GameManager::GetTotalGPS() {
         if (s->State() == TileState::Active) sum += 3 * GetDamageAtLevel(s->ItemIndex());
     GameContext& c = Ctx();
     sum *= GlobalMultiplier() * (BoardHooks::Reap(c) + BoardHooks::Damage(c)) * BoardHooks::AttackSpeed(c) *
-           BoardHooks::ZoneIncome(c);
+           BoardHooks::ZoneIncome(c) * PrestigeMult();
     return std::max(1.0, sum);
 }
 
@@ -307,6 +312,7 @@ void GameManager::SetSpawningDisplay() {
 void GameManager::Merge(MergeSlot* from, MergeSlot* to, bool silent, bool isAuto) {
     if (!from || !to || from == to) return;
     if (CanMerge(from, to)) return MergePair(from, to, silent, isAuto);
+    if (CanFuse(from, to)) return FuseLast(from, to, silent);
     // Not a merge: a move onto an empty tile, a swap of two monsters, or nothing.
     switch (to->State()) {
         case TileState::Empty:
@@ -321,6 +327,44 @@ void GameManager::Merge(MergeSlot* from, MergeSlot* to, bool silent, bool isAuto
 bool GameManager::CanMerge(MergeSlot* from, MergeSlot* to) const {
     return from->ItemIndex() == to->ItemIndex() && from->IsMergeable() && to->IsMergeable() &&
            from->ItemIndex() < MaxIndex();
+}
+
+bool GameManager::CanFuse(MergeSlot* from, MergeSlot* to) const {
+    return from->ItemIndex() == to->ItemIndex() && from->IsMergeable() && to->IsMergeable() &&
+           from->ItemIndex() >= MaxIndex() && MaxIndex() >= 0;
+}
+
+double GameManager::FuseGold() {
+    return GetTotalGPS() * kFuseIncomeSeconds;
+}
+
+void GameManager::FuseLast(MergeSlot* from, MergeSlot* to, bool silent) {
+    // Two of the last monster make one, and the one given up is paid for: the board never clogs
+    // with monsters that cannot merge.
+    const double gold = FuseGold();
+    from->SetupEmpty(true);
+    to->SetState(TileState::Active);
+    CountMerge(silent);
+    ++Shared(Ctx()).fusions;
+    CurrencyBlast::AddGold(Ctx(), gold, to->GetNode().WorldPosition());
+    Shared(Ctx()).OnMerged.Raise(from, to, to->ItemIndex(), false);
+}
+
+int GameManager::RefillAttackSlots() {
+    // Fighters merged into one leave tiles bare: the best monsters of the board step up.
+    int moved = 0;
+    for (AttackSlot* a : attackSlots) {
+        if (a->State() != TileState::Empty) continue;
+        MergeSlot* best = nullptr;
+        for (MergeSlot* s : mergeSlots)
+            if (s->State() == TileState::Active && !s->IsDragging() && s->IsMergeable() &&
+                (!best || s->ItemIndex() > best->ItemIndex()))
+                best = s;
+        if (!best) break;
+        Move(best, a);
+        moved += a->State() == TileState::Active;
+    }
+    return moved;
 }
 
 void GameManager::MergePair(MergeSlot* from, MergeSlot* to, bool silent, bool isAuto) {
@@ -467,19 +511,24 @@ bool GameManager::AutoMerge(bool instant) {
         return true;
     }
     const bool withAttack = BoardHooks::Of(Ctx()).autoMergeAttackSlots;
+    if (withAttack) RefillAttackSlots();
     auto all = AllSlots();
     std::map<int, std::vector<int>> byLevel;  // level -> slot indices in board order
     std::vector<int> levels;
     for (size_t i = 0; i < all.size(); ++i) {
         MergeSlot* s = all[i];
-        if (s->State() != TileState::Active || s->IsDragging() || s->ItemIndex() >= MaxIndex()) continue;
+        if (s->State() != TileState::Active || s->IsDragging() || s->ItemIndex() > MaxIndex()) continue;
         if (!withAttack && s->IsAttackSlot()) continue;
         if (!s->IsMergeable()) continue;  // a knocked-out monster sleeps through it
         auto& list = byLevel[s->ItemIndex()];
         if (list.empty()) levels.push_back(s->ItemIndex());
         list.push_back(static_cast<int>(i));
     }
-    for (int level : SortList(levels)) {
+    std::vector<int> order = SortList(levels);
+    // Merges that make something new come first; a fusion of the last monster only when none is left.
+    if (!order.empty() && order.front() >= MaxIndex())
+        std::rotate(order.begin(), order.begin() + 1, order.end());
+    for (int level : order) {
         const auto& list = byLevel[level];
         if (list.size() < 2) continue;
         MergeSlot* to = all[list[0]];
@@ -693,6 +742,15 @@ void GameManager::SetupDefaultLevel() {
         mergeSlots[i]->SetupEmpty(true);
         if (static_cast<int>(i) < kStartingMonsters) AddMonsterToSlot(mergeSlots[i], currentStartIndex);
     }
+}
+
+void GameManager::ResetToNewBoard() {
+    // Spawns and merges owed to the old board are not carried into the new one.
+    toSpawn.clear();
+    afkAutoMerge = 0;
+    spawnTime = 0;
+    SetupDefaultLevel();
+    SetSpawningDisplay();
 }
 
 void GameManager::Save(SaveDictionary& saveData) {

@@ -39,6 +39,7 @@ struct GameManagerShared {
     int merges = 0;
     int autoMerges = 0;  // merges the auto-merger made, on the board or owed and made on return
     int revives = 0;     // fallen monsters brought back, however
+    int fusions = 0;     // pairs of the last monster fused into one
 };
 
 // The one controller of the merge board: the slots and their monsters, the spawn timer, the
@@ -51,6 +52,8 @@ class GameManager : public Component, public ISaveLoad {
     static constexpr int kPromptBelowLevel = 9;
     // A new board starts with this many monsters of the spawn level on the first merge slots.
     static constexpr int kStartingMonsters = 3;
+    // Two of the catalogue's last monster fuse into one and pay this many seconds of income.
+    static constexpr double kFuseIncomeSeconds = 600;
 
     static GameManager* Instance(GameContext& ctx);
     static GameManagerShared& Shared(GameContext& ctx);
@@ -86,6 +89,8 @@ class GameManager : public Component, public ISaveLoad {
     float SpawnTime() const { return maxSpawnTime; }
     double GlobalMultiplier() const { return globalMult * spiritMult; }
     double IncomeMult();
+    // The lasting multiplier of the player's resets, on every kind of income.
+    double PrestigeMult();
 
     GameState CurrentState() const { return currentState_; }
     void SetCurrentState(GameState s);
@@ -136,6 +141,10 @@ class GameManager : public Component, public ISaveLoad {
     static std::vector<int> InverseSortList(std::vector<int>& list);
     // One merge of the highest equal pair; while away from the board it is only owed.
     bool AutoMerge(bool instant);
+    // What a fusion of two last monsters pays now.
+    double FuseGold();
+    // Empty attack tiles take the board's best monsters; how many moved.
+    int RefillAttackSlots();
 
     // Reviving: the player's tap, the automatic reviver, the knockout countdown, a new rule.
     void Revive(MergeSlot* slot);
@@ -159,6 +168,8 @@ class GameManager : public Component, public ISaveLoad {
     std::string SaveLevelData() const;
     void LoadLevel(const std::string& data);
     void SetupDefaultLevel();
+    // A prestige: the board a new game starts with, at the spawn level the upgrades now give.
+    void ResetToNewBoard();
     void Save(SaveDictionary& saveData) override;
     void Load(const SaveDataWrapper& loadedData) override;
     void LoadDefault() override;
@@ -177,6 +188,8 @@ class GameManager : public Component, public ISaveLoad {
     void Setup();
     void Spawn();
     bool CanMerge(MergeSlot* from, MergeSlot* to) const;
+    bool CanFuse(MergeSlot* from, MergeSlot* to) const;
+    void FuseLast(MergeSlot* from, MergeSlot* to, bool silent);
     void MergePair(MergeSlot* from, MergeSlot* to, bool silent, bool isAuto);
     void CountMerge(bool silent);
     void Unlock(int newLevel);

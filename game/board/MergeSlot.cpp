@@ -8,6 +8,7 @@
 #include "game/board/MonsterAvatar.h"
 #include "game/combat/CombatManager.h"
 #include "game/combat/EnemyManager.h"
+#include "game/economy/CurrencyController.h"
 #include "services/notifications/NotificationDisplay.h"
 
 #include <algorithm>
@@ -20,6 +21,10 @@ MergeSlotShared& MergeSlot::Shared(GameContext& ctx) {
 
 void MergeSlot::SetState(TileState s) {
     tileState_ = s;
+    if (lastLevelMark) {
+        auto* gm = GameManager::Instance(Ctx());
+        lastLevelMark->SetActive(s == TileState::Active && gm && itemIndex_ >= gm->MaxIndex());
+    }
     Shared(Ctx()).OnSlotStateChange.Raise();
 }
 
@@ -223,7 +228,8 @@ void AttackSlot::HitAction() {
     if (!enemies) return;
     float critChance = combat ? combat->CriticalHitChance() : 0.1f;
     bool critical = c.random.Value01() < critChance;
-    double d = damage * (combat ? combat->DamageMult() : 1.0f) *
+    auto* cc = CurrencyController::Instance(c);
+    double d = damage * (combat ? combat->DamageMult() : 1.0f) * (cc ? cc->PrestigeDamageMultiplier() : 1.0) *
                (critical ? (combat ? combat->CriticalHitDamage() : 2.1f) : 1.0f);
     float reap = combat ? combat->ReapMult() : 0;
     if (reap > 0) {

@@ -38,6 +38,7 @@ class MergeSlot : public Component,
     Node* revivePrompt = nullptr;
     Node* giftObject = nullptr;
     Image* dragHighlight = nullptr;
+    Node* lastLevelMark = nullptr;  // shown while the tile holds the catalogue's last monster
     Vec2 avatarHome{0, 62};
     std::vector<int> currentlyDragging;
     // The finger hides what it holds: the figure's feet sit this far below the pointer.

@@ -26,7 +26,11 @@ void LibrarySlot::Setup(int index) {
     if (monsterAvatar) monsterAvatar->SetColour(locked_ ? lockedColour : colors::White);
     if (lockedOverlay) lockedOverlay->SetActive(locked_);
     if (level) level->text = std::to_string(index + 1);
-    if (nameText) nameText->text = locked_ ? "LOCKED" : m.name;
+    // The catalogue's last monster says so: it merges no further.
+    if (nameText)
+        nameText->text = locked_                   ? "LOCKED"
+                         : index >= gm->MaxIndex() ? m.name + " <color=#b8861b>MAX</color>"
+                                                   : m.name;
 }
 
 void LibrarySlot::SetVisible(bool visible) {

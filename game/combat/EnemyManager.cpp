@@ -128,7 +128,7 @@ void EnemyManager::KillEnemy() {
     ++highestDefeated;
     ++kills;
     if (auto* zone = ZoneManager::Instance(Ctx())) zone->IncrementKillCount();
-    if (auto* stats = StatTracker::Instance(Ctx())) stats->SetStat("killHunters", highestDefeated);
+    if (auto* stats = StatTracker::Instance(Ctx())) stats->IncrementStat("killHunters", 1);
 }
 
 void EnemyManager::RespawnAll() {

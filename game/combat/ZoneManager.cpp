@@ -106,7 +106,7 @@ Routine ZoneManager::TransitionToNewZone() {
     int background = 0;
     if (auto* bg = BackgroundManager::Instance(Ctx())) background = bg->NextBackground();
     ++currentLevel;
-    if (auto* stats = StatTracker::Instance(Ctx())) stats->SetStat("zones", currentLevel);
+    RecordZone();
     killedThisLevel = 0;
     SetRequirement();
     co_await WaitSeconds(0.75);
@@ -153,7 +153,7 @@ void ZoneManager::Load(const SaveDataWrapper& data) {
     const SaveRange checked(data, Ctx().log);
     currentLevel = checked.Int("zone", currentLevel, 0, kMaxZone);
     killedThisLevel = checked.Count("zoneKills", killedThisLevel);
-    if (auto* stats = StatTracker::Instance(Ctx())) stats->SetStat("zones", currentLevel);
+    RecordZone();
     SetRequirement();
     if (killedThisLevel >= required) {
         // Closed during a transition: the zone was won, so play on in the next one.
@@ -163,6 +163,25 @@ void ZoneManager::Load(const SaveDataWrapper& data) {
         SetRequirement();
     }
     RefreshTexts();
+}
+
+void ZoneManager::RecordZone() {
+    // The best zone of all rounds: a prestige's zone 1 does not take the record back.
+    if (auto* stats = StatTracker::Instance(Ctx()))
+        stats->SetStat("zones", std::max<double>(stats->GetStat("zones"), currentLevel));
+}
+
+void ZoneManager::ResetToFirstZone() {
+    StopAllRoutines();
+    transitioning_ = false;
+    waitingForLastDeath_ = false;
+    registerLastDeath = nullptr;
+    if (announcement) announcement->SetActive(false);
+    currentLevel = 0;
+    killedThisLevel = 0;
+    SetRequirement();
+    RefreshTexts();
+    if (auto* enemies = EnemyManager::Instance(Ctx())) enemies->Init();
 }
 
 void ZoneManager::LoadDefault() {

@@ -51,6 +51,8 @@ class ZoneManager : public Component, public ISaveLoad {
     void RegisterLastDeath();
     std::string FormatCurrentZone() const;
     void NotifyRemaining();
+    // A prestige: back to zone 1 with no kills, a zone change under way dropped, new hunters.
+    void ResetToFirstZone();
     bool Transitioning() const { return transitioning_; }
 
     void Save(SaveDictionary& saveData) override;
@@ -67,6 +69,7 @@ class ZoneManager : public Component, public ISaveLoad {
     Routine TransitionToNewZone();
     void RefreshTexts();
     void KeepAnnouncementUnderScreens();
+    void RecordZone();
     bool transitioning_ = false;
     bool waitingForLastDeath_ = false;
 };

@@ -314,6 +314,11 @@ double CurrencyController::GetPrestigeToAdd(double fromGold) {
     return k;
 }
 
+double CurrencyController::PrestigeDamageMultiplier(double points) {
+    if (!(points > 0) || !std::isfinite(points)) return 1;
+    return points <= 10 ? 1 + points / 10 : 2 * std::sqrt(points / 10);
+}
+
 void CurrencyController::AddPrestige(double x) {
     prestigeCurrency += x;
     prestigeMult = prestigeCurrency / 100 + 1;

@@ -84,6 +84,11 @@ class CurrencyController : public Component, public ISaveLoad {
     double CurrentDiamonds() const { return totalDiamonds; }
     double CurrentPrestige() const { return prestigeCurrency; }
     double PrestigeMultiplier() const { return prestigeMult < 1 ? 1 : prestigeMult; }
+    // What the points add to the monsters' hits: 1 + points / 10 up to 10 points, then
+    // 2 * sqrt(points / 10), which meets it at 10 points with the same slope and keeps growing
+    // without ever running away from the hunters' health the way a straight line would.
+    static double PrestigeDamageMultiplier(double points);
+    double PrestigeDamageMultiplier() const { return PrestigeDamageMultiplier(prestigeCurrency); }
 
     // A negative amount spends; callers compare GetCurrency with the price first.
     void AddCurrency(double amount, CurrencyType type);

@@ -49,6 +49,12 @@ TEST(CommandLine, RefusesEveryBadValueWithExitCodeTwoAndAMessage) {
         {{"--data-dir", ""}, "--data-dir"},
         {{"--headless", "--chart", ""}, "--chart"},
         {{"--screenshot", ""}, "--screenshot"},
+        {{"--headless", "--trace", ""}, "--trace wants"},
+        {{"--trace", "t.csv"}, "--trace belongs"},
+        {{"--chart-from", "t.csv"}, "wants --chart"},
+        {{"--chart-from", "", "--chart", "c.png"}, "--chart-from wants a trace"},
+        {{"--chart-from", "t.csv", "--chart", "c.png", "--headless"},
+         "--headless does nothing with --chart-from"},
         // Options that do nothing in the run asked for.
         {{"--bot"}, "--bot belongs"},
         {{"--seconds", "10"}, "--seconds belongs"},
@@ -96,6 +102,14 @@ TEST(CommandLine, TakesGoodValues) {
     EXPECT_EQ(config.clock, "2027:1:5:10:0:0");
     EXPECT_EQ(config.chart, "c.png");
     EXPECT_EQ(config.dataDir, "/tmp/x");
+    RunConfig traced;
+    ASSERT_EQ(Parse({"--headless", "--seconds", "7200", "--trace", "t.csv"}, traced, message), kRunGame)
+        << message;
+    EXPECT_EQ(traced.trace, "t.csv");
+    RunConfig drawn;
+    ASSERT_EQ(Parse({"--chart-from", "t.csv", "--chart", "c.png"}, drawn, message), kRunGame) << message;
+    EXPECT_EQ(drawn.chartFrom, "t.csv");
+    EXPECT_EQ(drawn.chart, "c.png");
     EXPECT_EQ(config.contentDir, LAIRKEEP_CONTENT_DIR);
 
     RunConfig shot;

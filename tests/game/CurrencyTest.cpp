@@ -306,6 +306,22 @@ TEST_F(Currency, PrestigePointsDriveTheMultiplier) {
     EXPECT_EQ(cc->PrestigeMultiplier(), 1);
 }
 
+TEST(PrestigeDamage, OnePlusATenthAPointUpToTenThenTheSquareRootCurveThatMeetsIt) {
+    struct Case {
+        double points, mult;
+    };
+    const std::vector<Case> cases = {{0, 1},           {-3, 1},   {1, 1.1},
+                                     {5, 1.5},         {10, 2},   {40, 4},
+                                     {1000, 20},       {250, 10}, {1e300, 2 * std::sqrt(1e299)},
+                                     {std::nan(""), 1}};
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(CurrencyController::PrestigeDamageMultiplier(c.points), c.mult) << c.points;
+    // No step and no kink where the two rules meet.
+    const double below = CurrencyController::PrestigeDamageMultiplier(10 - 1e-6);
+    const double above = CurrencyController::PrestigeDamageMultiplier(10 + 1e-6);
+    EXPECT_NEAR((above - below) / 2e-6, 0.1, 1e-6);
+}
+
 TEST_F(Currency, ResetCurrencyStartsANewRoundQuietly) {
     cc->AddCurrency(10000, CurrencyType::Gold);
     cc->AddPrestige(20);

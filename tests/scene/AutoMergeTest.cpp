@@ -37,14 +37,42 @@ TEST_F(AutoMerge, JoinsTheHighestPairIntoTheEarlierSlot) {
     EXPECT_FALSE(gm->AutoMerge(true));  // no level twice any more
 }
 
-TEST_F(AutoMerge, LeavesTheTopMonsterAndKnockedOutOnesAlone) {
+TEST_F(AutoMerge, FusesTheTopMonstersOnlyWhenNothingElseMergesAndLeavesKnockedOutOnesAlone) {
     const int top = gm->MaxIndex();
-    Board({top, top});
+    Board({top, top, 2, 2});
+    ASSERT_TRUE(gm->AutoMerge(true));  // the pair that makes something new goes first
+    EXPECT_EQ(Levels(), (std::vector<int>{top, top, 3, -1, -1, -1, -1, -1, -1, -1, -1, -1}));
+    ASSERT_TRUE(gm->AutoMerge(true));
+    EXPECT_EQ(Levels(), (std::vector<int>{top, -1, 3, -1, -1, -1, -1, -1, -1, -1, -1, -1}));
     EXPECT_FALSE(gm->AutoMerge(true));
     Board({2, 2});
     BoardHooks::Of(d.Ctx()).maxKnockoutTime = [] { return 30.0f; };
     gm->GetMonster(gm->mergeSlots[1]->AvatarIndex())->Damage(d.Ctx(), 1e12);
     EXPECT_FALSE(gm->AutoMerge(true));
+}
+
+// Fighters merged into one leave attack tiles bare; with "Merge fighters too" the board's best
+// monsters step up into them before the next merge.
+TEST_F(AutoMerge, WithFightersMergedTheBestOfTheBoardRefillTheAttackTiles) {
+    bonus->SetAutoMergeAttackSlots(true);
+    gm->AllowAttackAssign(true);  // spawns stay paused, but no tutorial holds the fight
+    Board({1, 6, 2, -1, 5});
+    for (auto* a : gm->attackSlots) gm->AddMonsterToSlot(a, 7);
+    d.Step(1);
+    ASSERT_TRUE(gm->AutoMerge(false));  // two fighters glide together
+    d.Advance(0.5f);
+    EXPECT_EQ(gm->attackSlots[0]->ItemIndex(), 8);
+    EXPECT_FALSE(gm->attackSlots[1]->IsActive());
+    gm->AutoMerge(false);  // the next beat of the merger
+    d.Advance(0.5f);
+    ASSERT_TRUE(gm->attackSlots[1]->IsActive());
+    EXPECT_EQ(gm->attackSlots[1]->ItemIndex(), 6);
+    EXPECT_EQ(gm->attackSlots[2]->ItemIndex(), 7);
+    // Without the switch the player's own choice of fighters is left as it is.
+    bonus->SetAutoMergeAttackSlots(false);
+    for (auto* a : gm->attackSlots) a->SetupEmpty(true);
+    gm->AutoMerge(true);
+    for (auto* a : gm->attackSlots) EXPECT_FALSE(a->IsActive());
 }
 
 TEST_F(AutoMerge, FightersTakePartOnlyWithTheSwitchOn) {

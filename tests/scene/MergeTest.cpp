@@ -98,13 +98,34 @@ TEST_F(Merging, MovesSwapsAndWhatPausedSpawningAllows) {
     EXPECT_EQ(gm->attackSlots[0]->ItemIndex(), 5);
 }
 
-TEST_F(Merging, HighestLevelsSwapInsteadOfMerging) {
-    int top = gm->MaxIndex();
-    Board({top, top});
-    int e0 = gm->mergeSlots[0]->AvatarIndex();
-    gm->Merge(gm->mergeSlots[0], gm->mergeSlots[1], false, false);
-    EXPECT_EQ(gm->mergeSlots[1]->AvatarIndex(), e0);
+// Two of the catalogue's last monster cannot make a next one: dropped together they fuse into
+// one, which stays where it was dropped, and the one given up is paid for in gold.
+TEST_F(Merging, TheLastMonstersFuseIntoOneAndPayForTheOther) {
+    const int top = gm->MaxIndex();
+    Board({top, top, top - 1});
+    auto* cc = CurrencyController::Instance(d.Ctx());
+    const int e1 = gm->mergeSlots[1]->AvatarIndex();
+    EXPECT_TRUE(gm->mergeSlots[0]->lastLevelMark->ActiveSelf());
+    EXPECT_FALSE(gm->mergeSlots[2]->lastLevelMark->ActiveSelf());
+    const double gold = cc->CurrentGold(), pay = gm->FuseGold();
+    const int merges = GameManager::Shared(d.Ctx()).merges;
+    EXPECT_GT(pay, 0);
+    ASSERT_TRUE(d.Drag(&gm->mergeSlots[0]->GetNode(), &gm->mergeSlots[1]->GetNode()));
+    d.Step(2);
+    EXPECT_FALSE(gm->mergeSlots[0]->IsActive());
+    EXPECT_FALSE(gm->mergeSlots[0]->lastLevelMark->ActiveSelf());
+    ASSERT_TRUE(gm->mergeSlots[1]->IsActive());
     EXPECT_EQ(gm->mergeSlots[1]->ItemIndex(), top);
+    EXPECT_EQ(gm->mergeSlots[1]->AvatarIndex(), e1);
+    EXPECT_TRUE(gm->mergeSlots[1]->lastLevelMark->ActiveSelf());
+    EXPECT_DOUBLE_EQ(cc->CurrentGold(), gold + pay);
+    EXPECT_EQ(GameManager::Shared(d.Ctx()).merges, merges + 1);
+    EXPECT_EQ(GameManager::Shared(d.Ctx()).fusions, 1);
+    // A monster one below the top merges into the top as ever and gets the ribbon.
+    Board({top - 1, top - 1});
+    gm->Merge(gm->mergeSlots[0], gm->mergeSlots[1], false, false);
+    EXPECT_EQ(gm->mergeSlots[1]->ItemIndex(), top);
+    EXPECT_TRUE(gm->mergeSlots[1]->lastLevelMark->ActiveSelf());
 }
 
 TEST_F(Merging, KnockedOutMonstersNeitherMergeNorSwap) {
