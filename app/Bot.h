@@ -18,7 +18,7 @@ class Bot : public Component {
     int dailyClaims = 0, storePurchases = 0;
     int infectionEntries = 0, infectionSwaps = 0, infectionExits = 0;
     int storyOpens = 0, storyChoices = 0, storyCloses = 0;
-    int tutorialSteps = 0;         // drags and taps it made following the first-run tutorial
+    int tutorialSteps = 0;  // drags and taps it made following the first-run tutorial
     int resets = 0;
     // It resets once the points would raise its income by this share at least...
     double prestigeStep = 0.10;
