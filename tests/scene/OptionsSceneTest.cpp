@@ -338,7 +338,7 @@ class RemoteRating : public ::testing::Test {
         d = std::make_unique<TestDriver>(21);
         InitializeAppServices(d->Ctx(), AppServicesConfig{dir, "", true});
         std::string error;
-        ASSERT_TRUE(BootGame(d->Ctx(), LAIRKEEP_CONTENT_DIR, GameSceneOptions{}, error)) << error;
+        ASSERT_TRUE(BootGame(d->Ctx(), LAIRKEEP_CONTENT_DIR, PastTutorial(), error)) << error;
         d->Step(10);
     }
     std::string dir = DesktopPaths::MakeTempDataFolder();
@@ -386,7 +386,7 @@ class OptionsRestart : public ::testing::Test {
         d->Device().dataFolder = folder;
         d->Clock().Set(now);
         d->Ctx().prefs = prefs.get();
-        GameSceneOptions options;
+        GameSceneOptions options = PastTutorial();
         options.splash = splash;
         std::string error;
         ASSERT_TRUE(BootGame(d->Ctx(), LAIRKEEP_CONTENT_DIR, options, error)) << error;

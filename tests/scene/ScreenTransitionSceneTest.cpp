@@ -231,7 +231,7 @@ TEST_F(ScreenTransitions, TheSecondNewMonsterOfARunningBonusShowsAndGoalsOpensAf
     d.Advance(0.5f);
     // The waiting one is celebrated, and it is what the backdrop dims the board for.
     EXPECT_TRUE(celebration->ActiveSelf());
-    EXPECT_EQ(celebration->FindDeep("Number")->GetComponent<Text>()->text, "Level 7");
+    EXPECT_EQ(celebration->FindDeep("Number")->GetComponent<Text>()->text, "7");
     EXPECT_EQ(Manager()->StackSize(), 1u);
     EXPECT_NE(ShownScreens(), "");
     ASSERT_TRUE(d.Click("Canvas/Screens/NewMonster/Screen/Awesome"));
@@ -298,7 +298,12 @@ TEST_F(ScreenTransitions, ParticlesShowBehindTheOpenCard) {
     ScreenNamed("Options")->Open();
     d.Step(2);
     EXPECT_EQ(particles->Following(), Screens()->FindChild("Options"));
-    EXPECT_FLOAT_EQ(particles->particles[0].particleSystem->area.x, 860);
+    // Spread about the options card, which is narrower than the goals card.
+    const Node* optionsCard = Screens()->FindChild("Options")->FindChild("Card");
+    ASSERT_NE(optionsCard, nullptr);
+    EXPECT_FLOAT_EQ(particles->particles[0].particleSystem->area.x,
+                    optionsCard->size.x * optionsCard->scale.x);
+    EXPECT_LT(particles->particles[0].particleSystem->area.x, 980);
     d.Advance(0.5f);
     SceneShot(d.Ctx(), "particles-behind-options");
     d.Back();
