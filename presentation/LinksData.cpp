@@ -1,24 +1,14 @@
 #include "presentation/LinksData.h"
 
 #include "engine/data/ContentReader.h"
+#include "engine/platform/Device.h"
 
 namespace lk {
 
 using nlohmann::json;
 
 bool IsPageAddress(const std::string& url) {
-    if (url.size() > kMaxLinkLength) return false;
-    auto starts = [&](const char* prefix) {
-        const size_t n = std::char_traits<char>::length(prefix);
-        if (url.size() <= n) return false;
-        for (size_t i = 0; i < n; ++i)
-            if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
-        return true;
-    };
-    if (!starts("http://") && !starts("https://")) return false;
-    for (unsigned char ch : url)
-        if (ch <= 0x20 || ch == 0x7f) return false;
-    return true;
+    return url.size() <= kMaxLinkLength && IsWebLink(url);
 }
 
 bool ReadLinks(const json& root, LinkSettings& out, std::string& error) {

@@ -4,6 +4,10 @@
 
 namespace lk {
 
+// An http or https address with no spaces or control characters: safe to hand to the system's
+// opener as it stands.
+bool IsWebLink(const std::string& url);
+
 // Calls on the device the game runs on.
 class Device {
   public:

@@ -196,18 +196,7 @@ void DesktopDevice::SetTargetFrameRate(int framesPerSecond) {
 }
 
 bool DesktopDevice::IsWebLink(const std::string& url) {
-    auto starts = [&](const char* prefix) {
-        size_t n = std::char_traits<char>::length(prefix);
-        if (url.size() <= n) return false;
-        for (size_t i = 0; i < n; ++i)
-            if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
-        return true;
-    };
-    if (!starts("http://") && !starts("https://")) return false;
-    // No spaces or control characters: the link goes to the system's opener as it stands.
-    for (unsigned char ch : url)
-        if (ch <= 0x20 || ch == 0x7f) return false;
-    return true;
+    return lk::IsWebLink(url);
 }
 
 void DesktopDevice::OpenURL(const std::string& url) {
