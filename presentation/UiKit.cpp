@@ -53,6 +53,14 @@ Text* Label(Node* parent, const std::string& name, Vec2 pos, Vec2 size, const st
     return t;
 }
 
+Text* PlainLabel(Node* parent, const std::string& name, Vec2 pos, Vec2 size, const std::string& text,
+                 float fontSize, Color color, bool bold) {
+    Text* t = Label(parent, name, pos, size, text, fontSize, color, bold);
+    t->outlineWidth = 0;
+    t->minFontSize = 36;
+    return t;
+}
+
 Image* Icon(Node* parent, const std::string& name, Vec2 pos, Vec2 size, const std::string& sprite,
             Color tint) {
     Node* n = parent->AddChild(name);

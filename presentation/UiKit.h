@@ -18,6 +18,9 @@ Image* Panel(Node* parent, const std::string& name, Vec2 pos, Vec2 size, Color t
 Text* Label(Node* parent, const std::string& name, Vec2 pos, Vec2 size, const std::string& text,
             float fontSize = 44, Color color = colors::White, bool bold = true,
             HAlign align = HAlign::Center);
+// A card's body text: no outline, and shrinking no smaller than a readable size.
+Text* PlainLabel(Node* parent, const std::string& name, Vec2 pos, Vec2 size, const std::string& text,
+                 float fontSize, Color color, bool bold = true);
 Image* Icon(Node* parent, const std::string& name, Vec2 pos, Vec2 size, const std::string& sprite,
             Color tint = colors::White);
 // A face shaded from top to bottom.

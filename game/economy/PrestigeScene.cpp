@@ -12,21 +12,13 @@ namespace lk {
 
 namespace {
 
-Text* Plain(Node* parent, const std::string& name, Vec2 pos, Vec2 size, const std::string& text, float font,
-            Color color, bool bold = true) {
-    Text* t = ui::Label(parent, name, pos, size, text, font, color, bold);
-    t->outlineWidth = 0;
-    t->minFontSize = 36;
-    return t;
-}
-
 // One column of the card: a heading and the lines under it.
 void Column(Node* body, const std::string& name, float x, const std::string& heading, Color color,
             const std::vector<std::string>& lines) {
-    Plain(body, name, {x, 130}, {380, 56}, heading, 42, color);
+    ui::PlainLabel(body, name, {x, 130}, {380, 56}, heading, 42, color);
     float y = 195;
     for (size_t i = 0; i < lines.size(); ++i, y += 52)
-        Plain(body, name + std::to_string(i), {x, y}, {380, 50}, lines[i], 36, palette::Ink, false);
+        ui::PlainLabel(body, name + std::to_string(i), {x, y}, {380, 50}, lines[i], 36, palette::Ink, false);
 }
 
 void BuildCard(Node* screens, PrestigeManager* m, PrestigeSceneParts& parts) {
@@ -40,14 +32,14 @@ void BuildCard(Node* screens, PrestigeManager* m, PrestigeSceneParts& parts) {
         halo->shape = Shape::Circle;
     }
     ui::Medallion(body, {0, -470}, 210, "crown");
-    Plain(body, "GivesTitle", {0, -330}, {840, 56}, "A reset now gives", 40, palette::Dusk, false);
-    m->toAddText = Plain(body, "ToAdd", {0, -255}, {840, 96}, "+0", 84, palette::GoldDark);
+    ui::PlainLabel(body, "GivesTitle", {0, -330}, {840, 56}, "A reset now gives", 40, palette::Dusk, false);
+    m->toAddText = ui::PlainLabel(body, "ToAdd", {0, -255}, {840, 96}, "+0", 84, palette::GoldDark);
     m->toAddText->minFontSize = 48;
-    Plain(body, "PointsWord", {0, -185}, {840, 50}, "prestige points", 38, palette::Dusk, false);
-    m->heldText = Plain(body, "Held", {0, -115}, {840, 56}, "Points held: 0", 40, palette::Ink);
-    m->multText = Plain(body, "Mult", {0, -45}, {840, 60}, "Income x1.00", 44, palette::Ink);
-    Plain(body, "Each", {0, 25}, {840, 50}, "Each point adds 1% to all income for good.", 36, palette::Dusk,
-          false);
+    ui::PlainLabel(body, "PointsWord", {0, -185}, {840, 50}, "prestige points", 38, palette::Dusk, false);
+    m->heldText = ui::PlainLabel(body, "Held", {0, -115}, {840, 56}, "Points held: 0", 40, palette::Ink);
+    m->multText = ui::PlainLabel(body, "Mult", {0, -45}, {840, 60}, "Income x1.00", 44, palette::Ink);
+    ui::PlainLabel(body, "Each", {0, 25}, {840, 50}, "Each point adds 1% to all income for good.", 36,
+                   palette::Dusk, false);
     Image* rule = ui::Panel(body, "Rule", {0, 80}, {800, 8}, palette::ParchmentDark.Shade(-0.15f),
                             palette::ParchmentDark.Shade(-0.15f), 0, 0);
     rule->raycastTarget = false;
@@ -67,7 +59,7 @@ void BuildConfirm(Node* screens, PrestigeManager* m, PrestigeSceneParts& parts) 
     parts.confirm = card.screen;
     m->confirmScreen = card.screen;
     ui::Medallion(body, {0, -170}, 170, "crown");
-    m->confirmText = Plain(body, "Text", {0, 0}, {740, 150}, "", 42, palette::Ink);
+    m->confirmText = ui::PlainLabel(body, "Text", {0, 0}, {740, 150}, "", 42, palette::Ink);
     UIScreen* confirm = card.screen;
     parts.confirmNo = ui::PillButton(body, "No", {-190, 220}, {320, 130}, "Cancel", palette::DuskLight,
                                      [confirm] { confirm->Close(); });
@@ -111,7 +103,8 @@ PrestigeSceneParts BuildPrestige(GameContext& ctx, const PrestigeSceneRefs& refs
         Image* pill = ui::Panel(refs.topBar, "Prestige", refs.multiplierPosition, {150, 50},
                                 palette::Night.WithAlpha(0.8f), palette::Night.WithAlpha(0.8f), 25, 0);
         pill->raycastTarget = false;
-        m->topBarText = Plain(&pill->GetNode(), "Text", {0, 0}, {140, 46}, "x1.00", 36, palette::Gold);
+        m->topBarText =
+            ui::PlainLabel(&pill->GetNode(), "Text", {0, 0}, {140, 46}, "x1.00", 36, palette::Gold);
     }
     node->SetActive(true);
     ctx.Statics<PrestigeSceneParts>() = parts;

@@ -25,14 +25,6 @@ constexpr int kColumns = 4;
 constexpr float kTileW = 190, kTileH = 320, kGap = 22;
 constexpr float kGridTop = -270;  // the first row's centre, in the card's body
 
-Text* Plain(Node* parent, const std::string& name, Vec2 pos, Vec2 size, const std::string& text, float font,
-            Color color, bool bold = true) {
-    Text* t = ui::Label(parent, name, pos, size, text, font, color, bold);
-    t->outlineWidth = 0;
-    t->minFontSize = 36;
-    return t;
-}
-
 // Where tile i of a cycle of `count` sits and how wide it is: four to a row, the last day of the
 // cycle stretched over what its row has left, so the big reward stands out.
 Rect TileBox(int i, int count) {
@@ -92,7 +84,7 @@ DailyRewardTile* MakeTile(GameContext& ctx, DailyReward& daily, int index) {
     tile->index = index;
     tile->iconSize = big ? 130 : 100;
     tile->icon = ui::Icon(f, "Icon", {0, -30}, {100, 100}, "");
-    Text* title = Plain(f, "Title", {0, box.h / 2 - 62}, {box.w - 16, 100}, "", 36, palette::Ink);
+    Text* title = ui::PlainLabel(f, "Title", {0, box.h / 2 - 62}, {box.w - 16, 100}, "", 36, palette::Ink);
     title->minFontSize = 36;
     tile->text = title;
 
@@ -125,10 +117,10 @@ void BuildCalendar(GameContext& ctx, Node* screens, DailyReward* daily, DailySce
     Node* body = card.body;
     daily->menu = card.screen;
     parts.menu = card.screen;
-    daily->dayText = Plain(body, "Day", {0, -555}, {700, 70}, "Day 1", 56, palette::Dusk);
-    Plain(body, "Hint", {0, -490}, {840, 56},
-          Format("Come back every day: day {0} holds a jackpot!", daily->allRewards.size()), 38, palette::Ink,
-          false);
+    daily->dayText = ui::PlainLabel(body, "Day", {0, -555}, {700, 70}, "Day 1", 56, palette::Dusk);
+    ui::PlainLabel(body, "Hint", {0, -490}, {840, 56},
+                   Format("Come back every day: day {0} holds a jackpot!", daily->allRewards.size()), 38,
+                   palette::Ink, false);
     daily->grid = body->AddChild("Grid");
 
     Button* claim = ui::PillButton(body, "ClaimToday", {0, 440}, {480, 140}, "Claim!", palette::Green,
@@ -136,7 +128,7 @@ void BuildCalendar(GameContext& ctx, Node* screens, DailyReward* daily, DailySce
     daily->claimButton = claim;
     parts.claimToday = claim;
     daily->waitText =
-        &Plain(body, "Wait", {0, 470}, {800, 80}, "Come back tomorrow for more!", 44, palette::Dusk)
+        &ui::PlainLabel(body, "Wait", {0, 470}, {800, 80}, "Come back tomorrow for more!", 44, palette::Dusk)
              ->GetNode();
     daily->makeTile = [&ctx](DailyReward& d, int index) { return MakeTile(ctx, d, index); };
 }
@@ -157,7 +149,8 @@ void BuildPopup(Node* screens, DailyReward* daily, DailySceneParts& parts) {
     disc->outlineWidth = 6;
     disc->raycastTarget = false;
     daily->popupIcon = ui::Icon(&disc->GetNode(), "Icon", {0, 0}, {220, 220}, "gift");
-    daily->popupDescription = Plain(body, "Description", {0, 40}, {680, 200}, "", 44, palette::Ink, false);
+    daily->popupDescription =
+        ui::PlainLabel(body, "Description", {0, 40}, {680, 200}, "", 44, palette::Ink, false);
     Button* claim = ui::PillButton(body, "Claim", {0, 280}, {420, 140}, "Claim!", palette::Green,
                                    [daily] { daily->ClaimSelected(); });
     claim->clickSound = "Positive";
@@ -165,7 +158,8 @@ void BuildPopup(Node* screens, DailyReward* daily, DailySceneParts& parts) {
     daily->popupClaimButton = claim;
     parts.popupClaim = claim;
     daily->popupLocked =
-        &Plain(body, "Locked", {0, 280}, {680, 80}, "Claim it on its own day.", 42, palette::Dusk)->GetNode();
+        &ui::PlainLabel(body, "Locked", {0, 280}, {680, 80}, "Claim it on its own day.", 42, palette::Dusk)
+             ->GetNode();
 }
 
 // A day's gold is worth so many hours of income: shown as the gold it makes now.

@@ -15,14 +15,6 @@ namespace lk {
 
 namespace {
 
-Text* Plain(Node* parent, const std::string& name, Vec2 pos, Vec2 size, const std::string& text, float font,
-            Color color, bool bold = true) {
-    Text* t = ui::Label(parent, name, pos, size, text, font, color, bold);
-    t->outlineWidth = 0;
-    t->minFontSize = 36;
-    return t;
-}
-
 // A round icon of the main screen with its caption and badge, under the screens so that an open
 // card covers it.
 Button* MainIcon(Node* parent, Node* screens, const std::string& name, Vec2 canvasPos,
@@ -54,10 +46,10 @@ void BuildVaultCard(Node* screens, Vault* v, VaultSceneParts& parts) {
     v->vaultGems->fontSize = 72;
     v->vaultGems->minFontSize = 40;
     Text* needs =
-        Plain(body, "NeedsHundred", {0, -130}, {780, 60}, "Opens at 100 gems", 40, palette::RedDark);
+        ui::PlainLabel(body, "NeedsHundred", {0, -130}, {780, 60}, "Opens at 100 gems", 40, palette::RedDark);
     v->needsFifty = &needs->GetNode();
-    Plain(body, "Info", {0, -60}, {780, 60}, "Every 15th merge drops a gem inside.", 38, palette::Dusk,
-          false);
+    ui::PlainLabel(body, "Info", {0, -60}, {780, 60}, "Every 15th merge drops a gem inside.", 38,
+                   palette::Dusk, false);
 
     Button* all = ui::PillButton(body, "ClaimAll", {0, 70}, {480, 140}, "Claim All",
                                  palette::Gold.Shade(-0.15f), [v] { v->PressClaimGems(); });
@@ -68,20 +60,20 @@ void BuildVaultCard(Node* screens, Vault* v, VaultSceneParts& parts) {
     Image* rule = ui::Panel(body, "Rule", {0, 205}, {700, 8}, palette::ParchmentDark.Shade(-0.15f),
                             palette::ParchmentDark.Shade(-0.15f), 0, 0);
     rule->raycastTarget = false;
-    Plain(body, "TakeTitle", {0, 280}, {780, 70}, "Take 10 gems for free", 46, palette::Ink);
+    ui::PlainLabel(body, "TakeTitle", {0, 280}, {780, 70}, "Take 10 gems for free", 46, palette::Ink);
     AdButton* ten = AdButton::Create(body, "ClaimTen", {0, 400}, {420, 130}, "vaultTen");
     ten->completeEvent.Subscribe([v] { v->FreeClaimTen(); });
     v->claimTen = ten;
     v->takeNode = &ten->GetNode();
     parts.claimTen = ten;
-    v->claimTenCount = Plain(body, "TakeCount", {0, 520}, {600, 60}, "0/5 Today", 40, palette::Dusk);
+    v->claimTenCount = ui::PlainLabel(body, "TakeCount", {0, 520}, {600, 60}, "0/5 Today", 40, palette::Dusk);
 }
 
 void BuildReminder(GameContext& ctx, Node* screens, Vault* v, VaultSceneParts& parts) {
     ui::CardScreen card = ui::Card(screens, "VaultFull", "Vault Full!", {820, 900});
     Node* body = card.body;
     ui::Medallion(body, {0, -230}, 220, "vault");
-    v->reminderText = Plain(body, "Text", {0, 20}, {720, 200}, "", 44, palette::Ink);
+    v->reminderText = ui::PlainLabel(body, "Text", {0, 20}, {720, 200}, "", 44, palette::Ink);
     v->reminderScreen = card.screen;
     parts.reminder = card.screen;
     UIScreen* reminder = card.screen;
