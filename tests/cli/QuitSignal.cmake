@@ -11,9 +11,10 @@ foreach(signal TERM INT HUP)
   set(data "${WORK}/${signal}")
   file(REMOVE_RECURSE "${data}")
   file(MAKE_DIRECTORY "${data}")
-  # A day of play, stopped after two seconds of wall time.
+  # A day of play, stopped two seconds of wall time after its first save (a loaded machine may
+  # take longer than that only to start).
   execute_process(
-    COMMAND sh -c "\"$0\" --headless --bot --seconds 86400 --seed 5 --data-dir \"$1\" & pid=$!; sleep 2; kill -${signal} $pid; wait $pid"
+    COMMAND sh -c "\"$0\" --headless --bot --seconds 86400 --seed 5 --data-dir \"$1\" & pid=$!; i=0; while [ ! -f \"$1/Monster1/gameData.txt\" ] && [ $i -lt 1200 ]; do sleep 0.1; i=$((i+1)); done; sleep 2; kill -${signal} $pid; wait $pid"
             "${LAIRKEEP}" "${data}"
     OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr RESULT_VARIABLE rc)
   if(signal STREQUAL "TERM")
