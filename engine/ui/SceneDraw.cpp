@@ -4,7 +4,9 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/DrawList.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Sprites.h"
+#include "engine/ui/TextSizing.h"
 #include "engine/ui/Widgets.h"
 
 #include <algorithm>
@@ -587,7 +589,8 @@ class Walker {
         cmd.text = t.text;
         cmd.box = WorldRect(n, world);
         cmd.scale = world.Scale();
-        cmd.fontSize = t.fontSize;
+        const bool typed = n.Parent() && n.Parent()->GetComponent<InputField>();
+        cmd.fontSize = typed ? t.fontSize : t.fontSize * ctx_.Statics<TextSizing>().factor;
         cmd.minFontSize = std::min(t.minFontSize, t.fontSize);
         cmd.bold = t.bold;
         cmd.wrap = t.wrap;
