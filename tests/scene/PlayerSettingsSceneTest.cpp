@@ -4,6 +4,8 @@
 #include "engine/ui/DrawList.h"
 #include "engine/ui/SceneDraw.h"
 #include "engine/ui/TextSizing.h"
+#include "engine/anim/Skeleton.h"
+#include "game/board/MonsterAvatar.h"
 #include "game/board/NewMonsterScreen.h"
 #include "game/combat/AnimationWrapper.h"
 #include "game/economy/TimeSinceAwayHandler.h"
@@ -155,7 +157,21 @@ TEST_F(SettingsScene, ReducedMotionStillsShakesAndFlashesAndQuickensTransitions)
         EXPECT_TRUE(probe->position == (Vec2{100, 100}));
     }
     EXPECT_TRUE(d->Ctx().Tweens().IsRunning(shake)) << "a still shake keeps its time";
+    // A monster hit neither flashes red nor, as a figure, white.
+    gm = GameManager::Instance(d->Ctx());
+    gm->AddMonsterToSlot(gm->attackSlots[0], 2);
+    d->Step(2);
+    std::vector<MonsterAvatar*> avatars = ObjectFinder::FindAll<MonsterAvatar>(d->Ctx());
+    ASSERT_FALSE(avatars.empty());
+    MonsterAvatar* avatar = avatars.front();
+    avatar->Hit(0.5f);
+    EXPECT_EQ(avatar->currentHealthLerp, 0.0f) << "no red flash";
+    ASSERT_NE(avatar->figure, nullptr);
+    avatar->figure->Flash(colors::White, 0.5f);
+    EXPECT_EQ(avatar->figure->FlashStrength(), 0.0f) << "no white flash";
     const int quick = openFrames();
+    RecordProperty("openFramesNormal", normal);
+    RecordProperty("openFramesReduced", quick);
     EXPECT_GT(normal, 0);
     EXPECT_LE(quick * 2, normal) << "transitions play much faster: " << quick << " against " << normal;
 }
