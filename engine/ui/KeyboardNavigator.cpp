@@ -161,10 +161,25 @@ void KeyboardNavigator::Update(float) {
 }
 
 void KeyboardNavigator::LateUpdate(float) {
-    // A focus that has gone (its card closed) or is covered now leaves the ring hidden; the
-    // next key finds the first reachable thing again.
+    // A focus that has gone (its card closed) or that a card now covers leaves the ring hidden;
+    // once that has lasted a moment (a card, not a passing coin), the ring moves to the first
+    // thing the player can reach now: a card opened from the keyboard is in focus, and so is
+    // the screen under a card that closed.
     Node* n = Focused();
-    const bool show = shown_ && n && n->ActiveInHierarchy();
+    bool show = shown_ && n && n->ActiveInHierarchy() && IsReachable(n);
+    if (shown_ && !show) {
+        if (++coveredFrames_ >= kCoveredFrames) {
+            coveredFrames_ = 0;
+            const std::vector<Node*> list = Reachable();
+            if (!list.empty()) {
+                Focus(list.front());
+                n = list.front();
+                show = true;
+            }
+        }
+    } else {
+        coveredFrames_ = 0;
+    }
     if (!ring) return;
     Node& r = ring->GetNode();
     r.SetActive(show);

@@ -45,6 +45,8 @@ class KeyboardNavigator : public Component {
     Node* focus_ = nullptr;
     std::weak_ptr<void> alive_;
     bool shown_ = false;
+    int coveredFrames_ = 0;
+    static constexpr int kCoveredFrames = 15;
 };
 
 }  // namespace lk

@@ -58,7 +58,13 @@ TEST_F(KeyboardPlay, OpenTheUpgradesBuyOneAndCloseWithKeysOnly) {
     d.Advance(0.5f);
     ASSERT_FALSE(UIManager::Instance(d.Ctx())->IsScreenClear()) << "Enter opened the upgrades";
 
-    // The card covers the board: Tab walks only what is on the card now.
+    // The card covers the board: the ring moved onto it, and Tab walks only what is on it now.
+    auto onCard = [](Node* n) {
+        for (Node* p = n; p; p = p->Parent())
+            if (p->name == "Screens") return true;
+        return false;
+    };
+    EXPECT_TRUE(nav->RingShown() && onCard(nav->Focused())) << FocusName();
     for (Node* n : nav->Reachable()) {
         bool onTop = false;
         for (Node* p = n; p && !onTop; p = p->Parent()) onTop = p->name == "Screens";
@@ -77,6 +83,7 @@ TEST_F(KeyboardPlay, OpenTheUpgradesBuyOneAndCloseWithKeysOnly) {
         << "Esc closed it; open: " << UIManager::Instance(d.Ctx())->StackSize();
     for (UIScreen* s : ObjectFinder::FindAll<UIScreen>(d.Ctx()))
         if (s->IsOpen()) ADD_FAILURE() << s->GetNode().name << " is open";
+    EXPECT_TRUE(nav->RingShown() && !onCard(nav->Focused())) << "back on the main screen: " << FocusName();
     EXPECT_EQ(d.Ctx().log.ErrorCount(), 0);
 }
 
