@@ -238,6 +238,11 @@ TEST_F(SettingsScene, InterfaceSizeLargeTextAndColourMarksApplyAndSurviveARestar
         if (bar->mark) marked += bar->mark->ActiveSelf() ? 1 : -100;
     EXPECT_GT(marked, 0) << "every bar with a mark shows it";
     SceneShot(d->Ctx(), "colour-marks-board");
+    // A card of the game's own at the largest interface and text.
+    ASSERT_TRUE(d->Click("Canvas/BottomBar/upgrades"));
+    d->Step(40);
+    SceneShot(d->Ctx(), "upgrades-largest");
+    CloseAll();
 
     ASSERT_NO_FATAL_FAILURE(OpenSettings());
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(d->Click(kSettings + "InterfaceScale/Smaller"));
