@@ -5,6 +5,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/KeyboardNavigator.h"
+#include "engine/ui/SpriteMarks.h"
 #include "engine/ui/TextSizing.h"
 #include "engine/ui/Widgets.h"
 #include "game/economy/CurrencyController.h"
@@ -37,6 +38,7 @@ class SettingsHooks : public Component {
         Ctx().Statics<TextSizing>().factor = settings->TextFactor();
         ScaleCards(settings->InterfaceFactor());
         for (Node* m : marks) m->SetActive(settings->colourAids);
+        Ctx().Statics<SpriteMarks>().on = settings->colourAids;
     }
 
     // Every card grows or shrinks about the canvas's middle, as far as the canvas holds it; its
@@ -74,6 +76,9 @@ class SettingsHooks : public Component {
 }  // namespace
 
 void BuildPlayerComforts(GameContext& ctx, const GameSceneRefs& refs) {
+    // The chests' wood, silver and gold tell their rank by colour; pips tell it by count.
+    ctx.Statics<SpriteMarks>().pips = {{"chestWood", 1},       {"chestWoodOpen", 1}, {"chestSilver", 2},
+                                       {"chestSilverOpen", 2}, {"chestGold", 3},     {"chestGoldOpen", 3}};
     auto* settings = refs.managers->AddChild("PlayerSettings")->AddComponent<PlayerSettings>();
     Node* hooksNode = settings->GetNode().AddChild("Hooks");
     hooksNode->SetActive(false);  // enabled once it knows the settings

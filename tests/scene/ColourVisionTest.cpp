@@ -1,3 +1,5 @@
+#include "engine/ui/DrawList.h"
+#include "engine/ui/SceneDraw.h"
 #include "game/economy/UpgradeSlot.h"
 #include "presentation/Palette.h"
 #include "presentation/PlayerSettings.h"
@@ -79,6 +81,25 @@ TEST_F(ColourVisionShots, TheBoardSimulatedForEachDeficiency) {
         SDL_FreeSurface(seen);
     }
     SDL_FreeSurface(shot);
+}
+
+// The chests' ranks, told by colour alone until the marks put one, two or three pips on them.
+TEST_F(ColourVisionShots, ChestIconsCarryTheirRankInPips) {
+    ASSERT_TRUE(d.Click("Canvas/BottomBar/shop"));
+    d.Step(40);
+    auto vertices = [&] {
+        DrawList list;
+        BuildDrawList(d.Ctx(), list);
+        return list.Vertices().size();
+    };
+    const size_t plain = vertices();
+    PlayerSettings::Instance(d.Ctx())->SetColourAids(true);
+    const size_t marked = vertices();
+    // Each pip is two discs; the store shows a chest of each rank and the starter pack's.
+    EXPECT_GT(marked, plain + 6 * 2 * 8) << plain << " against " << marked;
+    SceneShot(d.Ctx(), "colour-marks-store");
+    PlayerSettings::Instance(d.Ctx())->SetColourAids(false);
+    EXPECT_EQ(vertices(), plain);
 }
 
 }  // namespace
