@@ -15,6 +15,7 @@
 #include "presentation/SettingsCard.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace lk {
@@ -53,8 +54,11 @@ class SettingsHooks : public Component {
             float f = factor;
             if (f > 1)
                 f = std::max(1.0f, std::min({f, kRoomWidth / card->size.x, kRoomHeight / card->size.y}));
+            // The root's catcher keeps the size it was built with on the canvas.
+            auto [at, first] = builtSizes_.try_emplace(root, root->size);
+            (void)first;
             root->scale = {f, f};
-            root->size = {ScreenInfo::kCanvasWidth / f, ScreenInfo::kCanvasHeight / f};
+            root->size = {at->second.x / f, at->second.y / f};
         }
     }
     static constexpr float kRoomWidth = 1060, kRoomHeight = 1880;
@@ -71,6 +75,7 @@ class SettingsHooks : public Component {
 
   private:
     NumberNotation found_ = NumberNotation::Letters;
+    std::map<Node*, Vec2> builtSizes_;
 };
 
 }  // namespace
