@@ -1,5 +1,6 @@
 #include "app/GameScene.h"
 
+#include "app/ComfortScene.h"
 #include "app/OptionsScene.h"
 #include "app/Runner.h"
 #include "app/SoundBank.h"
@@ -434,6 +435,7 @@ bool BootGame(GameContext& ctx, const std::string& contentDir, const GameSceneOp
                           options.tutorial);
             // Over everything, and in place before the load, whose welcome-back report waits for it.
             if (options.splash) BuildSplashCard(c, refs);
+            BuildPlayerComforts(c, refs);
             // The saved game, or a new one, once every manager it loads is in place.
             saves->Load();
             // Every reward button shows itself as the loaded game leaves it.

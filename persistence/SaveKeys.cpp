@@ -70,6 +70,9 @@ const std::vector<SaveKeyInfo>& SaveKeyIndex() {
         {"hasRated", K::Bool, "FeedbackUI"},
         // Gold shown on the welcome-back screen and not yet collected when the game last saved.
         {"awayPending", K::Double, "TimeSinceAwayHandler"},
+        // Kills, merges and zone when the game last saved ("kills|merges|zone"): the welcome-back
+        // card tells what changed since.
+        {"awayMark", K::String, "TimeSinceAwayHandler"},
     };
     return index;
 }

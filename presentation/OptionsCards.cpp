@@ -152,6 +152,10 @@ OptionsMenu* BuildOptionsMenu(GameContext& ctx, Node* screens, const OptionsCont
     menu->versionText->outlineWidth = 0;
     ui::PillButton(body, "Done", {0, 420}, {360, 120}, "Done", palette::Green, [menu] { menu->Close(); });
 
+    // The player's own settings (numbers, motion, sizes, colour marks): a cog opposite the close button.
+    ui::RoundButton(card.card, "SettingsButton", {-880.0f / 2 + 30, -1300.0f / 2 + 30}, 100, "cog",
+                    palette::DuskLight, "", [menu] { menu->OpenSettings(); });
+
     menu->communityUrl = content.links.community;
     menu->socialUrl = content.links.social;
     menu->creditsPopup = BuildCredits(screens, content.credits);

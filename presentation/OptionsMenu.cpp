@@ -91,6 +91,10 @@ void OptionsMenu::OpenCodes() {
     if (openCodes) openCodes();
 }
 
+void OptionsMenu::OpenSettings() {
+    if (openSettings) openSettings();
+}
+
 void OptionsMenu::OpenLink(const std::string& url) {
     if (url.empty()) {
         Ctx().log.Warning("No address for this page in links.json");

@@ -34,6 +34,8 @@ class OptionsMenu : public UIScreen {
     std::string socialUrl;     // the game's social-media profile
     // Opens the redeem-code popup; the scene binds it.
     std::function<void()> openCodes;
+    // Opens the player's settings card; the scene binds it.
+    std::function<void()> openSettings;
 
     static OptionsMenu* Instance(GameContext& ctx);
     // Whether reminders are on, as the preferences hold it now.
@@ -48,6 +50,7 @@ class OptionsMenu : public UIScreen {
     void OpenDiscord();
     void OpenSocialPage();
     void OpenCodes();
+    void OpenSettings();
     std::string TypeName() const override { return "OptionsMenu"; }
 
   protected:

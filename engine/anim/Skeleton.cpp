@@ -1,5 +1,6 @@
 #include "engine/anim/Skeleton.h"
 
+#include "engine/anim/Tween.h"
 #include "engine/scene/GameContext.h"
 #include "engine/scene/Node.h"
 
@@ -579,6 +580,7 @@ void Figure::JumpToEnd() {
 }
 
 void Figure::Flash(Color c, float seconds) {
+    if (Ctx().Tweens().reducedMotion) return;
     flashColor_ = c;
     flashDuration_ = std::max(0.0f, seconds);
     flashLeft_ = flashDuration_;

@@ -145,6 +145,7 @@ uint64_t TweenSystem::PunchScale(Node* n, float amount, float duration) {
 }
 
 uint64_t TweenSystem::Shake(Node* n, float strength, float duration, uint64_t seed) {
+    if (reducedMotion) strength = 0;  // still a tween of its length, for whoever waits on it
     Vec2 base = n->position;
     TweenSettings s;
     s.duration = duration;

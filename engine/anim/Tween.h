@@ -25,6 +25,13 @@ class TweenSystem {
   public:
     using Apply = std::function<void(float eased)>;
 
+    // The player asked for a calmer screen: shakes keep their time but stand still, flashes
+    // are left out and transitions play this much faster. Everything that moves for show
+    // reads this one switch.
+    bool reducedMotion = false;
+    static constexpr float kReducedTransitionSpeed = 3;
+    float TransitionSpeed() const { return reducedMotion ? kReducedTransitionSpeed : 1; }
+
     // Calls apply(eased progress 0..1) every frame for the duration, then onComplete.
     uint64_t Run(const TweenSettings& spec, Apply apply, std::function<void()> onComplete = {},
                  const Node* bound = nullptr);

@@ -4,7 +4,10 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/DrawList.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/SpriteMarks.h"
 #include "engine/ui/Sprites.h"
+#include "engine/ui/TextSizing.h"
 #include "engine/ui/Widgets.h"
 
 #include <algorithm>
@@ -568,6 +571,7 @@ class Walker {
                     ctx_.log.Warning("No sprite named \"" + img->sprite + "\" (on " + n.name +
                                      "); drawing its shape");
                 DrawImageWith(dl_, *img, world, n.LocalRect(), &ctx_.Statics<SceneDrawCache>());
+                if (!img->sprite.empty()) DrawPips(*img, world, n.LocalRect());
             } else if (auto* txt = dynamic_cast<Text*>(comp)) {
                 AddText(*txt, n, world);
             } else if (dynamic_cast<Mask*>(comp)) {
@@ -581,13 +585,33 @@ class Walker {
     }
 
   private:
+    // The rank pips of an icon that asks for them, while colour marks are on.
+    void DrawPips(const Image& img, const Affine& world, Rect r) {
+        const SpriteMarks& marks = ctx_.Statics<SpriteMarks>();
+        if (!marks.on || img.color.a * dl_.Alpha() <= 0.002f) return;
+        const auto it = marks.pips.find(img.sprite);
+        if (it == marks.pips.end() || it->second <= 0) return;
+        const int count = it->second;
+        const float radius = std::min(r.w, r.h) * 0.1f;
+        const float gap = radius * 2.4f;
+        const float y = r.y + r.h - radius * 1.1f;
+        const float x0 = r.x + r.w / 2 - gap * static_cast<float>(count - 1) / 2;
+        const Color fill = Color{1, 0.95f, 0.84f, 1}, rim = Color{0.1f, 0.06f, 0.12f, 1};
+        for (int i = 0; i < count; ++i) {
+            const Vec2 c{x0 + gap * static_cast<float>(i), y};
+            dl_.AddEllipse(world, c, {radius * 1.3f, radius * 1.3f}, rim, rim);
+            dl_.AddEllipse(world, c, {radius, radius}, fill, fill);
+        }
+    }
+
     void AddText(const Text& t, const Node& n, const Affine& world) {
         if (t.text.empty()) return;
         TextCommand cmd;
         cmd.text = t.text;
         cmd.box = WorldRect(n, world);
         cmd.scale = world.Scale();
-        cmd.fontSize = t.fontSize;
+        const bool typed = n.Parent() && n.Parent()->GetComponent<InputField>();
+        cmd.fontSize = typed ? t.fontSize : t.fontSize * ctx_.Statics<TextSizing>().factor;
         cmd.minFontSize = std::min(t.minFontSize, t.fontSize);
         cmd.bold = t.bold;
         cmd.wrap = t.wrap;

@@ -634,8 +634,11 @@ void GameManager::HandleReturnToGame(double seconds, bool) {
         toSpawn.push_back(CurrentStartIndex());
         return;
     }
-    for (int i = 0; i < n; ++i)
+    returnSpawnsOwed += std::max(0, n);
+    for (int i = 0; i < n; ++i) {
         if (!TryAddMonster(CurrentStartIndex())) break;
+        ++returnSpawnsPlaced;
+    }
 }
 
 void GameManager::ResolveTimeAway() {

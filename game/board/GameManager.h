@@ -66,6 +66,9 @@ class GameManager : public Component, public ISaveLoad {
     DateTime startTime;
     std::deque<int> toSpawn;
     int afkAutoMerge = 0;
+    // Monsters the time away owed the board and those that found an empty tile, summed over the
+    // returns since the welcome-back card last told them (it sets both back to 0).
+    int returnSpawnsOwed = 0, returnSpawnsPlaced = 0;
     double globalMult = 1, spiritMult = 1, incomeMult = 1, bonusMult = 1;
     float gemMergeChance = 0, doubleSpawnChance = 0, spawnHigherChance = 0;
     int currentStartIndex = 0, spawnLevelBoost = 0;

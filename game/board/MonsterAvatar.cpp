@@ -1,6 +1,7 @@
 #include "game/board/MonsterAvatar.h"
 
 #include "engine/anim/Particles.h"
+#include "engine/anim/Tween.h"
 #include "engine/scene/GameContext.h"
 #include "game/board/MonsterLook.h"
 #include "game/combat/AnimationWrapper.h"
@@ -36,7 +37,8 @@ MonsterAvatar* MonsterAvatar::Create(GameContext& ctx, Node* parent,
     av->figure = fig;
     av->animationWrapper = wrapper;
     av->stunParticles = stars;
-    if (withHealthbar) av->healthbar = Healthbar::Create(n, {0, -175}, 120, Color::RGB(0x5fcf62), true);
+    if (withHealthbar)
+        av->healthbar = Healthbar::Create(n, {0, -175}, 120, Color::RGB(0x5fcf62), true, "heart");
     wrapper->AddEventHandler([av](const std::string& e) {
         if (e == monster_anim::kDamagingEvent && av->onDamageAction) {
             auto hit = std::move(av->onDamageAction);
@@ -60,7 +62,7 @@ void MonsterAvatar::Attack(std::function<void()> onHit) {
 }
 
 void MonsterAvatar::Hit(float remaining) {
-    currentHealthLerp = 1.5f;
+    currentHealthLerp = Ctx().Tweens().reducedMotion ? 0 : 1.5f;  // the red hit flash
     Ctx().PlaySound("Hit", 0.0625f);
     UpdateHealthbar(remaining);
     if (!dead) SetAnimationState(CombatState::Hit);
@@ -69,7 +71,7 @@ void MonsterAvatar::Hit(float remaining) {
 void MonsterAvatar::Die() {
     dead = true;
     if (stunParticles) stunParticles->loop = true;
-    currentHealthLerp = 1.5f;
+    currentHealthLerp = Ctx().Tweens().reducedMotion ? 0 : 1.5f;  // the red hit flash
     UpdateHealthbar(0);
     Ctx().PlaySound("Die", 0.125f);
     onDamageAction = nullptr;

@@ -3,6 +3,7 @@
 #include "engine/anim/Skeleton.h"
 #include "engine/scene/GameContext.h"
 #include "engine/ui/Widgets.h"
+#include "presentation/PlayerSettings.h"
 
 #include <algorithm>
 
@@ -107,6 +108,7 @@ float Healthbar::Shown() const {
 }
 
 void Healthbar::Update(float dt) {
+    if (mark) mark->SetActive(PlayerSettings::ColourMarks(Ctx()));
     if (slider) slider->SetValue(slider->Value() + (targetValue - slider->Value()) * std::min(1.0f, dt * 4));
     if (!autoHide || !fadeGroup) return;
     if (timeToFade > 0) {
@@ -117,7 +119,8 @@ void Healthbar::Update(float dt) {
     }
 }
 
-Healthbar* Healthbar::Create(Node* parent, Vec2 pos, float width, Color fill, bool autoHide) {
+Healthbar* Healthbar::Create(Node* parent, Vec2 pos, float width, Color fill, bool autoHide,
+                             const std::string& markSprite) {
     Node* n = parent->AddChild("Healthbar");
     n->position = pos;
     n->size = {width, 22};
@@ -145,6 +148,16 @@ Healthbar* Healthbar::Create(Node* parent, Vec2 pos, float width, Color fill, bo
     bar->slider = slider;
     bar->fadeGroup = group;
     bar->autoHide = autoHide;
+    if (!markSprite.empty()) {
+        Node* m = n->AddChild("Mark");
+        m->position = {-width / 2 - 16, 0};
+        m->size = {40, 40};
+        auto* icon = m->AddComponent<Image>();
+        icon->sprite = markSprite;
+        icon->raycastTarget = false;
+        m->SetActive(PlayerSettings::ColourMarks(parent->Ctx()));
+        bar->mark = m;
+    }
     return bar;
 }
 

@@ -59,14 +59,19 @@ class Healthbar : public Component {
     bool autoHide = true;
     float timeToFade = 0;
     float targetValue = 1;
+    // The symbol at the bar's end that tells whose bar it is without its colour (the player's
+    // colour marks); null for a bar without one.
+    Node* mark = nullptr;
 
     void SetValue(float v);
     void SetFade(float alpha);
     float Shown() const;
     std::string TypeName() const override { return "Healthbar"; }
 
-    // A bar of the given width under parent at pos: dark frame, coloured fill.
-    static Healthbar* Create(Node* parent, Vec2 pos, float width, Color fill, bool autoHide);
+    // A bar of the given width under parent at pos: dark frame, coloured fill, and the icon
+    // `markSprite` at its left end while colour marks are on.
+    static Healthbar* Create(Node* parent, Vec2 pos, float width, Color fill, bool autoHide,
+                             const std::string& markSprite = "");
 
   protected:
     void Update(float dt) override;

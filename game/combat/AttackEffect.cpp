@@ -1,5 +1,6 @@
 #include "game/combat/AttackEffect.h"
 
+#include "engine/anim/Tween.h"
 #include "engine/scene/GameContext.h"
 #include "engine/scene/Node.h"
 #include "game/board/GameManager.h"
@@ -290,7 +291,9 @@ void AttackEffect::DrawBody(DrawList& dl, const Affine& world) const {
     float grow = std::min(1.0f, age_ / kGrowTime);
     float s = 0.4f + 0.6f * grow;
     Affine m = world * Affine::TRS({0, 0}, 0, {s, s});
-    float breathe = 1 + look.flicker * (0.6f * std::sin(age_ * 31) + 0.4f * std::sin(age_ * 53 + 1.3f));
+    // The glow's quick flicker is left out for a player who asked for reduced motion.
+    const float flicker = Ctx().Tweens().reducedMotion ? 0 : look.flicker;
+    float breathe = 1 + flicker * (0.6f * std::sin(age_ * 31) + 0.4f * std::sin(age_ * 53 + 1.3f));
     for (auto& g : look.glows) {
         float r = g.radius * breathe;
         // Stretched backwards along the flight (+x in the art), so the glow streams behind.

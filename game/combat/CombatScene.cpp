@@ -117,7 +117,7 @@ void BuildCombat(GameContext& ctx, const CombatSceneRefs& refs, const CombatCont
         auto* slot = pos->AddComponent<HunterSlot>();
         HunterAvatar* avatar = HunterAvatar::Create(ctx, pos);
         slot->hunterAvatar = avatar;
-        slot->healthbar = Healthbar::Create(pos, {0, -215}, 130, Color::RGB(0xe2493f), false);
+        slot->healthbar = Healthbar::Create(pos, {0, -215}, 130, Color::RGB(0xe2493f), false, "sword");
         avatar->healthbar = slot->healthbar;
         Text* pop = ui::Label(pos, "Popup", {0, -250}, {420, 70}, "", 48, palette::Gold);
         pop->GetNode().SetActive(false);

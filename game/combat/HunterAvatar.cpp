@@ -1,6 +1,7 @@
 #include "game/combat/HunterAvatar.h"
 
 #include "engine/anim/Skeleton.h"
+#include "engine/anim/Tween.h"
 #include "engine/scene/GameContext.h"
 #include "engine/ui/Widgets.h"
 #include "game/combat/GearEquipper.h"
@@ -71,7 +72,8 @@ void HunterAvatar::Attack(std::function<void()> onHit, double damage) {
 }
 
 void HunterAvatar::Hit() {
-    currentHealthLerp = 1.5f;
+    // The red flash of a hit; with reduced motion the health bar alone tells it.
+    currentHealthLerp = Ctx().Tweens().reducedMotion ? 0 : 1.5f;
     Ctx().PlaySound("Hit", 0.0625f);
     // Only a hunter standing ready flinches; an attack under way is not interrupted.
     if (animationWrapper && CurrentState() == CombatState::Active)

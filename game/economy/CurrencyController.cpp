@@ -151,6 +151,22 @@ std::string Exponential(double value) {
     return out;
 }
 
+// Three significant digits times a power of ten, with no trailing zeros: 1.23e4, 1.5e36, 1e3;
+// in steps of three when `engineering` (12.3e3). Only for finite values of 1000 or more.
+std::string PowerOfTen(double value, bool engineering, char separator) {
+    Decimal d = Decimal::Exact(value);
+    d.RoundAt(15, true);
+    d.RoundAt(3, false);
+    const int exp = d.point - 1;
+    const int shown = engineering ? exp - exp % 3 : exp;  // exp is at least 3 here
+    const int whole = exp - shown + 1;
+    std::string digits = d.digits;
+    if (static_cast<int>(digits.size()) < whole) digits.append(whole - digits.size(), '0');
+    std::string out = digits.substr(0, whole);
+    if (static_cast<int>(digits.size()) > whole) out += separator + digits.substr(whole);
+    return out + "e" + std::to_string(shown);
+}
+
 std::array<std::string, CurrencyController::kSuffixCount> BuildSuffixes() {
     // Built from one text rather than assigned one by one: g++ 12 at -O3 warns (wrongly) about
     // the small-string copies of the other form.
@@ -172,7 +188,11 @@ const std::array<std::string, CurrencyController::kSuffixCount>& CurrencyControl
 }
 
 std::string CurrencyController::FormatToString(double value) {
-    return CurrencyToString(value);
+    return FormatToString(value, NumberCulture::Current());
+}
+
+std::string CurrencyController::FormatToString(double value, const NumberCulture& culture) {
+    return CurrencyToString(value, culture);
 }
 
 std::string CurrencyController::CurrencyToString(double value) {
@@ -180,6 +200,8 @@ std::string CurrencyController::CurrencyToString(double value) {
 }
 
 std::string CurrencyController::CurrencyToString(double value, const NumberCulture& culture) {
+    if (culture.notation != NumberNotation::Letters && value >= 1000 && std::isfinite(value))
+        return PowerOfTen(value, culture.notation == NumberNotation::Engineering, culture.decimalSeparator);
     int n = 0;
     const double input = value;
     while (value >= 1000) {

@@ -13,10 +13,16 @@ namespace lk {
 class GameContext;
 class Text;
 
-// How numbers read in the player's language. Only the decimal separator matters to the game's
-// notation; the app sets it once at start-up from the device, tests swap it with a scope.
+// How big numbers are written: the game's letters (1.5aa), scientific (1.5e36) or engineering
+// (exponents in steps of three: 15e35 reads 1.5e36). The numbers are the saved preference.
+enum class NumberNotation { Letters = 0, Scientific = 1, Engineering = 2 };
+
+// How numbers read for this player: the decimal separator of their language (the app sets it
+// once at start-up from the device) and the notation they chose (the player's settings keep it
+// current). Tests swap it with a scope.
 struct NumberCulture {
     char decimalSeparator = '.';
+    NumberNotation notation = NumberNotation::Letters;
     static NumberCulture& Current();
 };
 
@@ -106,8 +112,12 @@ class CurrencyController : public Component, public ISaveLoad {
     // Pieces of a reward have landed on their counter: it ticks up with the coin sound.
     void ReceiveBlast(double amount, CurrencyType currency);
 
-    // Letter notation: 999, 1.00k, 12.3k, 123k ... 1000BZ, then 2.50e+250.
+    // Every amount the game shows, in the player's notation (NumberCulture::Current()).
+    // Letter notation: 999, 1.00k, 12.3k, 123k ... 1000BZ, then 2.50e+250; scientific: 999,
+    // 1e3, 1.23e4, 1.5e36; engineering: 999, 1e3, 12.3e3, 123e3, 1.5e36. Below 1000 (and below
+    // zero) every notation shows the whole number.
     static std::string FormatToString(double value);
+    static std::string FormatToString(double value, const NumberCulture& culture);
     static std::string CurrencyToString(double value);
     static std::string CurrencyToString(double value, const NumberCulture& culture);
 

@@ -58,6 +58,10 @@ void TimeSinceAwayHandler::OnEnable() {
     subs.Add(SaveManager::OnReturnToGame(Ctx()),
              [this](double seconds, bool firstTimeOpen) { CalculateEarnings(seconds, firstTimeOpen); });
     subs.Add(SaveManager::Shared(Ctx()).OnQuitting, [this] { SettleBeforeQuit(); });
+    // Going away marks where the game stands, saved or not (a game without a save folder).
+    subs.Add(Ctx().onApplicationPause, [this](bool paused) {
+        if (paused) mark_ = AbsenceMark::Take(Ctx());
+    });
 }
 
 void TimeSinceAwayHandler::OnDisable() {
@@ -90,6 +94,12 @@ void TimeSinceAwayHandler::CalculateEarnings(double seconds, bool firstTimeOpen)
                             ? 1.0
                             : static_cast<double>(offlineMult) * OfflineIncomeMult;
     const double earned = credit * Gps() * rate;
+    if (!isOpening) {
+        // A new story starts at the leaving the last save recorded; the board's catch-up that
+        // follows this return counts into it.
+        storyFrom_ = mark_;
+        if (auto* gm = GameManager::Instance(Ctx())) gm->returnSpawnsOwed = gm->returnSpawnsPlaced = 0;
+    }
     if (seconds > kShortAbsenceSeconds && MainGame()) {
         awaySeconds_ = isOpening ? awaySeconds_ + seconds : seconds;
         OpenMenu(earned, firstTimeOpen);
@@ -164,6 +174,20 @@ void TimeSinceAwayHandler::ShowAmount() {
     if (displayText)
         displayText->text =
             Format("You were away for {0}.\nYour monsters kept fighting and earned:", AwayText(awaySeconds_));
+    if (screenShown_) TellStory();
+}
+
+void TimeSinceAwayHandler::TellStory() {
+    story_ = AbsenceStory::Gather(Ctx(), storyFrom_, awaySeconds_, amount);
+    const std::vector<AbsenceStory::Line> lines = story_.Lines();
+    for (size_t i = 0; i < storyTexts.size(); ++i) {
+        const bool shown = i < lines.size();
+        Node* row = storyTexts[i] ? storyTexts[i]->GetNode().Parent() : nullptr;
+        if (row) row->SetActive(shown);
+        if (!shown) continue;
+        storyTexts[i]->text = lines[i].text;
+        if (i < storyIcons.size() && storyIcons[i]) storyIcons[i]->sprite = lines[i].icon;
+    }
 }
 
 void TimeSinceAwayHandler::Collect() {
@@ -184,6 +208,7 @@ void TimeSinceAwayHandler::CollectInto(bool flyCoins) {
     const double gold = amount;
     amount = 0;
     awaySeconds_ = 0;
+    if (auto* gm = GameManager::Instance(c)) gm->returnSpawnsOwed = gm->returnSpawnsPlaced = 0;
     if (gold > 0 && std::isfinite(gold)) {
         if (flyCoins) {
             const Vec2 from = earnedText ? earnedText->GetNode().WorldPosition() : Vec2{540, 960};
@@ -222,9 +247,12 @@ void TimeSinceAwayHandler::SettleBeforeQuit() {
 void TimeSinceAwayHandler::Save(SaveDictionary& saveData) {
     // Gold shown but not yet collected survives the app being killed in the background.
     saveData[kPendingKey] = isOpening || screenShown_ ? amount : 0.0;
+    mark_ = AbsenceMark::Take(Ctx());
+    if (mark_.set) saveData[kMarkKey] = mark_.ToText();
 }
 
 void TimeSinceAwayHandler::Load(const SaveDataWrapper& loadedData) {
+    mark_ = AbsenceMark::FromText(loadedData.LoadData(kMarkKey, std::string()));
     const double pending = SaveRange(loadedData, Ctx().log).Amount(kPendingKey, 0.0);
     if (pending > 0) StartRoutine(PayWhenLoaded(pending));
 }
@@ -237,6 +265,7 @@ Routine TimeSinceAwayHandler::PayWhenLoaded(double gold) {
 }
 
 void TimeSinceAwayHandler::LoadDefault() {
+    mark_ = {};
     amount = 0;
     isOpening = false;
     screenShown_ = false;
@@ -246,15 +275,15 @@ TimeSinceAwayHandler* TimeSinceAwayHandler::Build(GameContext&, Node* managers, 
     auto* handler = managers->AddChild("TimeSinceAwayHandler")->AddComponent<TimeSinceAwayHandler>();
     if (!screens) return handler;
 
-    ui::CardScreen card = ui::Card(screens, "WelcomeBack", "Welcome Back!", {900, 1060});
-    Node* body = card.body;  // 820 x 860
+    ui::CardScreen card = ui::Card(screens, "WelcomeBack", "Welcome Back!", {900, 1500});
+    Node* body = card.body;  // 820 x 1300
     handler->screen = card.screen;
-    handler->displayText = ui::Label(body, "Message", {0, -300}, {780, 170}, "", 42, palette::Ink, true);
+    handler->displayText = ui::Label(body, "Message", {0, -540}, {780, 150}, "", 42, palette::Ink, true);
     handler->displayText->outlineWidth = 0;
     handler->displayText->minFontSize = 36;
 
     Image* well =
-        ui::Panel(body, "Earned", {0, -40}, {700, 250}, palette::Night.Shade(0.1f), palette::Night, 40, 0);
+        ui::Panel(body, "Earned", {0, -330}, {700, 230}, palette::Night.Shade(0.1f), palette::Night, 40, 0);
     well->raycastTarget = false;
     well->outlineColor = palette::GoldDark;
     Node* wellNode = &well->GetNode();
@@ -263,14 +292,36 @@ TimeSinceAwayHandler* TimeSinceAwayHandler::Build(GameContext&, Node* managers, 
     handler->earnedText->wrap = false;
     handler->earnedText->minFontSize = 40;
 
-    Image* ribbon = ui::Panel(body, "AlreadyDoubled", {0, 130}, {360, 76}, palette::Green.Shade(0.1f),
+    Image* ribbon = ui::Panel(body, "AlreadyDoubled", {0, -190}, {360, 76}, palette::Green.Shade(0.1f),
                               palette::GreenDark, 38, 4);
     ribbon->raycastTarget = false;
     ui::Label(&ribbon->GetNode(), "Text", {0, -2}, {330, 64}, "x2 Doubled!", 42, colors::White, true);
     handler->alreadyDoubled = &ribbon->GetNode();
 
+    // The story: one line for each thing that happened or waits, hidden when there is less to tell.
+    constexpr float kLine = 76;
+    const float storyTop = -130;
+    Image* story = ui::Panel(body, "Story", {0, storyTop + kLine * kStoryLines / 2 + 10},
+                             {780, kLine * kStoryLines + 20}, palette::ParchmentDark.Shade(0.12f),
+                             palette::ParchmentDark, 30, 0);
+    story->raycastTarget = false;
+    Node* storyNode = &story->GetNode();
+    for (size_t i = 0; i < kStoryLines; ++i) {
+        Node* line = storyNode->AddChild("Line" + std::to_string(i));
+        line->position = {0, -kLine * kStoryLines / 2 + kLine * (static_cast<float>(i) + 0.5f)};
+        line->size = {760, kLine};
+        handler->storyIcons.push_back(ui::Icon(line, "Icon", {-342, 0}, {56, 56}, "star", palette::Dusk));
+        Text* t =
+            ui::Label(line, "Text", {36, 0}, {690, kLine - 8}, "", 38, palette::Ink, true, HAlign::Left);
+        t->outlineWidth = 0;
+        t->wrap = false;
+        t->minFontSize = 36;
+        handler->storyTexts.push_back(t);
+        line->SetActive(false);
+    }
+
     Node* burst = body->AddChild("CoinBurst");
-    burst->position = {0, -40};
+    burst->position = {0, -330};
     handler->coinParticles = burst->AddComponent<ParticleBurst>();
     handler->coinParticles->colors = {palette::Gold, palette::GoldDark, Color::RGB(0xfff1a8)};
     handler->coinParticles->shape = ParticleShape::Circle;
@@ -278,7 +329,7 @@ TimeSinceAwayHandler* TimeSinceAwayHandler::Build(GameContext&, Node* managers, 
     handler->coinParticles->sizeMin = 14;
     handler->coinParticles->sizeMax = 30;
 
-    Button* collect = ui::PillButton(body, "Collect", {0, 300}, {440, 140}, "Collect", palette::Green,
+    Button* collect = ui::PillButton(body, "Collect", {0, 560}, {440, 140}, "Collect", palette::Green,
                                      [handler] { handler->Collect(); });
     collect->clickSound.clear();  // collecting has its own sound
     // However the card goes away (its close button, the back key, any forced close), the gold is paid.

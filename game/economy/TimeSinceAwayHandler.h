@@ -2,16 +2,19 @@
 #include "engine/core/Event.h"
 #include "engine/run/Routine.h"
 #include "engine/scene/Component.h"
+#include "game/economy/AbsenceStory.h"
 #include "persistence/SaveData.h"
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace lk {
 
 class GameContext;
 class Node;
+class Image;
 class ParticleBurst;
 class Text;
 class UIScreen;
@@ -29,6 +32,9 @@ class TimeSinceAwayHandler : public Component, public ISaveLoad {
     static constexpr double OfflineIncomeMult = 0.1;
     static constexpr double kShortAbsenceSeconds = 300;
     static constexpr const char* kPendingKey = "awayPending";
+    // Where the game stood at the last save (the leaving), to tell the story of the absence.
+    static constexpr const char* kMarkKey = "awayMark";
+    static constexpr size_t kStoryLines = 7;
 
     double amount = 0;  // the gold waiting on the screen
     bool isOpening = false;
@@ -42,6 +48,9 @@ class TimeSinceAwayHandler : public Component, public ISaveLoad {
     Node* doubleButton = nullptr;
     Node* loadingObj = nullptr;
     ParticleBurst* coinParticles = nullptr;
+    // The story of the absence under the amount: a line of text and its icon each.
+    std::vector<Text*> storyTexts;
+    std::vector<Image*> storyIcons;
 
     // What the handler asks the rest of the game; left empty, it asks the game controller, and
     // takes the tutorial as done and no splash screen as showing.
@@ -67,6 +76,8 @@ class TimeSinceAwayHandler : public Component, public ISaveLoad {
     void Cancel();
     void SetOfflineMult(float mult) { offlineMult = mult; }
     bool ScreenShown() const { return screenShown_; }
+    // What the card tells now (gathered when it opens and when more gold is added to it).
+    const AbsenceStory& Story() const { return story_; }
 
     void Save(SaveDictionary& saveData) override;
     void Load(const SaveDataWrapper& loadedData) override;
@@ -93,7 +104,11 @@ class TimeSinceAwayHandler : public Component, public ISaveLoad {
     double Gps();
     bool MainGame();
 
+    void TellStory();
     bool screenShown_ = false;
+    AbsenceMark mark_;       // the last save's
+    AbsenceMark storyFrom_;  // the leaving the card tells about
+    AbsenceStory story_;
     double awaySeconds_ = 0;
     uint64_t openRoutine_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "game/infection/InfectedAvatar.h"
 
 #include "engine/anim/Particles.h"
+#include "engine/anim/Tween.h"
 #include "engine/scene/GameContext.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Widgets.h"
@@ -88,6 +89,7 @@ void InfectedAvatar::SetInfectedParticles(bool active) {
 }
 
 void InfectedAvatar::Hit() {
+    if (Ctx().Tweens().reducedMotion) return;  // no shake, no flash
     lerp = kShakeAmplitude;
     if (monsterAvatar && monsterAvatar->figure) monsterAvatar->figure->Flash(colors::White, 0.1f);
 }

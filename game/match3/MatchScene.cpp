@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/Ease.h"
 #include "engine/anim/Particles.h"
+#include "engine/anim/Tween.h"
 #include "engine/scene/GameContext.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Widgets.h"
@@ -71,7 +72,7 @@ void AddPieceAnimator(MatchPiece* piece, Node* icon, Node* ring) {
             icon->scale = {std::max(0.0f, s), std::max(0.0f, s)};
             icon->rotation = t < 0.35f ? 0 : 40 * (t - 0.35f) / 0.65f;
             ring->SetActive(false);
-            if (piece->pieceGraphic && piece->type)
+            if (piece->pieceGraphic && piece->type && !piece->Ctx().Tweens().reducedMotion)
                 piece->pieceGraphic->color =
                     Color::Lerp(piece->type->color, colors::White, t < 0.35f ? t / 0.35f * 0.8f : 0.8f);
         },

@@ -1,5 +1,6 @@
 #include "presentation/transitions/TransitionAnimationCurve.h"
 
+#include "engine/anim/Tween.h"
 #include "engine/scene/GameContext.h"
 
 #include <algorithm>
@@ -30,7 +31,7 @@ void TransitionAnimationCurve::StartTransitionOut(bool instant, Callback complet
 }
 
 void TransitionAnimationCurve::Update(float) {
-    const float step = Ctx().time.unscaledDeltaTime * transitionSpeed;
+    const float step = Ctx().time.unscaledDeltaTime * transitionSpeed * Ctx().Tweens().TransitionSpeed();
     const float t = currentCurveTime < targetCurveTime ? std::min(targetCurveTime, currentCurveTime + step)
                                                        : std::max(targetCurveTime, currentCurveTime - step);
     UpdateTime(t);

@@ -1,5 +1,6 @@
 #include "presentation/transitions/TransitionCanvasGroupFade.h"
 
+#include "engine/anim/Tween.h"
 #include "engine/scene/GameContext.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Widgets.h"
@@ -96,7 +97,7 @@ void TransitionCanvasGroupFade::Arrive() {
 void TransitionCanvasGroupFade::Update(float) {
     if (!IsTransitioning()) return;
     // Interface motion keeps its pace whatever the game's time scale.
-    const float step = transitionSpeed * Ctx().time.unscaledDeltaTime;
+    const float step = transitionSpeed * Ctx().time.unscaledDeltaTime * Ctx().Tweens().TransitionSpeed();
     const float a = Alpha();
     UpdateAlpha(a < targetAlpha ? std::min(targetAlpha, a + step) : std::max(targetAlpha, a - step));
     if (!IsTransitioning()) Arrive();

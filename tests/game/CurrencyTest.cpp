@@ -88,6 +88,61 @@ TEST(Notation, FormatToStringFollowsTheCurrentCulture) {
     EXPECT_EQ(CurrencyController::FormatToString(1500), "1.5k");
 }
 
+// The same amounts in each of the three notations the player can choose.
+TEST(Notation, EachNotationWritesTheSameAmountsItsOwnWay) {
+    struct Case {
+        double value;
+        const char* letters;
+        const char* scientific;
+        const char* engineering;
+        char separator = '.';
+    };
+    const Case cases[] = {
+        // Below 1000 every notation shows the whole number, negatives included.
+        {0, "0", "0", "0"},
+        {999, "999", "999", "999"},
+        {-5000, "-5000", "-5000", "-5000"},
+        {1000, "1k", "1e3", "1e3"},
+        {1500, "1.5k", "1.5e3", "1.5e3"},
+        {12345, "12.3k", "1.23e4", "12.3e3"},
+        {123456, "123k", "1.23e5", "123e3"},
+        // Rounding to three digits may carry into the next power.
+        {999999, "999k", "1e6", "1e6"},
+        {9996, "9.99k", "1e4", "10e3"},
+        {1e6, "1m", "1e6", "1e6"},
+        {1.5e36, "1.5H", "1.5e36", "1.5e36"},
+        {2.5e37, "25H", "2.5e37", "25e36"},
+        {1e93, "1AA", "1e93", "1e93"},
+        // Past the letters' table they give up; the powers keep going.
+        {2.5e250, "2.50e+250", "2.5e250", "25e249"},
+        {1.7e308, "1.70e+308", "1.7e308", "170e306"},
+        {1500, "1,5k", "1,5e3", "1,5e3", ','},
+        {12345, "12,3k", "1,23e4", "12,3e3", ','},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        NumberCulture culture;
+        culture.decimalSeparator = c.separator;
+        EXPECT_EQ(CurrencyController::FormatToString(c.value, culture), c.letters);
+        culture.notation = NumberNotation::Scientific;
+        EXPECT_EQ(CurrencyController::FormatToString(c.value, culture), c.scientific);
+        culture.notation = NumberNotation::Engineering;
+        EXPECT_EQ(CurrencyController::FormatToString(c.value, culture), c.engineering);
+    }
+    NumberCulture sci;
+    sci.notation = NumberNotation::Scientific;
+    EXPECT_EQ(CurrencyController::FormatToString(std::nan(""), sci), "NaN");
+    EXPECT_EQ(CurrencyController::FormatToString(std::numeric_limits<double>::infinity(), sci), "Infinity");
+}
+
+TEST(Notation, GemCountsAndAmountsFollowTheChosenNotation) {
+    NumberCulture sci;
+    sci.notation = NumberNotation::Scientific;
+    NumberCultureScope scope(sci);
+    EXPECT_EQ(CurrencyController::FormatToString(1.5e36), "1.5e36");
+    EXPECT_EQ(CurrencyController::CurrencyToString(12345), "1.23e4");
+}
+
 TEST(Notation, SuffixTableHasItsEightyThreeEntries) {
     const auto& s = CurrencyController::Suffix();
     ASSERT_EQ(s.size(), 83u);
