@@ -368,6 +368,11 @@ void SdlBackend::Present() {
     }
     const bool waitedForScreen = !software_ && vsync_ && drawn_;
     painter_->Collect();
+#ifdef __EMSCRIPTEN__
+    // The browser calls each frame at its own repaints and cannot be slept in.
+    lastPresent_ = SDL_GetPerformanceCounter();
+    return;
+#endif
     // Without vsync, or to run slower than the screen, wait out the rest of the frame.
     const uint64_t freq = SDL_GetPerformanceFrequency();
     // A frame not shown did not wait for the screen either: the limiter waits for it.

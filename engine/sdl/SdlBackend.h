@@ -62,6 +62,8 @@ class SdlBackend : public Renderer {
     // Called with true when the game goes to the background (minimised, or the app is
     // suspended on a phone) and with false when it comes back.
     std::function<void(bool paused)> onPause;
+    // Going to the background and back as told by someone else than SDL (the browser's page).
+    void SetPaused(bool paused);
     // Typed text (UTF-8), for input fields.
     std::function<void(const std::string& text)> onTextInput;
 
@@ -81,7 +83,6 @@ class SdlBackend : public Renderer {
     void FreeSoftwareTarget();
     SDL_Surface* SoftwareTarget();
     Vec2 WindowToCanvas(float x, float y) const;
-    void SetPaused(bool paused);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
