@@ -1,6 +1,7 @@
 #include "app/WebRun.h"
 
 #include "engine/scene/GameContext.h"
+#include "engine/ui/InputSystem.h"
 #include "engine/ui/Widgets.h"
 #include "game/board/GameManager.h"
 
@@ -39,7 +40,16 @@ nlohmann::json WebTestState(GameContext& ctx, const nlohmann::json& summary) {
         for (MergeSlot* slot : gm->mergeSlots) {
             const Vec2 p = slot->GetNode().WorldPosition();
             const bool empty = slot->State() == TileState::Empty;
-            slots.push_back({{"level", empty ? -1 : slot->ItemIndex()}, {"x", p.x}, {"y", p.y}});
+            // What a finger put down there would press first: this slot, or something over it.
+            const std::vector<RaycastHit> hits = Raycast(ctx, p);
+            const bool touchable = !hits.empty() && hits.front().node &&
+                                   hits.front().node->GetComponentInParent<MergeSlot>() == slot;
+            slots.push_back({{"level", empty ? -1 : slot->ItemIndex()},
+                             {"state", static_cast<int>(slot->State())},
+                             {"dragging", slot->IsDragging()},
+                             {"touchable", touchable},
+                             {"x", p.x},
+                             {"y", p.y}});
         }
     }
     j["slots"] = slots;

@@ -20,7 +20,8 @@ struct WebHooks {
 void RunInBrowser(std::function<bool()> frame, WebHooks hooks);
 
 // The game as the browser test reads it: the run's summary, the screen's letterbox, the board's
-// merge slots (level, -1 when empty, and where on the canvas) and the buttons that can be pressed
+// merge slots (level, -1 when empty, the tile's state, whether it is being dragged, whether a
+// touch there would reach it, and where on the canvas) and the buttons that can be pressed
 // now (their text and place), so a test can find what to touch.
 nlohmann::json WebTestState(GameContext& ctx, const nlohmann::json& summary);
 

@@ -265,8 +265,11 @@ int RunWindow(const RunConfig& config) {
     WebHooks hooks;
     hooks.pause = [&backend](bool hidden) { backend.SetPaused(hidden); };
     hooks.back = [&ctx] { ctx.Input().BackKey(); };
-    hooks.state = [&ctx] {
-        return WebTestState(ctx, Summary(ctx, ctx.time.time, ctx.time.frameCount, ctx.time.unscaledTime));
+    hooks.state = [&ctx, &backend] {
+        nlohmann::json j =
+            WebTestState(ctx, Summary(ctx, ctx.time.time, ctx.time.frameCount, ctx.time.unscaledTime));
+        j["renderer"] = backend.RendererName();
+        return j;
     };
     RunInBrowser(
         [&, save] {

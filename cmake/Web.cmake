@@ -15,6 +15,8 @@ add_compile_options(-Wno-deprecated-experimental-coroutine -Wno-overloaded-virtu
 # this feature (Chrome 112, Firefox 121, Safari 18.2 and later).
 add_compile_options(-mtail-call)
 add_link_options(-mtail-call)
+# The rasteriser's loops in vector instructions where the compiler finds them (same browsers).
+add_compile_options(-msimd128)
 set(LAIRKEEP_CONTENT_PATH "/content")  # packed into lairkeep.data there
 set(LAIRKEEP_TESTS OFF CACHE BOOL "" FORCE)
 set(LAIRKEEP_BENCH OFF CACHE BOOL "" FORCE)

@@ -14,7 +14,8 @@ unset EM_CACHE
 WEB_DEPS_JOBS="$jobs" ./scripts/web-deps.sh
 
 emcmake cmake -S . -B build/web-cmake -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DLAIRKEEP_TESTS=OFF -DLAIRKEEP_BENCH=OFF >build/web-configure.log 2>&1 || {
+  -DLAIRKEEP_TESTS=OFF -DLAIRKEEP_BENCH=OFF -DLAIRKEEP_WEB_OUT="$root/build/web" -DCMAKE_EXE_LINKER_FLAGS= \
+  >build/web-configure.log 2>&1 || {
   cat build/web-configure.log >&2
   exit 1
 }

@@ -51,6 +51,7 @@ class Finger {
   constructor(session, page) {
     this.session = session;
     this.page = page;
+    this.id = 0;  // each touch its own, as a phone numbers them
   }
   async send(type, points) {
     await this.session.send("Input.dispatchTouchEvent", { type, touchPoints: points });
@@ -62,18 +63,20 @@ class Finger {
     }, n);
   }
   async tap(p) {
-    await this.send("touchStart", [{ x: p.x, y: p.y, id: 1 }]);
+    const id = ++this.id;
+    await this.send("touchStart", [{ x: p.x, y: p.y, id }]);
     await this.frames(2);
     await this.send("touchEnd", []);
     await this.frames(1);
   }
   // Down, a glide of small steps, up: as a finger drags.
   async drag(from, to, steps = 12) {
-    await this.send("touchStart", [{ x: from.x, y: from.y, id: 1 }]);
+    const id = ++this.id;
+    await this.send("touchStart", [{ x: from.x, y: from.y, id }]);
     await this.frames(2);
     for (let i = 1; i <= steps; ++i) {
       const t = i / steps;
-      await this.send("touchMove", [{ x: from.x + (to.x - from.x) * t, y: from.y + (to.y - from.y) * t, id: 1 }]);
+      await this.send("touchMove", [{ x: from.x + (to.x - from.x) * t, y: from.y + (to.y - from.y) * t, id }]);
       await this.frames(1);
     }
     await this.frames(2);
@@ -86,18 +89,30 @@ async function state(page) {
   return page.evaluate(() => (window.lairkeepState ? window.lairkeepState() : null));
 }
 
+const problems = [];
+
 async function openGame(page, url, label) {
   await page.goto(url);
   await waitFor(`the first frame (${label})`, 90, () => page.evaluate(() => window.lairkeepFirstFrame === true));
-  return waitFor("the game's state", 10, () => state(page));
+  const st = await waitFor("the game's state", 10, () => state(page));
+  // The game's frame covers the canvas's every pixel, not a corner of it.
+  const canvas = await page.evaluate(() => {
+    const c = document.getElementById("canvas");
+    return { width: c.width, height: c.height };
+  });
+  if (st.screen.windowWidth !== canvas.width || st.screen.windowHeight !== canvas.height)
+    problems.push(`${label}: the game draws ${st.screen.windowWidth} x ${st.screen.windowHeight} on a canvas of ${canvas.width} x ${canvas.height}`);
+  return st;
 }
 
-// Two merge slots holding the same level, the board's first such pair.
+// Two merge slots holding the same level that a finger can reach (no title card or dialog over
+// them), the board's first such pair.
 function twins(st) {
   const slots = st.slots;
   for (let i = 0; i < slots.length; ++i)
     for (let j = i + 1; j < slots.length; ++j)
-      if (slots[i].level >= 0 && slots[i].level === slots[j].level) return [i, j];
+      if (slots[i].level >= 0 && slots[i].level === slots[j].level && slots[i].touchable && slots[j].touchable)
+        return [i, j];
   return null;
 }
 
@@ -113,20 +128,36 @@ async function main() {
   fs.mkdirSync(outDir, { recursive: true });
   const server = await serve(webDir, 0);
   const base = `http://127.0.0.1:${server.address().port}/`;
-  const browser = await chromium.launch({ executablePath: browserPath, args: ["--autoplay-policy=no-user-gesture-required"] });
-  const problems = [];
+  const browser = await chromium.launch({ executablePath: browserPath });
+  const browsers = [browser];
   const started = Date.now();
+  let page = null;
   try {
     const context = await browser.newContext({
       viewport: phone, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
     });
-    const page = await context.newPage();
+    page = await context.newPage();
     page.on("console", (m) => {
       if (m.type() === "error") problems.push(`console error: ${m.text()}`);
     });
     page.on("pageerror", (e) => problems.push(`page error: ${e.message}`));
     // A touch must reach the game once, as a finger: no mouse events made up from it.
     await page.addInitScript(() => {
+      // As a phone's browser does (headless Chromium driven by a test does not): no sound before
+      // the first touch, and a resume() before it does nothing.
+      let touched = false;
+      for (const t of ["touchstart", "touchend", "pointerdown", "mousedown", "keydown"])
+        window.addEventListener(t, () => (touched = true), true);
+      const Real = window.AudioContext;
+      window.AudioContext = window.webkitAudioContext = class extends Real {
+        constructor(...a) {
+          super(...a);
+          super.suspend();
+        }
+        resume() {
+          return touched ? super.resume() : Promise.resolve();
+        }
+      };
       window.lairkeepMouseEvents = 0;
       window.addEventListener("mousedown", () => ++window.lairkeepMouseEvents, true);
       window.addEventListener("mouseup", () => ++window.lairkeepMouseEvents, true);
@@ -135,7 +166,15 @@ async function main() {
 
     let st = await openGame(page, base, "first load");
     await page.screenshot({ path: path.join(outDir, "1-first-frame.png") });
-    console.log(`web-test: first frame after ${st.summary.wall.toFixed(1)} s of game, renderer reported in the log`);
+    console.log(`web-test: first frame, drawn by ${st.renderer}`);
+    if (!/^gpu/.test(st.renderer)) problems.push(`with WebGL the game draws with ${st.renderer}`);
+
+    const sound = () => page.evaluate(() => {
+      const a = window.Module && Module.SDL2 && Module.SDL2.audioContext;
+      return a ? a.state : "none";
+    });
+    const soundBefore = await sound();
+    if (soundBefore !== "suspended") problems.push(`before any touch the sound is ${soundBefore}, not suspended`);
 
     // A new player is asked to accept the terms first.
     const accept = await waitFor("the terms' Accept button", 30, async () => {
@@ -144,6 +183,11 @@ async function main() {
     });
     await finger.tap(await toPage(page, st, accept));
     await waitFor("the terms dialog to close", 10, async () => !(await state(page)).buttons.some((b) => b.text === "Accept"));
+    const soundAfter = await waitFor("the sound to start after the first touch", 5, async () => {
+      const s = await sound();
+      return s === "running" ? s : null;
+    }).catch((e) => e.message);
+    if (soundAfter !== "running") problems.push(soundAfter);
 
     // Monsters arrive on the board over time; the first twins are merged by a drag.
     const pair = await waitFor("two monsters of one level on the board", 60, async () => {
@@ -154,10 +198,6 @@ async function main() {
     const level = st.slots[from].level;
     const mergesBefore = st.summary.merges;
     await finger.drag(await toPage(page, st, st.slots[from]), await toPage(page, st, st.slots[to]));
-    if (process.env.LAIRKEEP_WEB_DEBUG) {
-      await page.screenshot({ path: path.join(outDir, "debug-after-drag.png") });
-      console.log(JSON.stringify({ from, to, level, st: st.slots, now: (await state(page)).slots }));
-    }
     st = await waitFor("the merge", 10, async () => {
       const s = await state(page);
       return s.summary.merges > mergesBefore && s.slots[to].level === level + 1 ? s : null;
@@ -198,24 +238,60 @@ async function main() {
     console.log(`web-test: after the reload slot ${to} holds level ${st.slots[to].level}`);
 
 
+    // The back arrow is the phone's back key: it closes the screen on top.
+    const texts = (x) => x.buttons.map((b) => b.text).sort().join("|");
+    const board = texts(st);
+    const power = st.buttons.find((b) => b.text === "Power");
+    if (!power) fail("no Power button on the board");
+    await finger.tap(await toPage(page, st, power));
+    await waitFor("the upgrades screen", 10, async () => texts(await state(page)) !== board);
+    const arrow = await page.evaluate(() => {
+      const r = document.getElementById("back").getBoundingClientRect();
+      return { x: r.left + r.width / 2, y: r.top + r.height / 2, width: r.width };
+    });
+    if (!arrow.width) fail("the back arrow is not shown");
+    await finger.tap(arrow);
+    await waitFor("the back arrow to close the upgrades screen", 10, async () => texts(await state(page)) === board);
+
     const gpu = await frameTime(page, 4);
     if (st.summary.errors) problems.push(`the game logged ${st.summary.errors} errors after the reload`);
 
-    // The same page drawn by the game's own rasteriser, as in a browser without WebGL.
-    const soft = await context.newPage();
+    // A browser without WebGL: the page says so and the game's own rasteriser draws.
+    const noGl = await chromium.launch({ executablePath: browserPath, args: ["--disable-webgl"] });
+    browsers.push(noGl);
+    const soft = await (await noGl.newContext({ viewport: phone, deviceScaleFactor: 2, isMobile: true, hasTouch: true })).newPage();
     soft.on("console", (m) => {
       if (m.type() === "error") problems.push(`console error (software): ${m.text()}`);
     });
     soft.on("pageerror", (e) => problems.push(`page error (software): ${e.message}`));
-    await openGame(soft, base + "?renderer=software", "software");
+    await openGame(soft, base, "no WebGL");
     const software = await frameTime(soft, 4);
-    await soft.screenshot({ path: path.join(outDir, "4-software.png") });
+    await soft.screenshot({ path: path.join(outDir, "4-no-webgl.png") });
+    const notice = await soft.evaluate(() => document.getElementById("message").textContent);
+    if (!/no WebGL/.test(notice)) problems.push(`without WebGL the page says "${notice}"`);
+    const drawnBy = (await state(soft)).renderer;
+    if (drawnBy !== "software") problems.push(`without WebGL the game draws with ${drawnBy}`);
+
+    // A browser without WebAssembly (taken away before the page runs) gets a message, not a blank page.
+    const bare = await (await browser.newContext({ viewport: phone })).newPage();
+    await bare.addInitScript(() => delete globalThis.WebAssembly);
+    await bare.goto(base);
+    const said = await waitFor("the message about WebAssembly", 10, () =>
+      bare.evaluate(() => {
+        const m = document.getElementById("message");
+        return m && m.style.display !== "none" && m.textContent;
+      }));
+    if (!/WebAssembly/.test(said)) problems.push(`without WebAssembly the page says "${said}"`);
     const line = (name, f) =>
       `web-test: ${name}: ${f.msPerFrameBusy.toFixed(2)} ms of work a frame (worst ${f.worstMs.toFixed(1)} ms), ${f.fps.toFixed(1)} frames a second`;
     console.log(line("WebGL", gpu));
     console.log(line("software", software));
+  } catch (e) {
+    // What the page showed when it went wrong.
+    if (page) await page.screenshot({ path: path.join(outDir, "failed.png") }).catch(() => {});
+    throw e;
   } finally {
-    await browser.close();
+    for (const b of browsers) await b.close();
     server.close();
   }
   console.log(`web-test: screenshots in ${outDir}; ${((Date.now() - started) / 1000).toFixed(1)} s`);

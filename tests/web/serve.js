@@ -1,5 +1,6 @@
-// A small static server for build/web/ on localhost: `node tests/web/serve.js [port]` (make
-// web-serve), or required by the browser test, which serves the page on a free port of its own.
+// A small static server for build/web/: `node tests/web/serve.js [port] [address]` (make web-serve;
+// localhost unless an address is given), or required by the browser test, which serves the page on
+// a free port of its own.
 "use strict";
 const http = require("http");
 const fs = require("fs");
@@ -55,8 +56,10 @@ if (require.main === module) {
     process.exit(1);
   }
   const port = Number(process.argv[2] || 8080);
-  serve(root, port).then(() => {
-    console.log(`Lairkeep is served on http://localhost:${port}/ (Ctrl+C stops it)`);
+  const host = process.argv[3] || "127.0.0.1";
+  serve(root, port, host).then(() => {
+    const shown = host === "127.0.0.1" ? "localhost" : host;
+    console.log(`Lairkeep is served on http://${shown}:${port}/ (Ctrl+C stops it)`);
   }, (e) => {
     console.error(`Cannot serve on port ${port}: ${e.message}`);
     process.exit(1);
