@@ -253,6 +253,24 @@ async function main() {
     await finger.tap(arrow);
     await waitFor("the back arrow to close the upgrades screen", 10, async () => texts(await state(page)) === board);
 
+    // A second save keeps the first as the backup, in the browser's storage as on a disk.
+    const saved = (await state(page)).storage.requested;
+    await page.evaluate(() => {
+      Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true });
+      document.dispatchEvent(new Event("visibilitychange"));
+    });
+    await waitFor("the second save to reach the browser's storage", 10, async () => {
+      const s = await state(page);
+      return s.storage.requested > saved && s.storage.stored === s.storage.requested;
+    });
+    const files = await page.evaluate(() => FS.readdir("/save/Monster1"));
+    if (!files.includes("gameData.txt") || !files.includes("gameData.txt.bak"))
+      problems.push(`the save folder holds ${files.join(", ")}: no save with its backup`);
+    await page.evaluate(() => {
+      Object.defineProperty(document, "visibilityState", { value: "visible", configurable: true });
+      document.dispatchEvent(new Event("visibilitychange"));
+    });
+
     const gpu = await frameTime(page, 4);
     if (st.summary.errors) problems.push(`the game logged ${st.summary.errors} errors after the reload`);
 
