@@ -5,6 +5,7 @@
 #include "app/QuitSignals.h"
 #include "app/SaveProblem.h"
 #include "app/Runner.h"
+#include "app/WebRun.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/FolderLock.h"
@@ -16,6 +17,7 @@
 #include "engine/sdl/DesktopDevice.h"
 #include "engine/sdl/SdlAudioDevice.h"
 #include "engine/sdl/SdlBackend.h"
+#include "engine/ui/InputSystem.h"
 #include "services/general/SceneLoader.h"
 
 #include <SDL.h>
@@ -259,16 +261,41 @@ int RunWindow(const RunConfig& config) {
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     FixedStep simulation;
     FrameStatsPrinter stats(backend, launched);
-    while (!ctx.quitRequested && !QuitSignals::Received()) {
+    auto frame = [&] {
         backend.PollEvents(ctx);
         uint64_t now = SDL_GetPerformanceCounter();
         AdvanceFrame(ctx, simulation, (now - last) / freq, &backend);
         last = now;
         backend.Present();
         if (config.frameStats) stats.Frame();
-    }
+    };
+#ifdef __EMSCRIPTEN__
+    // The browser runs the frames; this function's locals stay alive under them.
+    WebHooks hooks;
+    hooks.pause = [&backend](bool hidden) { backend.SetPaused(hidden); };
+    hooks.back = [&ctx] { ctx.Input().BackKey(); };
+    hooks.state = [&ctx, &backend] {
+        nlohmann::json j =
+            WebTestState(ctx, Summary(ctx, ctx.time.time, ctx.time.frameCount, ctx.time.unscaledTime));
+        j["renderer"] = backend.RendererName();
+        return j;
+    };
+    RunInBrowser(
+        [&, save] {
+            if (ctx.quitRequested) {
+                save();
+                return false;
+            }
+            frame();
+            return true;
+        },
+        std::move(hooks));
+    return 0;
+#else
+    while (!ctx.quitRequested && !QuitSignals::Received()) frame();
     save();
     return QuitSignals::ExitCode();
+#endif
 }
 
 }  // namespace lk

@@ -1,6 +1,16 @@
 #!/usr/bin/env bash
 # Installs whatever the build needs and this machine lacks. Safe to run again.
+# With --web, also what the web version needs: Emscripten, the tools that unpack Debian's source
+# packages, Chromium and npm for the browser test.
 set -euo pipefail
+
+web=0
+for arg in "$@"; do
+  case "$arg" in
+    --web) web=1 ;;
+    *) echo "install-deps: unknown option $arg (known: --web)" >&2; exit 2 ;;
+  esac
+done
 
 packages=(
   g++ make cmake ninja-build pkg-config
@@ -10,6 +20,11 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core xvfb xauth xfonts-base
 )
+if [ "$web" -eq 1 ]; then
+  packages+=(emscripten dpkg-dev chromium)
+  # Node's own packages bring npm with them; Debian's nodejs needs its npm package.
+  command -v npm >/dev/null 2>&1 || packages+=(npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,5 +1,7 @@
 #include "engine/platform/FileAside.h"
 
+#include "engine/platform/WebStorage.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -13,6 +15,7 @@
 namespace lk {
 
 void SyncFolder(const std::string& folder) {
+    WebStorage::Flush();  // in a browser, durable means in its storage
     int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);

@@ -2,6 +2,7 @@
 
 #include "engine/platform/FileAside.h"
 #include "engine/platform/FileRead.h"
+#include "engine/platform/WebStorage.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -64,6 +65,7 @@ bool WriteAll(int fd, const std::string& data) {
 
 // Makes a rename durable; best effort, since some file systems refuse fsync on folders.
 void SyncFolder(const fs::path& folder) {
+    WebStorage::Flush();  // in a browser, durable means in its storage
     int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
     if (fd < 0) return;
     ::fsync(fd);

@@ -172,6 +172,10 @@ bool SdlBackend::Init(GameContext& ctx, int windowWidth, int windowHeight, bool 
         h = std::max(160, static_cast<int>(h * k));
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#ifdef __EMSCRIPTEN__
+    // A browser shows a window surface at the page's size, not the screen's pixels.
+    if (path_ == Path::Software) flags &= ~SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
     if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow("Lairkeep", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) {
@@ -206,6 +210,18 @@ bool SdlBackend::Init(GameContext& ctx, int windowWidth, int windowHeight, bool 
         painter_ = std::make_unique<SdlPainter>(renderer_, &ctx.log);
     } else {
         software_ = true;
+#ifdef __EMSCRIPTEN__
+        if (SDL_GetWindowFlags(window_) & SDL_WINDOW_ALLOW_HIGHDPI) {
+            // No WebGL after all: the window again, at the page's size (see above).
+            SDL_DestroyWindow(window_);
+            window_ = SDL_CreateWindow("Lairkeep", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                       flags & ~SDL_WINDOW_ALLOW_HIGHDPI);
+            if (!window_) {
+                ctx.log.Error(std::string("Cannot open the window: ") + SDL_GetError());
+                return false;
+            }
+        }
+#endif
         // The window's own pixels, shown by the window system: else SDL backs the surface with an
         // OpenGL texture, drawn by the CPU too where there is no graphics card, and probes for it.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -368,6 +384,11 @@ void SdlBackend::Present() {
     }
     const bool waitedForScreen = !software_ && vsync_ && drawn_;
     painter_->Collect();
+#ifdef __EMSCRIPTEN__
+    // The browser calls each frame at its own repaints and cannot be slept in.
+    lastPresent_ = SDL_GetPerformanceCounter();
+    return;
+#endif
     // Without vsync, or to run slower than the screen, wait out the rest of the frame.
     const uint64_t freq = SDL_GetPerformanceFrequency();
     // A frame not shown did not wait for the screen either: the limiter waits for it.

@@ -64,6 +64,8 @@ class SdlBackend : public Renderer {
     std::function<void(bool paused)> onPause;
     // F11; unset, ToggleFullscreen.
     std::function<void()> onToggleFullscreen;
+    // Going to the background and back as told by someone else than SDL (the browser's page).
+    void SetPaused(bool paused);
     // Typed text (UTF-8), for input fields.
     std::function<void(const std::string& text)> onTextInput;
 
@@ -83,7 +85,6 @@ class SdlBackend : public Renderer {
     void FreeSoftwareTarget();
     SDL_Surface* SoftwareTarget();
     Vec2 WindowToCanvas(float x, float y) const;
-    void SetPaused(bool paused);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
