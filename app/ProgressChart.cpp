@@ -1,6 +1,7 @@
 #include "app/ProgressChart.h"
 
 #include "engine/core/Format.h"
+#include "engine/core/Parse.h"
 #include "engine/scene/GameContext.h"
 #include "engine/scene/Node.h"
 #include "engine/sdl/SdlBackend.h"
@@ -149,7 +150,7 @@ bool ReadTrace(const std::string& path, std::vector<ChartSample>& out, std::stri
         std::stringstream ss(line);
         for (std::string f; std::getline(ss, f, ',');) {
             double x = 0;
-            auto res = std::from_chars(f.data(), f.data() + f.size(), x);
+            auto res = FloatFromChars(f.data(), f.data() + f.size(), x);
             if (res.ec != std::errc()) {
                 error = Format("{0}: line {1}: \"{2}\" is not a number", path, n, f);
                 return false;
