@@ -85,33 +85,43 @@ struct SceneTearDown {
     ~SceneTearDown() { ctx.TearDown(); }
 };
 
-// --frame-stats: once a second, what the window's frames cost, on stderr.
+// Once a second, what the window's frames cost: on stderr with --frame-stats, and for the F3
+// overlay in the window's corner.
 class FrameStatsPrinter {
   public:
-    FrameStatsPrinter(const SdlBackend& backend, std::chrono::steady_clock::time_point launched)
-        : backend_(backend), launched_(launched), since_(launched), cpu_(std::clock()) {}
+    FrameStatsPrinter(SdlBackend& backend, std::chrono::steady_clock::time_point launched, bool print)
+        : backend_(backend), launched_(launched), since_(launched), cpu_(std::clock()), print_(print) {}
     void Frame() {
         const auto now = std::chrono::steady_clock::now();
         ++frames_;
         if (!first_) {
             first_ = true;
-            std::fprintf(stderr, "frame-stats: first frame %.0f ms after launch, renderer %s (%s)\n",
-                         std::chrono::duration<double, std::milli>(now - launched_).count(),
-                         backend_.RendererName().c_str(), backend_.RendererReason().c_str());
+            if (print_)
+                std::fprintf(stderr, "frame-stats: first frame %.0f ms after launch, renderer %s (%s)\n",
+                             std::chrono::duration<double, std::milli>(now - launched_).count(),
+                             backend_.RendererName().c_str(), backend_.RendererReason().c_str());
         }
         const double wall = std::chrono::duration<double>(now - since_).count();
         if (wall < 1) return;
         const std::clock_t cpu = std::clock();
         const auto& s = backend_.Stats();
-        std::fprintf(
-            stderr,
-            "frame-stats: %.2f ms a frame, %.2f ms CPU a frame (%.0f %% of a core), %llu drawn, %llu "
-            "skipped, %zu triangles, %s\n",
-            1000 * wall / frames_, 1000.0 * (cpu - cpu_) / CLOCKS_PER_SEC / frames_,
-            100.0 * (cpu - cpu_) / CLOCKS_PER_SEC / wall,
-            static_cast<unsigned long long>(s.framesDrawn - drawn_),
-            static_cast<unsigned long long>(s.framesSkipped - skipped_), s.triangles,
-            backend_.RendererName().c_str());
+        const double frameMs = 1000 * wall / frames_;
+        const double cpuMs = 1000.0 * (cpu - cpu_) / CLOCKS_PER_SEC / frames_;
+        const double core = 100.0 * (cpu - cpu_) / CLOCKS_PER_SEC / wall;
+        const auto drawn = static_cast<unsigned long long>(s.framesDrawn - drawn_);
+        const auto skipped = static_cast<unsigned long long>(s.framesSkipped - skipped_);
+        const char* renderer = backend_.RendererName().c_str();
+        if (print_)
+            std::fprintf(stderr,
+                         "frame-stats: %.2f ms a frame, %.2f ms CPU a frame (%.0f %% of a core), %llu drawn, "
+                         "%llu skipped, %zu triangles, %s\n",
+                         frameMs, cpuMs, core, drawn, skipped, s.triangles, renderer);
+        char text[256];
+        std::snprintf(text, sizeof text,
+                      "%.2f ms a frame, %.2f ms CPU (%.0f %% of a core)\n%llu drawn, %llu skipped a second\n"
+                      "%zu triangles, %s",
+                      frameMs, cpuMs, core, drawn, skipped, s.triangles, renderer);
+        backend_.SetOverlayText(text);
         since_ = now;
         cpu_ = cpu;
         frames_ = 0;
@@ -120,9 +130,10 @@ class FrameStatsPrinter {
     }
 
   private:
-    const SdlBackend& backend_;
+    SdlBackend& backend_;
     std::chrono::steady_clock::time_point launched_, since_;
     std::clock_t cpu_;
+    bool print_;
     int frames_ = 0;
     bool first_ = false;
     uint64_t drawn_ = 0, skipped_ = 0;
@@ -260,14 +271,14 @@ int RunWindow(const RunConfig& config) {
     uint64_t last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     FixedStep simulation;
-    FrameStatsPrinter stats(backend, launched);
+    FrameStatsPrinter stats(backend, launched, config.frameStats);
     auto frame = [&] {
         backend.PollEvents(ctx);
         uint64_t now = SDL_GetPerformanceCounter();
         AdvanceFrame(ctx, simulation, (now - last) / freq, &backend);
         last = now;
         backend.Present();
-        if (config.frameStats) stats.Frame();
+        stats.Frame();
     };
 #ifdef __EMSCRIPTEN__
     // The browser runs the frames; this function's locals stay alive under them.

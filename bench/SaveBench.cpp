@@ -11,9 +11,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -65,10 +67,30 @@ struct PlayedGame {
 };
 
 // One full save: every manager's entries gathered, encoded, written durably with the backup kept.
+// Beside the whole, the two halves apart: gathering and encoding, and the write to the disk.
 void BM_SaveFull(benchmark::State& state) {
     PlayedGame g;
     for (auto _ : state) benchmark::DoNotOptimize(g.save->Save());
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(g.SavePath()));
+    using Clock = std::chrono::steady_clock;
+    Clock::duration gather{}, write{};
+    const int rounds = 20;
+    lk::SaveFile file(g.SavePath());
+    for (int i = 0; i < rounds; ++i) {
+        const auto t0 = Clock::now();
+        lk::SaveDictionary all;
+        for (lk::ISaveLoad* m : lk::SaveManager::Gather(g.d->Ctx())) m->Save(all);
+        const std::string text = lk::SaveCodec::Encode(all);
+        const auto t1 = Clock::now();
+        if (!file.WriteText(text)) std::abort();
+        write += Clock::now() - t1;
+        gather += t1 - t0;
+    }
+    auto us = [&](Clock::duration d) {
+        return std::chrono::duration<double, std::micro>(d).count() / rounds;
+    };
+    state.counters["gather_encode_us"] = us(gather);
+    state.counters["disk_write_us"] = us(write);
 }
 BENCHMARK(BM_SaveFull)->Unit(benchmark::kMicrosecond);
 
@@ -86,20 +108,27 @@ void BM_SaveGatherAndEncode(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveGatherAndEncode)->Unit(benchmark::kMicrosecond);
 
-// One full load of that game into a freshly built scene: the file read and checked, every
-// manager loaded, the board rebuilt with its figures. Timed by the save manager itself, so the
-// building of the scene around it is left out.
+// What a start-up does with that game: the content read and checked, the scene built, the save
+// file read and every manager loaded, the board rebuilt with its figures. The save manager's own
+// share is reported apart (save_load_us).
 void BM_LoadFull(benchmark::State& state) {
     PlayedGame g;
     const lk::DateTime savedAt = g.d->Clock().now;
+    double saveLoad = 0;
+    int64_t n = 0;
     for (auto _ : state) {
+        g.d.reset();  // the last game's tear-down is no part of a start
+        const auto t0 = std::chrono::steady_clock::now();
         g.Boot(savedAt, false);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         if (g.save->LoadedFrom() != lk::SaveSource::Main) std::abort();
-        state.SetIterationTime(g.save->LoadSeconds());
+        saveLoad += g.save->LoadSeconds();
+        ++n;
     }
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(g.SavePath()));
+    state.counters["save_load_us"] = n ? 1e6 * saveLoad / static_cast<double>(n) : 0;
 }
-BENCHMARK(BM_LoadFull)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(40);
+BENCHMARK(BM_LoadFull)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // Reading and checking the file alone.
 void BM_LoadReadAndDecode(benchmark::State& state) {

@@ -10,10 +10,13 @@ void Animator::AddState(State s) {
     std::string n = s.name;
     states_[n] = std::move(s);
     if (default_.empty()) default_ = n;
+    if (n == current_) cur_ = &states_[n];
+    evalDue_ = true;
 }
 
 void Animator::AddTransition(Transition t) {
     transitions_.push_back(std::move(t));
+    evalDue_ = true;
 }
 
 void Animator::SetBool(const std::string& name, bool v) {
@@ -55,11 +58,15 @@ void Animator::Start() {
 
 void Animator::Enter(const std::string& state) {
     current_ = state;
+    auto it = states_.find(current_);
+    cur_ = it == states_.end() ? nullptr : &it->second;
+    evalDue_ = true;
     elapsed_ = 0;
     onStateEnter.Raise(state);
 }
 
 void Animator::Evaluate() {
+    evalDue_ = false;
     if (current_.empty() && !default_.empty()) Play(default_);
     for (auto& t : transitions_) {
         if (!t.from.empty() && t.from != current_) continue;
@@ -83,9 +90,8 @@ void Animator::Evaluate() {
 }
 
 void Animator::Update(float dt) {
-    auto it = states_.find(current_);
-    if (it == states_.end()) return;
-    State& s = it->second;
+    if (!cur_) return;
+    State& s = *cur_;
     elapsed_ += s.unscaled ? Ctx().time.unscaledDeltaTime : dt;
     if (s.duration > 0) {
         float t = elapsed_ / s.duration;
@@ -96,7 +102,7 @@ void Animator::Update(float dt) {
         if (s.sample) s.sample(std::min(t, 1.0f));
         if (!s.loop && elapsed_ >= s.duration && !s.next.empty()) Play(s.next);
     }
-    Evaluate();
+    if (evalDue_) Evaluate();
 }
 
 }  // namespace lk

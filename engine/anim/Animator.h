@@ -33,7 +33,10 @@ class Animator : public Component {
 
     void AddState(State s);
     void AddTransition(Transition t);
-    void SetDefaultState(const std::string& name) { default_ = name; }
+    void SetDefaultState(const std::string& name) {
+        default_ = name;
+        evalDue_ = true;
+    }
 
     void SetBool(const std::string& name, bool v);
     bool GetBool(const std::string& name) const;
@@ -60,7 +63,11 @@ class Animator : public Component {
     std::map<std::string, bool> bools_;
     std::map<std::string, bool> triggers_;
     std::string default_, current_;
+    State* cur_ = nullptr;  // the current state's entry (map entries stay where they are)
     float elapsed_ = 0;
+    // The transitions can only answer differently once the state, the states or transitions, or
+    // a parameter changed; until then a frame need not ask them again.
+    bool evalDue_ = true;
 };
 
 }  // namespace lk

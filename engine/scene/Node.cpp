@@ -61,7 +61,7 @@ void Node::SetActive(bool active) {
     bool was = ActiveInHierarchy();
     active_ = active;
     bool now = ActiveInHierarchy();
-    if (was != now) PropagateActive(now);
+    if (was != now) ctx_->GetScene().Batched([&] { PropagateActive(now); });
 }
 
 void Node::PropagateActive(bool nowActive) {
@@ -118,7 +118,7 @@ void Node::SetParent(Node* newParent, bool keepWorldPosition) {
         rotation = local.RotationDeg();
     }
     bool now = ActiveInHierarchy();
-    if (was != now) PropagateActive(now);
+    if (was != now) s.Batched([&] { PropagateActive(now); });
 }
 
 int Node::SiblingIndex() const {

@@ -80,16 +80,23 @@ void Scene::DestroyComponent(Component* c) {
     if (c->awoken_) c->OnDestroy();
     c->subs.Clear();
     ctx_.ForgetInstance(c);
-    if (c->order_ < components_.size() && components_[c->order_] == c) components_[c->order_] = nullptr;
-    if (c->updIdx_ < updaters_.size() && updaters_[c->updIdx_] == c) updaters_[c->updIdx_] = nullptr;
-    if (c->lateIdx_ < lateUpdaters_.size() && lateUpdaters_[c->lateIdx_] == c)
+    if (c->order_ < components_.size() && components_[c->order_] == c) {
+        components_[c->order_] = nullptr;
+        ++holes_;
+    }
+    if (c->updIdx_ < updaters_.size() && updaters_[c->updIdx_] == c) {
+        updaters_[c->updIdx_] = nullptr;
+        ++updHoles_;
+    }
+    if (c->lateIdx_ < lateUpdaters_.size() && lateUpdaters_[c->lateIdx_] == c) {
         lateUpdaters_[c->lateIdx_] = nullptr;
+        ++updHoles_;
+    }
     if (c->rejoining_) {
         rejoinUpd_.erase(std::remove(rejoinUpd_.begin(), rejoinUpd_.end(), c), rejoinUpd_.end());
         rejoinLate_.erase(std::remove(rejoinLate_.begin(), rejoinLate_.end(), c), rejoinLate_.end());
         c->rejoining_ = false;
     }
-    holes_ = true;
 }
 
 void Scene::Destroy(Node* node) {
@@ -140,6 +147,10 @@ void Scene::Clear() {
     pending_.clear();
     pendingTokens_.clear();
     CompactComponents();
+    if (iterating_ == 0) {
+        if (holes_ > 0) CompactHoles();
+        if (updHoles_ > 0) CompactUpdateHoles();
+    }
 }
 
 void Scene::Rejoin(std::vector<Component*>& list, std::vector<Component*>& back, size_t Component::*index,
@@ -161,30 +172,44 @@ void Scene::Rejoin(std::vector<Component*>& list, std::vector<Component*>& back,
 
 void Scene::CompactComponents() {
     if (iterating_ != 0) return;
-    if (holes_) CompactHoles();
-    if (rejoinUpd_.empty() && rejoinLate_.empty()) return;
+    if (holes_ > components_.size() / 4 + 64) CompactHoles();
+    const bool rejoin = !rejoinUpd_.empty() || !rejoinLate_.empty();
+    // The update lists are walked with their holes skipped; merging the woken ones in needs them
+    // closed up.
+    if (updHoles_ > 0 && (rejoin || updHoles_ > (updaters_.size() + lateUpdaters_.size()) / 8 + 16))
+        CompactUpdateHoles();
+    if (!rejoin) return;
     Rejoin(updaters_, rejoinUpd_, &Component::updIdx_, &Component::inUpd_);
     Rejoin(lateUpdaters_, rejoinLate_, &Component::lateIdx_, &Component::inLate_);
     for (auto* c : updaters_) c->rejoining_ = false;
     for (auto* c : lateUpdaters_) c->rejoining_ = false;
 }
 
+namespace {
+// Closes up a list's holes, keeping the order; the places are size_t (32 bits on the web), the
+// creation order 64 bits everywhere.
+template <class Index>
+void CloseUp(std::vector<Component*>& list, Index Component::*index) {
+    size_t w = 0;
+    for (size_t r = 0; r < list.size(); ++r) {
+        Component* c = list[r];
+        if (!c) continue;
+        c->*index = static_cast<Index>(w);
+        list[w++] = c;
+    }
+    list.resize(w);
+}
+}  // namespace
+
 void Scene::CompactHoles() {
-    // The order is 64 bits everywhere, the list places are size_t (32 bits on the web).
-    auto compact = []<class Index>(std::vector<Component*>& list, Index Component::*index) {
-        size_t w = 0;
-        for (size_t r = 0; r < list.size(); ++r) {
-            Component* c = list[r];
-            if (!c) continue;
-            c->*index = static_cast<Index>(w);
-            list[w++] = c;
-        }
-        list.resize(w);
-    };
-    compact(components_, &Component::order_);
-    compact(updaters_, &Component::updIdx_);
-    compact(lateUpdaters_, &Component::lateIdx_);
-    holes_ = false;
+    CloseUp(components_, &Component::order_);
+    holes_ = 0;
+}
+
+void Scene::CompactUpdateHoles() {
+    CloseUp(updaters_, &Component::updIdx_);
+    CloseUp(lateUpdaters_, &Component::lateIdx_);
+    updHoles_ = 0;
 }
 
 void Scene::RunUpdate(float dt) {
@@ -198,7 +223,7 @@ void Scene::RunUpdate(float dt) {
             // Asleep: out of the list until it wakes, so closed screens cost the frame nothing.
             updaters_[i] = nullptr;
             c->inUpd_ = false;
-            holes_ = true;
+            ++updHoles_;
             continue;
         }
         if (!c->started_) {
@@ -210,7 +235,7 @@ void Scene::RunUpdate(float dt) {
         if (updaters_[i] == c && c->noUpdate_) {
             updaters_[i] = nullptr;  // nothing to do each frame: leave the list
             c->inUpd_ = false;
-            holes_ = true;
+            ++updHoles_;
         }
     }
     --iterating_;
@@ -227,7 +252,7 @@ void Scene::RunLateUpdate(float dt) {
         if (!c->enabledCalled_) {
             lateUpdaters_[i] = nullptr;
             c->inLate_ = false;
-            holes_ = true;
+            ++updHoles_;
             continue;
         }
         if (!c->started_) continue;
@@ -235,7 +260,7 @@ void Scene::RunLateUpdate(float dt) {
         if (lateUpdaters_[i] == c && c->noLateUpdate_) {
             lateUpdaters_[i] = nullptr;
             c->inLate_ = false;
-            holes_ = true;
+            ++updHoles_;
         }
     }
     --iterating_;

@@ -47,7 +47,17 @@ class Scene {
     void Disable(Component* c);
     void DestroyComponent(Component* c);
     void CompactComponents();
+    // Runs f with the lists' upkeep held back to the end: waking a whole subtree merges its
+    // components into the update lists once, not once each.
+    template <class F>
+    void Batched(F&& f) {
+        ++iterating_;
+        f();
+        --iterating_;
+        CompactComponents();
+    }
     void CompactHoles();
+    void CompactUpdateHoles();
     static void Rejoin(std::vector<Component*>& list, std::vector<Component*>& back, size_t Component::*index,
                        bool Component::*in);
 
@@ -61,7 +71,10 @@ class Scene {
     std::vector<std::weak_ptr<void>> pendingTokens_;
     std::vector<Node*> pending_;
     uint64_t nextNodeId_ = 0;
-    bool holes_ = false;
+    // Places emptied in the three lists since they were last closed up; closing them up costs a
+    // pass over every component, so it waits until the holes are a good share of the lists.
+    size_t holes_ = 0;     // in components_
+    size_t updHoles_ = 0;  // in updaters_ and lateUpdaters_
     int iterating_ = 0;
 };
 

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #ifdef __linux__
 #include <unistd.h>
@@ -337,6 +338,7 @@ void SdlBackend::Draw(GameContext& ctx) {
     BuildDrawList(ctx, drawList_,
                   [&raster](int n, const std::function<void(int)>& job) { raster.ParallelFor(n, job); });
     stats_.triangles = drawList_.TriangleCount();
+    if (overlay_ && !overlayText_.empty()) AddOverlay();
     // Nothing moved: the window already shows this picture.
     const Vec2 offset{screen_.offsetX, screen_.offsetY};
     if (!redrawAll_ && shownScale_ == screen_.scale && shownOffset_ == offset &&
@@ -353,6 +355,33 @@ void SdlBackend::Draw(GameContext& ctx) {
     std::swap(drawList_, shownList_);
     shownScale_ = screen_.scale;
     shownOffset_ = offset;
+}
+
+void SdlBackend::AddOverlay() {
+    // Over everything, in canvas pixels at the top left: a dark band and one small line a figure.
+    std::vector<std::string> lines;
+    for (size_t at = 0;;) {
+        const size_t end = overlayText_.find('\n', at);
+        lines.push_back(overlayText_.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    const float line = 34, pad = 12;
+    const Rect box{pad, pad, 600, lines.size() * line + 2 * pad};
+    const Color shade{0.05f, 0.03f, 0.08f, 0.75f};
+    drawList_.AddRoundedRect(Affine{}, box, 10, shade, shade);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        TextCommand t;
+        t.text = lines[i];
+        t.box = {box.x + pad, box.y + pad + i * line, box.w - 2 * pad, line};
+        t.fontSize = 26;
+        t.minFontSize = 14;
+        t.wrap = false;
+        t.hAlign = 0;
+        t.color = Color{1, 1, 1, 1};
+        t.richText = false;
+        drawList_.AddText(t);
+    }
 }
 
 void SdlBackend::RedrawAll() {
@@ -544,6 +573,8 @@ void SdlBackend::PollEvents(GameContext& ctx) {
                 if (e.key.repeat && !in.HasFocus()) break;
                 if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
                     if (!e.key.repeat) in.BackKey();
+                } else if (e.key.keysym.sym == SDLK_F3) {
+                    if (!e.key.repeat) overlay_ = !overlay_;
                 } else if (e.key.keysym.sym == SDLK_F11) {
                     if (!e.key.repeat) onToggleFullscreen ? onToggleFullscreen() : ToggleFullscreen();
                 } else {

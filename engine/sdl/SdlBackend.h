@@ -50,6 +50,10 @@ class SdlBackend : public Renderer {
         size_t triangles = 0;                         // in the last frame's list
     };
     const FrameStats& Stats() const { return stats_; }
+    // F3 shows these figures small in the window's top left corner, F3 again hides them.
+    void SetOverlayText(std::string text) { overlayText_ = std::move(text); }
+    bool OverlayShown() const { return overlay_; }
+    void ShowOverlay(bool on) { overlay_ = on; }
     // Whether the last Draw drew anything (false: the frame was the one before it).
     bool DrewLastFrame() const { return drawn_; }
 
@@ -79,6 +83,7 @@ class SdlBackend : public Renderer {
 
   private:
     void UpdateScreen(GameContext& ctx);
+    void AddOverlay();
     // Without a graphics card our own rasterizer draws the frame, straight into the window's
     // surface when it can, else into a surface of ours that is copied over.
     bool MakeSoftwareTarget();
@@ -100,6 +105,8 @@ class SdlBackend : public Renderer {
     bool redrawAll_ = true, presentAll_ = true;
     bool drawn_ = false;
     FrameStats stats_;
+    bool overlay_ = false;
+    std::string overlayText_;
     Path path_ = Path::Auto;
     std::string rendererName_ = "software", rendererReason_;
     ScreenInfo screen_;

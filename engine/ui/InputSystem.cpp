@@ -17,15 +17,20 @@ void CollectHits(Node& n, const Affine& parentWorld, Vec2 p, std::vector<Raycast
     if (roles & kRoleGroup)
         if (auto g = n.GetComponent<Group>(); g && g->Enabled() && (!g->blocksRaycasts || g->alpha <= 0))
             return;
+    const bool canHit = (roles & kRoleGraphic) && n.size.x > 0 && n.size.y > 0;
+    // A leaf that nothing can press needs not even its transform.
+    if (!canHit && !(roles & kRoleMask) && n.Children().empty()) return;
     const Affine world = parentWorld * n.LocalMatrix();
     auto inside = [&] { return n.LocalRect().Contains(world.Inverse().Apply(p)); };
     // What a mask clips away cannot be pressed either.
     if (roles & kRoleMask)
         if (auto m = n.GetComponent<Mask>(); m && m->Enabled() && !inside()) return;
-    if ((roles & kRoleGraphic) && n.size.x > 0 && n.size.y > 0)
+    if (canHit)
         for (auto& c : n.Components()) {
-            auto* gr = dynamic_cast<Graphic*>(c.get());
-            if (gr && gr->Enabled() && gr->raycastTarget && inside()) {
+            // Only graphics play the graphic role: the cheap question first.
+            if (!(c->Roles() & kRoleGraphic)) continue;
+            auto* gr = static_cast<Graphic*>(c.get());
+            if (gr->Enabled() && gr->raycastTarget && inside()) {
                 out.push_back({&n, gr, n.tag});
                 break;
             }

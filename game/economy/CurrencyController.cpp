@@ -40,7 +40,12 @@ struct Decimal {
     // 1100 places after the point reach the smallest subnormal.
     static Decimal Exact(double v) {
         static thread_local std::vector<char> buf(1500);
-        std::snprintf(buf.data(), buf.size(), "%.1100f", std::fabs(v));
+        // A double m * 2^e (m of 53 bits) ends at most 53 - e places after the point: asking for
+        // those alone gives the same digits without a thousand zeros to make and trim.
+        int e = 0;
+        std::frexp(v, &e);
+        const int places = std::clamp(53 - e, 0, 1100);
+        std::snprintf(buf.data(), buf.size(), "%.*f", places, std::fabs(v));
         Decimal d;
         const char* s = buf.data();
         int intDigits = 0;

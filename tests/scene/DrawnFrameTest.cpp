@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace lk {
@@ -61,6 +62,57 @@ TEST_F(DrawnFrame, NothingMovedDrawsNothingAndTheNextChangeIsDrawnInFull) {
         if (incremental[i] != full[i] && differing++ == 0) first = i;
     EXPECT_EQ(differing, 0u) << "pixels left over from the frame before, the first at " << first % 540 << ","
                              << first / 540;
+    EXPECT_EQ(d.Ctx().log.ErrorCount(), 0);
+}
+
+// F3 in the window shows the frame figures small in the top left corner, over the game, and F3
+// again takes them away: the picture is the game's own again, to the pixel.
+TEST_F(DrawnFrame, F3ShowsTheFrameFiguresInTheCornerAndHidesThemAgain) {
+    SdlBackend backend;
+    ASSERT_TRUE(backend.Init(d.Ctx(), 540, 960));
+    SDL_SetWindowSize(backend.Window(), 540, 960);
+    backend.SetOverlayText(
+        "16.67 ms a frame, 1.20 ms CPU (7 % of a core)\n2 drawn, 58 skipped a second\n"
+        "812 triangles, software");
+    auto frame = [&] {
+        backend.PollEvents(d.Ctx());
+        backend.Draw(d.Ctx());
+        backend.Present();
+        SDL_Surface* ws = SDL_GetWindowSurface(backend.Window());
+        return ws ? Pixels(ws) : std::vector<uint32_t>{};
+    };
+    auto pressF3 = [] {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = SDLK_F3;
+        e.key.keysym.scancode = SDL_SCANCODE_F3;
+        SDL_PushEvent(&e);
+    };
+    const std::vector<uint32_t> game = frame();
+    ASSERT_FALSE(game.empty());
+    EXPECT_FALSE(backend.OverlayShown());
+
+    pressF3();
+    const std::vector<uint32_t> shown = frame();
+    EXPECT_TRUE(backend.OverlayShown());
+    EXPECT_TRUE(backend.DrewLastFrame()) << "the overlay came without a new frame";
+    // The figures fill a band at the top left, and leave the rest of the screen as it was.
+    size_t inCorner = 0, elsewhere = 0;
+    for (size_t i = 0; i < game.size(); ++i) {
+        if (game[i] == shown[i]) continue;
+        const size_t x = i % 540, y = i / 540;
+        (x < 320 && y < 75 ? inCorner : elsewhere)++;
+    }
+    EXPECT_GT(inCorner, 2000u) << "the figures are missing from the corner";
+    EXPECT_EQ(elsewhere, 0u) << "the overlay reached past its corner";
+    if (const char* keep = std::getenv("LAIRKEEP_SHOT_DIR"))
+        SDL_SaveBMP(SDL_GetWindowSurface(backend.Window()),
+                    (std::string(keep) + "/frame-stats-overlay.bmp").c_str());
+
+    pressF3();
+    const std::vector<uint32_t> hidden = frame();
+    EXPECT_FALSE(backend.OverlayShown());
+    EXPECT_TRUE(hidden == game) << "the overlay left traces behind";
     EXPECT_EQ(d.Ctx().log.ErrorCount(), 0);
 }
 
