@@ -34,6 +34,8 @@ class OptionsMenu : public UIScreen {
     std::string socialUrl;     // the game's social-media profile
     // Opens the redeem-code popup; the scene binds it.
     std::function<void()> openCodes;
+    // The save's way to another device and the bug report; the scene binds them.
+    std::function<void()> exportSave, importSave, reportProblem;
 
     static OptionsMenu* Instance(GameContext& ctx);
     // Whether reminders are on, as the preferences hold it now.
@@ -48,6 +50,9 @@ class OptionsMenu : public UIScreen {
     void OpenDiscord();
     void OpenSocialPage();
     void OpenCodes();
+    void ExportSave();
+    void ImportSave();
+    void ReportProblem();
     std::string TypeName() const override { return "OptionsMenu"; }
 
   protected:
