@@ -56,8 +56,6 @@ nlohmann::json Summary(GameContext& ctx, double seconds, int64_t frames, double 
     return j;
 }
 
-namespace {
-
 // The progress figures of the summary: levels bought over the five upgrades, gold paid for time away.
 void AddProgressFigures(GameContext& ctx) {
     ctx.Statics<SummaryFigures>().contributors.push_back([&ctx](nlohmann::json& j) {
@@ -66,6 +64,8 @@ void AddProgressFigures(GameContext& ctx) {
         j["awayGold"] = TimeSinceAwayHandler::Shared(ctx).paidThisRun;
     });
 }
+
+namespace {
 
 // The device of a headless run; in the replay of a window run, the back key on the main screen
 // asks to quit, as the window does.

@@ -74,6 +74,9 @@ void StartAppServices(GameContext& ctx, const RunConfig& config, const std::stri
                       bool acceptTerms);
 
 nlohmann::json Summary(GameContext& ctx, double seconds, int64_t frames, double wall);
+// The progress figures of the summary (upgrade levels, gold paid for time away), for every run
+// whose summary a replay compares.
+void AddProgressFigures(GameContext& ctx);
 
 // The data folder of a headless or offscreen run, held for it alone: the folder given, or a fresh
 // temporary one that goes with the run, after everything that writes there is gone (declare it

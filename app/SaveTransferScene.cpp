@@ -30,6 +30,7 @@ namespace lk {
 namespace {
 
 constexpr float kCodeLine = 48;
+constexpr Color kDoneGreen = Color::RGB(0x2c6e2a);  // dark enough to read on parchment
 // Where the save buttons go on the options card's body.
 constexpr float kSaveRowY = 410;
 const char* const kDetailNames[] = {"Zone", "Highest monster", "Gold", "Gems", "Play time"};
@@ -87,7 +88,7 @@ void SaveTransferCards::OpenExport() {
         exportNote->text =
             "Copied to the clipboard. On your other device, open Options, press Import save "
             "and paste it.";
-        exportNote->color = palette::Green.Shade(0.35f);
+        exportNote->color = kDoneGreen;
     }
     ShowCode();
     exportScreen->Open();
@@ -136,6 +137,8 @@ void SaveTransferCards::ShowChecked() {
     importDetails->SetActive(ok);
     replaceButton->GetNode().SetActive(ok);
     replaceNote->GetNode().SetActive(ok);
+    // Alone, the way out stands in the middle.
+    if (cancelButton) cancelButton->GetNode().position.x = ok ? 230 : 0;
     if (!ok) {
         importMessage->text = checked_.message.empty() ? "" : checked_.message + " Nothing was changed.";
         importMessage->color = palette::Red;
@@ -237,10 +240,10 @@ void BuildSaveTransfer(GameContext& ctx, OptionsMenu* menu, Node* managers, Node
         Note(im.body, "Warning", 330, 110,
              "This replaces the game on this device. Your current game is kept as a backup file.",
              palette::Red.Shade(0.2f));
-    cards->replaceButton = ui::PillButton(im.body, "Replace", {-210, 480}, {400, 116}, "Replace my game",
+    cards->replaceButton = ui::PillButton(im.body, "Replace", {-220, 480}, {440, 116}, "Replace my game",
                                           palette::Red, [cards] { cards->Confirm(); });
-    ui::PillButton(im.body, "Cancel", {210, 480}, {380, 116}, "Cancel", palette::DuskLight,
-                   [screen = im.screen] { screen->Close(); });
+    cards->cancelButton = ui::PillButton(im.body, "Cancel", {230, 480}, {360, 116}, "Cancel",
+                                         palette::DuskLight, [screen = im.screen] { screen->Close(); });
 
     menu->exportSave = [cards] { cards->OpenExport(); };
     menu->importSave = [cards] { cards->OpenImport(); };
@@ -260,7 +263,7 @@ void BuildSaveTransfer(GameContext& ctx, OptionsMenu* menu, Node* managers, Node
         ui::PillButton(body, "ImportSave", {190, kSaveRowY}, {360, 116}, "Import save", palette::DuskLight,
                        [menu] { menu->ImportSave(); });
         ui::PillButton(body, "ReportProblem", {0, kSaveRowY + 140}, {560, 116}, "Report a problem",
-                       palette::Stone, [menu] { menu->ReportProblem(); });
+                       palette::Blue, [menu] { menu->ReportProblem(); });
     }
     managers->AddChild("ProblemReportKey")->AddComponent<ProblemReportKey>()->menu = menu;
 }

@@ -30,6 +30,7 @@ class SaveTransferCards : public Component {
     Node* importDetails = nullptr;    // the rows of what a good code holds
     std::vector<Text*> detailValues;  // zone, highest monster, gold, gems, play time
     Button* replaceButton = nullptr;
+    Button* cancelButton = nullptr;
     Text* replaceNote = nullptr;
 
     static SaveTransferCards* Instance(GameContext& ctx);

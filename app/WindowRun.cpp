@@ -262,6 +262,7 @@ int RunWindow(const RunConfig& config, const Recording* replay) {
         ctx.onApplicationPause.Raise(paused);
     };
 
+    AddProgressFigures(ctx);
     // The player answers the terms in the game.
     StartAppServices(ctx, config, dataDir, false);
     std::string error;
@@ -284,13 +285,25 @@ int RunWindow(const RunConfig& config, const Recording* replay) {
     // A debug build keeps an eye on what must always hold while it is played.
     ctx.GetScene().CreateNode("InvariantWatch")->AddComponent<InvariantWatch>();
 #endif
-    auto save = [&] {
-        device.RememberWindowPlacement();
+    // The run's end, also when the display goes: the save, then the recording it was asked for.
+    auto save = [&](bool displayLost) {
+        // With the display gone, asking where the window is would end the process a second time
+        // from inside its exit, which never returns.
+        if (!displayLost) device.RememberWindowPlacement();
         ctx.onQuit.Raise();
         clock.Persist();
         prefs.Save();
+        if (recorder && !config.record.empty()) {
+            const auto summary = Summary(ctx, ctx.time.frameCount / 60.0, ctx.time.frameCount, 0);
+            std::string why;
+            if (recorder->Write(config.record, ctx.time.frameCount, summary.dump(), why))
+                std::fprintf(stderr, "Recorded %lld frames to %s\n",
+                             static_cast<long long>(ctx.time.frameCount), config.record.c_str());
+            else
+                std::fprintf(stderr, "No recording: %s\n", why.c_str());
+        }
     };
-    SaveAtExit lostDisplay(save);
+    SaveAtExit lostDisplay([&save] { save(true); });
     uint64_t last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     FixedStep simulation;
@@ -314,19 +327,11 @@ int RunWindow(const RunConfig& config, const Recording* replay) {
         backend.Present();
         if (config.frameStats) stats.Frame();
     }
-    save();
-    const auto summary =
-        Summary(ctx, ctx.time.frameCount / 60.0, ctx.time.frameCount,
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - launched).count());
-    if (recorder && !config.record.empty()) {
-        std::string why;
-        if (recorder->Write(config.record, ctx.time.frameCount, summary.dump(), why))
-            std::fprintf(stderr, "Recorded %lld frames to %s\n", static_cast<long long>(ctx.time.frameCount),
-                         config.record.c_str());
-        else
-            std::fprintf(stderr, "No recording: %s\n", why.c_str());
-    }
+    save(false);
     if (feed) {
+        const auto summary =
+            Summary(ctx, ctx.time.frameCount / 60.0, ctx.time.frameCount,
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - launched).count());
         std::cout << summary.dump() << std::endl;
         if (!ReportReplay(*feed, *replay, ctx)) return 4;
     }

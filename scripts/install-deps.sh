@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   nlohmann-json3-dev zlib1g-dev libtweeny-dev libfmt-dev libcli11-dev libdbus-1-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  fonts-dejavu-core xvfb xauth xfonts-base
+  fonts-dejavu-core xvfb xauth xfonts-base xdotool
 )
 
 missing=()
