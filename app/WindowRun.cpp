@@ -192,7 +192,8 @@ int RunWindow(const RunConfig& config, const Recording* replay) {
         dataDir = ChooseDataDir(config, shownDir, saveProblem);
     }
     FolderLock folderLock;  // one game at a time on a folder, before anything reads it
-    if (folderLock.Acquire(dataDir) == FolderLock::Result::Busy) {
+    // A replay's own folder is held already, by the run folder it plays in.
+    if (!replay && folderLock.Acquire(dataDir) == FolderLock::Result::Busy) {
         const std::string busy = "Lairkeep is already running on " + dataDir + "; close it first.";
         std::fprintf(stderr, "%s\n", busy.c_str());
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Lairkeep", busy.c_str(), nullptr);

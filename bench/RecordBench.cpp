@@ -50,7 +50,7 @@ void BM_FrameRecorded(benchmark::State& state) {
 BENCHMARK(BM_FrameRecorded)->Unit(benchmark::kMicrosecond);
 
 // The recorder's own share of one frame: a move to note, the clock to read, and once in sixty
-// frames the checksum of the state.
+// frames the checksum of the state. Its time over the 16.7 ms of a frame is the share to watch.
 void BM_RecorderPerFrame(benchmark::State& state) {
     Game g(true);
     std::vector<lk::InputSystem::Raw> events;
@@ -60,9 +60,6 @@ void BM_RecorderPerFrame(benchmark::State& state) {
         g.d.Ctx().time.frameCount = ++frame;
         g.d.Ctx().Input().onRoute(events);
     }
-    state.counters["budgetShare%"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) / 6000.0,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RecorderPerFrame)->Unit(benchmark::kMicrosecond);
 

@@ -63,3 +63,11 @@ echo "window recording: $(grep -E '^end ' "$work/window.lkrec"), $inputs pointer
   exit 1
 }
 grep "The replay reached the recorded state" "$work/replay.log"
+# And in a window again, on the same display: the recorded steps, drawn.
+"$game" --replay "$work/window.lkrec" --window 540x960 >"$work/replay-window.json" \
+  2>"$work/replay-window.log" || {
+  cat "$work/replay-window.log" >&2
+  echo "WindowReplay: the replay in a window did not reach the recorded state" >&2
+  exit 1
+}
+grep "The replay reached the recorded state" "$work/replay-window.log"
