@@ -48,7 +48,31 @@
 namespace lk {
 
 void Bot::Start() {
+    // The bot's own choices come from a stream of its own, seeded from the game's without drawing
+    // from it: a replay of its inputs, with no bot, must see the game's draws exactly as they were.
+    Random peek = Ctx().random;
+    choices_.Seed(peek.NextU64() ^ 0x9e3779b97f4a7c15ull);
     StartRoutine(Play());
+}
+
+Routine Bot::ScrollToShow(ScrollView* view, const Node* row) {
+    if (!view || !row) co_return;
+    // Where the list must stand for the whole row to show, as the list itself would work it out;
+    // the wheel takes it there, as a person's would.
+    const float top = row->position.y - row->size.y * row->pivot.y;
+    const float bottom = top + row->size.y;
+    const float height = view->GetNode().size.y;
+    float want = view->Offset();
+    if (top < want)
+        want = top - view->paddingTop;
+    else if (bottom > want + height)
+        want = bottom - height + view->paddingBottom;
+    if (want != view->Offset() && view->scrollSensitivity > 0) {
+        Ctx().Input().Scroll(view->GetNode().WorldPosition(),
+                             (view->Offset() - want) / view->scrollSensitivity);
+    }
+    co_await NextFrame();  // the wheel is routed
+    co_await NextFrame();  // and the list settles where it was scrolled to
 }
 
 Routine Bot::Tap(Vec2 at) {
@@ -188,13 +212,7 @@ Routine Bot::TendSpirits() {
     co_await Tap(Centre(*button));
     co_await WaitSeconds(0.5);
     if (!screen->open) co_return;
-    // Scrolls the list to a row, as a finger would, and says where it is.
-    auto rowAt = [screen](int index) {
-        Node* row = &screen->allSlots[static_cast<size_t>(index)]->GetNode();
-        screen->scroll->EnsureVisible(row);
-        screen->scroll->Rebuild();
-        return row;
-    };
+    auto rowAt = [screen](int index) { return &screen->allSlots[static_cast<size_t>(index)]->GetNode(); };
     auto* cc = CurrencyController::Instance(Ctx());
     for (int i = 0; i < sm->TotalSpirits() && static_cast<size_t>(i) < screen->allSlots.size(); ++i) {
         const ForestSpirit* s = sm->GetSpirit(i);
@@ -203,7 +221,7 @@ Routine Bot::TendSpirits() {
         const bool byGems = !s->GetUpgradeReady() && gems >= s->GetGemCost() + spiritGemReserve;
         if (!s->GetUpgradeReady() && !byGems) continue;
         Node* row = rowAt(i);
-        co_await NextFrame();  // the list settles where it was scrolled to
+        co_await ScrollToShow(screen->scroll, row);
         co_await Tap(Centre(*row));
         co_await WaitSeconds(0.4);
         ForestSpiritPopup* popup = screen->popup;
@@ -237,8 +255,7 @@ Routine Bot::TendSpirits() {
                 break;
             }
         if (pick < 0) break;
-        rowAt(pick);
-        co_await NextFrame();
+        co_await ScrollToShow(screen->scroll, rowAt(pick));
         // The figure is grabbed from its medallion, where it rests.
         const Vec2 grab =
             screen->allSlots[static_cast<size_t>(pick)]->unequippedAnchor->GetNode().WorldPosition();
@@ -286,7 +303,7 @@ Routine Bot::PlayStory() {
     for (Button* b : parts.optionButtons)
         if (b && CanPress(&b->GetNode())) shown.push_back(&b->GetNode());
     if (shown.empty()) co_return;
-    Node* pick = shown[static_cast<size_t>(Ctx().random.Range(0, static_cast<int>(shown.size())))];
+    Node* pick = shown[static_cast<size_t>(choices_.Range(0, static_cast<int>(shown.size())))];
     co_await Tap(Centre(*pick));
     ++storyChoices;
 }
@@ -352,10 +369,7 @@ Routine Bot::ShopForGems() {
     if (!pick) co_return;
     co_await Tap(Centre(parts.shopButton->GetNode()));
     co_await WaitSeconds(0.5);
-    if (parts.store->scrollView) {
-        parts.store->scrollView->EnsureVisible(&pick->GetNode());
-        parts.store->scrollView->Rebuild();
-    }
+    if (parts.store->scrollView) co_await ScrollToShow(parts.store->scrollView, &pick->GetNode());
     co_await NextFrame();
     if (pick->buyButton && CanPress(&pick->buyButton->GetNode())) {
         co_await Tap(Centre(pick->buyButton->GetNode()));

@@ -1,11 +1,13 @@
 #pragma once
 #include "engine/core/Math.h"
+#include "engine/core/Random.h"
 #include "engine/run/Routine.h"
 #include "engine/scene/Component.h"
 
 namespace lk {
 
 class Node;
+class ScrollView;
 
 // A scripted player for headless runs: it only ever presses, drags and releases, the way a
 // person would, so it plays the same input paths as the window.
@@ -37,6 +39,8 @@ class Bot : public Component {
   private:
     Routine Play();
     Routine DragBetween(Vec2 from, Vec2 to);
+    // Turns the wheel over the list until the row shows whole.
+    Routine ScrollToShow(ScrollView* view, const Node* row);
     Routine Tap(Vec2 at);
     Routine ShopUpgrades();
     Routine TakeBonuses();
@@ -59,6 +63,7 @@ class Bot : public Component {
     // Taps a button if it is on screen and may be pressed; false otherwise.
     bool CanPress(Node* n) const;
     bool PlanMove(Vec2& from, Vec2& to);
+    Random choices_;
     int lastHighest_ = -1, lastUpgrades_ = -1;
     double lastProgressAt_ = 0;
 };

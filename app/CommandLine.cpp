@@ -6,7 +6,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <charconv>
+#include <tuple>
+#include <vector>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
@@ -64,6 +67,16 @@ Runs:
                     per second, gems, upgrades, prestige, resets, spirit levels, infection level,
                     kills and merges that hour)
   --chart-from FILE draws --chart from a trace written by --trace, with no game run
+  --export-save FILE
+                    writes the save of your data folder or --data-dir to FILE as a save code
+  --import-save FILE
+                    replaces the game in your data folder or --data-dir with the save code in
+                    FILE, keeping the game it replaces beside the save as a backup
+  --record FILE     headless or in the window: writes everything the run needs to be played again
+                    (seed, clock, the folder's save, every input by frame) to FILE
+  --replay FILE     plays a recording again in a fresh folder, headless (or with --window in a
+                    window), and says whether it reached the recorded state
+--export-save and --import-save go with --data-dir alone, --replay with --window and --content.
 --bot, --seconds, --away and --clock belong to --headless and --screenshot runs, --chart and
 --trace to --headless ones, --window to the window and --screenshot; --headless and --screenshot do not go
 together; --check-story goes with no other option.
@@ -124,6 +137,14 @@ int ParseCommandLine(int argc, const char* const* argv, RunConfig& config, std::
                  "renderer once a second");
     auto* checkOpt = app.add_option("--check-story", config.checkStory,
                                     "Read and check these story files, print what is wrong, run no game");
+    auto* exportOpt = app.add_option("--export-save", config.exportSave,
+                                     "Write the folder's save as a save code to this file");
+    auto* importOpt = app.add_option("--import-save", config.importSave,
+                                     "Replace the folder's game with the save code in this file");
+    auto* recordOpt = app.add_option("--record", config.record,
+                                     "Write a recording of the run, to be played again, to this file");
+    auto* replayOpt =
+        app.add_option("--replay", config.replay, "Play a recording again and check where it ends");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -192,6 +213,31 @@ int ParseCommandLine(int argc, const char* const* argv, RunConfig& config, std::
         return kRunGame;
     }
     if (traceOpt->count() && !config.headless) return fail("--trace belongs to a --headless run");
+
+    // Save codes and replays run no game of the usual kind: only their own options go with them.
+    for (auto [opt, allowed, what] : {std::tuple<CLI::Option*, std::vector<CLI::Option*>, const char*>{
+                                          exportOpt, {dataOpt}, "a save code"},
+                                      {importOpt, {dataOpt}, "a save code"},
+                                      {replayOpt, {windowOpt, contentOpt}, "a recording"}}) {
+        if (!opt->count()) continue;
+        const std::string& file = opt == exportOpt   ? config.exportSave
+                                  : opt == importOpt ? config.importSave
+                                                     : config.replay;
+        if (file.empty()) return fail(opt->get_name() + " wants a file for " + what);
+        for (const CLI::Option* other : app.get_options()) {
+            if (other == opt || !other->count()) continue;
+            if (std::find(allowed.begin(), allowed.end(), other) == allowed.end())
+                return fail(other->get_name() + " does not go with " + opt->get_name());
+        }
+        config.replayWindow = opt == replayOpt && windowOpt->count() > 0;
+        return kRunGame;
+    }
+    if (recordOpt->count()) {
+        if (config.record.empty()) return fail("--record wants a file for the recording");
+        if (shotOpt->count() || config.editor)
+            return fail("--record belongs to a --headless run or the window, not " +
+                        std::string(config.editor ? "--editor" : "--screenshot"));
+    }
 
     // Checking stories runs no game, so every other option would be ignored: say so.
     if (checkOpt->count()) {

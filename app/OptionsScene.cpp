@@ -1,6 +1,7 @@
 #include "app/OptionsScene.h"
 
 #include "app/GameScene.h"
+#include "app/SaveTransferScene.h"
 #include "engine/scene/GameContext.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Widgets.h"
@@ -64,6 +65,7 @@ void BuildOptionsAndFeedback(GameContext& ctx, const GameSceneRefs& refs, Button
         if (auto* codes = CheatCodes::Instance(ctx)) codes->OpenCheatMenu();
     };
     if (optionsButton) optionsButton->onClick.Subscribe([menu] { menu->Open(); });
+    BuildSaveTransfer(ctx, menu, refs.managers, refs.screens);
 
     FeedbackUI* feedback = BuildFeedback(ctx, refs.managers, refs.screens, content.links);
     feedback->sendEvent = [&ctx](const std::string& name) { AnalyticsManager::NewEvent(ctx, name); };

@@ -5,7 +5,10 @@
 #include "app/GameScene.h"
 #include "app/Invariants.h"
 #include "app/ProgressChart.h"
+#include "app/QuitConfirm.h"
 #include "app/QuitSignals.h"
+#include "app/Recorder.h"
+#include "app/Replay.h"
 #include "engine/core/Format.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/platform/Clock.h"
@@ -53,8 +56,6 @@ nlohmann::json Summary(GameContext& ctx, double seconds, int64_t frames, double 
     return j;
 }
 
-namespace {
-
 // The progress figures of the summary: levels bought over the five upgrades, gold paid for time away.
 void AddProgressFigures(GameContext& ctx) {
     ctx.Statics<SummaryFigures>().contributors.push_back([&ctx](nlohmann::json& j) {
@@ -63,6 +64,20 @@ void AddProgressFigures(GameContext& ctx) {
         j["awayGold"] = TimeSinceAwayHandler::Shared(ctx).paidThisRun;
     });
 }
+
+namespace {
+
+// The device of a headless run; in the replay of a window run, the back key on the main screen
+// asks to quit, as the window does.
+class ReplayDevice : public FakeDevice {
+  public:
+    GameContext* ctx = nullptr;
+    bool askToQuit = false;
+    void SendToBackground() override {
+        FakeDevice::SendToBackground();
+        if (askToQuit && ctx) AskToQuit(*ctx, [c = ctx] { c->quitRequested = true; });
+    }
+};
 
 }  // namespace
 
@@ -92,12 +107,21 @@ bool RunFolder::Open(const std::string& given) {
     return true;
 }
 
-int RunHeadless(const RunConfig& config) {
+int RunHeadless(const RunConfig& config, const Recording* replay) {
     QuitSignals signals;  // a run told to stop ends through the same path as one that is done
     const auto wallStart = std::chrono::steady_clock::now();
     RunFolder folder;
-    if (!folder.Open(config.dataDir)) return 2;
+    // A replay starts from the folder as the recording found it, in a fresh one of its own.
+    if (!folder.Open(replay ? std::string() : config.dataDir)) return 2;
     const std::string& dataDir = folder.Path();
+    std::string why;
+    if (replay && !WriteFolderFrom(*replay, dataDir, why)) {
+        std::fprintf(stderr, "Cannot replay: %s\n", why.c_str());
+        return 2;
+    }
+    // A recording keeps the folder's files as they are before anything reads or writes them.
+    Recording header;
+    if (!config.record.empty()) ReadFolderInto(dataDir, header);
     // Built up services first, then the context they plug into, then the scene; torn down the other
     // way round, so nothing in the scene outlives what it plays, saves or reads the time through.
     JsonFilePrefs prefs(dataDir + "/prefs.json");
@@ -107,36 +131,67 @@ int RunHeadless(const RunConfig& config) {
     FakeClock clock(start.AddSeconds(config.away));
     // As on a phone, the game reads the clock through its guard: setting it back replays nothing.
     TamperResistantClock guarded(clock, prefs);
-    FakeDevice device;
+    FrameClock frameClock(guarded);
+    ReplayDevice device;
+    // The window asks before it leaves the game on the back key; its replay must too.
+    device.askToQuit = replay && !replay->headless;
     device.dataFolder = dataDir;
-    device.networkReachable = !config.offline;
+    device.networkReachable = !(replay ? replay->offline : config.offline);
     RecordingAudioDevice audio;
     audio.keepAtMost = 0;  // only counted: a week of play makes a million sounds
-    uint64_t seed = config.seed ? config.seed : static_cast<uint64_t>(std::time(nullptr));
+    uint64_t seed = replay        ? replay->seed
+                    : config.seed ? config.seed
+                                  : static_cast<uint64_t>(std::time(nullptr));
     GameContext ctx(seed);
     ctx.log.AddSink(std::make_shared<StderrSink>(LogLevel::Warning));
     ctx.prefs = &prefs;
     ctx.clock = &guarded;
     ctx.device = &device;
+    device.ctx = &ctx;
     ctx.audio = &audio;
-    ctx.headless = true;
+    ctx.headless = replay ? replay->headless : true;
+    std::unique_ptr<Recorder> recorder;
+    std::unique_ptr<ReplayFeed> feed;
+    if (replay) {
+        feed = std::make_unique<ReplayFeed>(ctx, *replay);
+        ctx.clock = &feed->GameClock();
+    } else if (!config.record.empty()) {
+        // Every reading of the clock inside a frame is the same, and each change is noted.
+        ctx.clock = &frameClock;
+        header.seed = seed;
+        header.bot = config.bot;
+        header.headless = true;
+        header.offline = config.offline;
+        header.noConsent = config.noConsent;
+        recorder = std::make_unique<Recorder>(ctx, frameClock, std::move(header));
+    }
     AddProgressFigures(ctx);
-    StartAppServices(ctx, config, dataDir, !config.noConsent);
+    StartAppServices(ctx, config, dataDir, !(replay ? replay->noConsent : config.noConsent));
 
     std::string error;
     GameSceneOptions options;
     options.sounds = false;  // nothing is heard: the recording device only notes the keys
+    if (replay && !replay->headless) {
+        // The game as the window built it: its tune and its opening card.
+        options.music = true;
+        options.splash = true;
+    }
     if (!BootGame(ctx, config.contentDir, options, error)) {
         ctx.log.Error(error);
         std::cout << Summary(ctx, 0, 0, 0).dump() << std::endl;
         return 1;
     }
-    if (config.bot) ctx.GetScene().CreateNode("Bot")->AddComponent<Bot>();
+    if (replay) {
+        // The bot's presses are in the recording; only its node stood in the scene.
+        if (replay->bot) ctx.GetScene().CreateNode("Bot");
+    } else if (config.bot) {
+        ctx.GetScene().CreateNode("Bot")->AddComponent<Bot>();
+    }
     const float dt = 1.0f / 60.0f;
     // The command line checks the range; a bad value here still never becomes a frame count.
     const double seconds =
         std::isfinite(config.seconds) ? std::clamp(config.seconds, 0.0, kMaxRunSeconds) : 0;
-    const int64_t frames = static_cast<int64_t>(seconds * 60.0 + 0.5);
+    const int64_t frames = replay ? replay->frames : static_cast<int64_t>(seconds * 60.0 + 0.5);
     std::string broken;
     int64_t played = 0;
     // About three thousand points over the run, one a minute at most.
@@ -144,6 +199,7 @@ int RunHeadless(const RunConfig& config) {
     TraceRecorder trace;
     for (; played < frames && !ctx.quitRequested && !QuitSignals::Received(); ++played) {
         clock.Advance(dt);
+        if (feed) feed->BeforeFrame();
         RunFrame(ctx, dt, nullptr);
         if (!config.chart.empty()) chart.Tick(ctx, (played + 1) / 60.0);
         if (!config.trace.empty()) trace.Tick(ctx, (played + 1) / 60.0);
@@ -189,7 +245,15 @@ int RunHeadless(const RunConfig& config) {
             summary["errors"] = ctx.log.ErrorCount();
         }
     }
+    if (recorder) {
+        if (recorder->Write(config.record, ctx.time.frameCount, summary.dump(), why))
+            std::fprintf(stderr, "Recorded %lld frames to %s\n", static_cast<long long>(ctx.time.frameCount),
+                         config.record.c_str());
+        else
+            std::fprintf(stderr, "No recording: %s\n", why.c_str());
+    }
     std::cout << summary.dump() << std::endl;
+    if (feed && !ReportReplay(*feed, *replay, ctx)) return 4;
     if (!broken.empty()) return 3;
     if (QuitSignals::Received()) return QuitSignals::ExitCode();
     return ctx.log.ErrorCount() == 0 ? 0 : 1;

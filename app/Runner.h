@@ -11,6 +11,7 @@
 namespace lk {
 
 class GameContext;
+struct Recording;
 
 // The longest run the command line accepts: a year of game time.
 constexpr double kMaxRunSeconds = 365.0 * 24 * 3600;
@@ -36,8 +37,13 @@ struct RunConfig {
     std::string remoteConfig;                 // --remote-config: the remote values file
     bool noConsent = false;                   // --no-consent: headless runs leave the terms unanswered
     bool offline = false;                     // --offline: the device reports no network connection
-    std::string renderer;     // --renderer: "gpu" or "software"; empty: the setting, else chosen
-    bool frameStats = false;  // --frame-stats: the window prints its frame figures
+    std::string renderer;       // --renderer: "gpu" or "software"; empty: the setting, else chosen
+    bool frameStats = false;    // --frame-stats: the window prints its frame figures
+    std::string exportSave;     // --export-save: write the save of the data folder as a code to this file
+    std::string importSave;     // --import-save: replace the data folder's game with the code in this file
+    std::string record;         // --record: write a recording of the run to this file
+    std::string replay;         // --replay: play this recording back
+    bool replayWindow = false;  // --replay with --window: in a window instead of headless
 };
 
 // Figures that systems add to the headless summary line ("merges", "gold", ...).
@@ -47,13 +53,17 @@ struct SummaryFigures {
 
 // Plays config.seconds of game time at 60 steps a second without a window, as fast as the
 // machine allows, and prints one JSON summary as the last line. Returns the exit code.
-int RunHeadless(const RunConfig& config);
+// With `replay`, the recorded run is played again in a fresh folder, from its recorded inputs.
+int RunHeadless(const RunConfig& config, const Recording* replay = nullptr);
 // Plays config.seconds offscreen, draws one frame and writes a PNG.
 int RunScreenshot(const RunConfig& config);
 // Draws config.chart from the trace config.chartFrom (a whole balance run of several sittings).
 int RunChartFromTrace(const RunConfig& config);
 // The game in a window until the player closes it.
-int RunWindow(const RunConfig& config);
+int RunWindow(const RunConfig& config, const Recording* replay = nullptr);
+// --export-save and --import-save: the data folder's save as a code, and a code into it.
+int RunExportSave(const RunConfig& config);
+int RunImportSave(const RunConfig& config);
 // The story editor in a window of its own until it is closed (autosaving then), or, with
 // config.screenshot, its screen after config.seconds drawn offscreen.
 int RunEditor(const RunConfig& config);
@@ -64,6 +74,9 @@ void StartAppServices(GameContext& ctx, const RunConfig& config, const std::stri
                       bool acceptTerms);
 
 nlohmann::json Summary(GameContext& ctx, double seconds, int64_t frames, double wall);
+// The progress figures of the summary (upgrade levels, gold paid for time away), for every run
+// whose summary a replay compares.
+void AddProgressFigures(GameContext& ctx);
 
 // The data folder of a headless or offscreen run, held for it alone: the folder given, or a fresh
 // temporary one that goes with the run, after everything that writes there is gone (declare it

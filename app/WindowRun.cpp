@@ -3,6 +3,8 @@
 #include "app/Invariants.h"
 #include "app/QuitConfirm.h"
 #include "app/QuitSignals.h"
+#include "app/Recorder.h"
+#include "app/Replay.h"
 #include "app/SaveProblem.h"
 #include "app/Runner.h"
 #include "app/WebRun.h"
@@ -186,18 +188,37 @@ int RunScreenshot(const RunConfig& config) {
     return 0;
 }
 
-int RunWindow(const RunConfig& config) {
+int RunWindow(const RunConfig& config, const Recording* replay) {
     QuitSignals signals;  // from the start: no signal may end the game past its save
     std::string shownDir, saveProblem;
-    std::string dataDir = ChooseDataDir(config, shownDir, saveProblem);
+    // A replay plays in a fresh folder holding the files as the recording found them.
+    RunFolder replayFolder;
+    std::string dataDir;
+    if (replay) {
+        std::string why;
+        if (!replayFolder.Open("") || !WriteFolderFrom(*replay, replayFolder.Path(), why)) {
+            std::fprintf(stderr, "Cannot replay: %s\n", why.empty() ? "no folder to play in" : why.c_str());
+            return 2;
+        }
+        dataDir = shownDir = replayFolder.Path();
+    } else {
+        dataDir = ChooseDataDir(config, shownDir, saveProblem);
+    }
     FolderLock folderLock;  // one game at a time on a folder, before anything reads it
-    if (folderLock.Acquire(dataDir) == FolderLock::Result::Busy) {
+    // A replay's own folder is held already, by the run folder it plays in.
+    if (!replay && folderLock.Acquire(dataDir) == FolderLock::Result::Busy) {
         const std::string busy = "Lairkeep is already running on " + dataDir + "; close it first.";
         std::fprintf(stderr, "%s\n", busy.c_str());
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Lairkeep", busy.c_str(), nullptr);
         return 2;
     }
-    GameContext ctx(config.seed ? config.seed : static_cast<uint64_t>(std::time(nullptr)));
+    // Every run keeps its recording from the start, for "Report a problem" and --record.
+    Recording header;
+    if (!replay) ReadFolderInto(dataDir, header);
+    const uint64_t seed = replay        ? replay->seed
+                          : config.seed ? config.seed
+                                        : static_cast<uint64_t>(std::time(nullptr));
+    GameContext ctx(seed);
     ctx.log.AddSink(std::make_shared<StderrSink>(LogLevel::Info));
     auto warn = [&ctx](const std::string& s) { ctx.log.Warning(s); };
     JsonFilePrefs prefs(dataDir + "/prefs.json", [&ctx](int level, const std::string& s) {
@@ -205,6 +226,7 @@ int RunWindow(const RunConfig& config) {
     });
     SystemClock system;
     TamperResistantClock clock(system, prefs);
+    FrameClock frameClock(clock);
     SdlBackend backend;
     // --renderer, else the setting, else the backend's own choice.
     const std::string path = config.renderer.empty() ? prefs.GetString("renderer") : config.renderer;
@@ -226,10 +248,25 @@ int RunWindow(const RunConfig& config) {
     // The tune waits while the player is in another window.
     device.onFocusChange = [&audio](bool focused) { audio.SetMusicPaused(!focused); };
     ctx.prefs = &prefs;
-    ctx.clock = &clock;
+    ctx.clock = &frameClock;
     ctx.device = &device;
     ctx.audio = &audio;
     ctx.headless = false;
+    std::unique_ptr<ReplayFeed> feed;
+    std::unique_ptr<Recorder> recorder;
+    if (replay) {
+        feed = std::make_unique<ReplayFeed>(ctx, *replay);
+        ctx.clock = &feed->GameClock();
+    } else {
+        header.seed = seed;
+        header.headless = false;
+        header.offline = config.offline;
+        header.noConsent = true;  // the player answers the terms in the game
+        recorder = std::make_unique<Recorder>(ctx, frameClock, std::move(header));
+        ProblemReports& reports = ctx.Statics<ProblemReports>();
+        reports.recorder = recorder.get();
+        reports.folder = dataDir + "/Reports";
+    }
     SceneTearDown sceneGoesFirst{ctx};
     backend.onPause = [&](bool paused) {
         if (paused) {
@@ -239,6 +276,7 @@ int RunWindow(const RunConfig& config) {
         ctx.onApplicationPause.Raise(paused);
     };
 
+    AddProgressFigures(ctx);
     // The player answers the terms in the game.
     StartAppServices(ctx, config, dataDir, false);
     std::string error;
@@ -261,13 +299,25 @@ int RunWindow(const RunConfig& config) {
     // A debug build keeps an eye on what must always hold while it is played.
     ctx.GetScene().CreateNode("InvariantWatch")->AddComponent<InvariantWatch>();
 #endif
-    auto save = [&] {
-        device.RememberWindowPlacement();
+    // The run's end, also when the display goes: the save, then the recording it was asked for.
+    auto save = [&](bool displayLost) {
+        // With the display gone, asking where the window is would end the process a second time
+        // from inside its exit, which never returns.
+        if (!displayLost) device.RememberWindowPlacement();
         ctx.onQuit.Raise();
         clock.Persist();
         prefs.Save();
+        if (recorder && !config.record.empty()) {
+            const auto summary = Summary(ctx, ctx.time.frameCount / 60.0, ctx.time.frameCount, 0);
+            std::string why;
+            if (recorder->Write(config.record, ctx.time.frameCount, summary.dump(), why))
+                std::fprintf(stderr, "Recorded %lld frames to %s\n",
+                             static_cast<long long>(ctx.time.frameCount), config.record.c_str());
+            else
+                std::fprintf(stderr, "No recording: %s\n", why.c_str());
+        }
     };
-    SaveAtExit lostDisplay(save);
+    SaveAtExit lostDisplay([&save] { save(true); });
     uint64_t last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     FixedStep simulation;
@@ -275,7 +325,18 @@ int RunWindow(const RunConfig& config) {
     auto frame = [&] {
         backend.PollEvents(ctx);
         uint64_t now = SDL_GetPerformanceCounter();
-        AdvanceFrame(ctx, simulation, (now - last) / freq, &backend);
+        if (feed) {
+            // The recorded steps, each after what happened before it; then the picture.
+            const int steps = simulation.Add((now - last) / freq);
+            for (int i = 0; i < steps && ctx.time.frameCount < replay->frames; ++i) {
+                feed->BeforeFrame();
+                StepFrame(ctx, static_cast<float>(FixedStep::kStep));
+            }
+            DrawFrame(ctx, &backend);
+            if (ctx.time.frameCount >= replay->frames) ctx.quitRequested = true;
+        } else {
+            AdvanceFrame(ctx, simulation, (now - last) / freq, &backend);
+        }
         last = now;
         backend.Present();
         stats.Frame();
@@ -294,7 +355,7 @@ int RunWindow(const RunConfig& config) {
     RunInBrowser(
         [&, save] {
             if (ctx.quitRequested) {
-                save();
+                save(false);
                 return false;
             }
             frame();
@@ -304,7 +365,14 @@ int RunWindow(const RunConfig& config) {
     return 0;
 #else
     while (!ctx.quitRequested && !QuitSignals::Received()) frame();
-    save();
+    save(false);
+    if (feed) {
+        const auto summary =
+            Summary(ctx, ctx.time.frameCount / 60.0, ctx.time.frameCount,
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - launched).count());
+        std::cout << summary.dump() << std::endl;
+        if (!ReportReplay(*feed, *replay, ctx)) return 4;
+    }
     return QuitSignals::ExitCode();
 #endif
 }

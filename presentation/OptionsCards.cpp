@@ -118,10 +118,11 @@ UIScreen* BuildCredits(Node* screens, const CreditsData& credits) {
 
 OptionsMenu* BuildOptionsMenu(GameContext& ctx, Node* screens, const OptionsContent& content) {
     (void)ctx;
-    ui::CardScreen card = ui::Card(screens, "Options", "Options", {880, 1300},
+    ui::CardScreen card = ui::Card(screens, "Options", "Options", {880, 1600},
                                    [](Node* root) -> UIScreen* { return root->AddComponent<OptionsMenu>(); });
     auto* menu = static_cast<OptionsMenu*>(card.screen);
     Node* body = card.body;
+    body->position.y -= 150;  // the save buttons take the foot of the card, above Done
     const float width = 760;
     SwitchRow music = MakeSwitchRow(body, "Music", -450, "music", "Music", width);
     SwitchRow sfx = MakeSwitchRow(body, "SoundEffects", -310, "speaker", "Sound effects", width);
@@ -150,7 +151,7 @@ OptionsMenu* BuildOptionsMenu(GameContext& ctx, Node* screens, const OptionsCont
     social->clickSound.clear();  // the social page opens without a sound
     menu->versionText = ui::Label(body, "Version", {0, 290}, {600, 60}, "", 38, palette::Ink, false);
     menu->versionText->outlineWidth = 0;
-    ui::PillButton(body, "Done", {0, 420}, {360, 120}, "Done", palette::Green, [menu] { menu->Close(); });
+    ui::PillButton(body, "Done", {0, 700}, {360, 120}, "Done", palette::Green, [menu] { menu->Close(); });
 
     // The player's own settings (numbers, motion, sizes, colour marks): a cog opposite the close button.
     ui::RoundButton(card.card, "SettingsButton", {-880.0f / 2 + 30, -1300.0f / 2 + 30}, 100, "cog",

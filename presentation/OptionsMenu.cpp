@@ -95,6 +95,18 @@ void OptionsMenu::OpenSettings() {
     if (openSettings) openSettings();
 }
 
+void OptionsMenu::ExportSave() {
+    if (exportSave) exportSave();
+}
+
+void OptionsMenu::ImportSave() {
+    if (importSave) importSave();
+}
+
+void OptionsMenu::ReportProblem() {
+    if (reportProblem) reportProblem();
+}
+
 void OptionsMenu::OpenLink(const std::string& url) {
     if (url.empty()) {
         Ctx().log.Warning("No address for this page in links.json");

@@ -36,6 +36,8 @@ class OptionsMenu : public UIScreen {
     std::function<void()> openCodes;
     // Opens the player's settings card; the scene binds it.
     std::function<void()> openSettings;
+    // The save's way to another device and the bug report; the scene binds them.
+    std::function<void()> exportSave, importSave, reportProblem;
 
     static OptionsMenu* Instance(GameContext& ctx);
     // Whether reminders are on, as the preferences hold it now.
@@ -51,6 +53,9 @@ class OptionsMenu : public UIScreen {
     void OpenSocialPage();
     void OpenCodes();
     void OpenSettings();
+    void ExportSave();
+    void ImportSave();
+    void ReportProblem();
     std::string TypeName() const override { return "OptionsMenu"; }
 
   protected:

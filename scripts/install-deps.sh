@@ -16,9 +16,9 @@ packages=(
   g++ make cmake ninja-build pkg-config
   clang clang-format libclang-rt-14-dev llvm-14
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
-  nlohmann-json3-dev libtweeny-dev libfmt-dev libcli11-dev libdbus-1-dev
+  nlohmann-json3-dev zlib1g-dev libtweeny-dev libfmt-dev libcli11-dev libdbus-1-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  fonts-dejavu-core xvfb xauth xfonts-base
+  fonts-dejavu-core xvfb xauth xfonts-base xdotool
 )
 if [ "$web" -eq 1 ]; then
   packages+=(emscripten dpkg-dev chromium)

@@ -25,7 +25,7 @@ namespace lk {
 
 namespace {
 // The interface's key codes are SDL's.
-static_assert(keys::Backspace == SDLK_BACKSPACE && keys::Return == SDLK_RETURN &&
+static_assert(keys::Backspace == SDLK_BACKSPACE && keys::F12 == SDLK_F12 && keys::Return == SDLK_RETURN &&
               keys::Escape == SDLK_ESCAPE && keys::Delete == SDLK_DELETE && keys::Left == SDLK_LEFT &&
               keys::Right == SDLK_RIGHT && keys::Up == SDLK_UP && keys::Down == SDLK_DOWN &&
               keys::Home == SDLK_HOME && keys::End == SDLK_END && keys::KeypadEnter == SDLK_KP_ENTER &&

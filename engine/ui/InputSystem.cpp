@@ -92,6 +92,7 @@ void InputSystem::Route() {
     chords_.clear();
     auto q = std::move(queue_);
     queue_.clear();
+    if (onRoute) onRoute(q);
     Touched();  // the frame since the last events may have moved anything
     for (auto& r : q) {
         switch (r.kind) {

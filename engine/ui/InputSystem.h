@@ -66,6 +66,10 @@ class InputSystem {
 
     void Route();
 
+    // Called at the start of every routing, with the raw events of this frame, before any of
+    // them is routed: a recording notes them, a replay puts the recorded ones in their place.
+    std::function<void(std::vector<Raw>& frameEvents)> onRoute;
+
     // This frame's back key press; read by whoever handles back.
     bool GetBackDown() const { return backDown_; }
     bool GetKeyDown(int key) const { return keysDown_.count(key) > 0; }

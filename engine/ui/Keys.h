@@ -22,6 +22,7 @@ inline constexpr int Up = 0x40000052;
 inline constexpr int Home = 0x4000004A;
 inline constexpr int End = 0x4000004D;
 inline constexpr int KeypadEnter = 0x40000058;
+inline constexpr int F12 = 0x40000045;
 }  // namespace keys
 
 // Modifier bits held with a key.

@@ -1,0 +1,51 @@
+#pragma once
+#include "engine/ui/InputSystem.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace lk {
+
+// One thing that reached the game from outside during a recorded run, at the frame it arrived.
+struct RecordedEvent {
+    enum class Kind { Input, Pause, Clock, Check };
+    int64_t frame = 0;
+    Kind kind = Kind::Input;
+    InputSystem::Raw raw{InputSystem::RawKind::Back, {}, 0, 0, 0, {}};  // Input
+    bool paused = false;                                                // Pause
+    std::string clock;   // Clock: the date-time the game's clock reads from this frame on
+    uint32_t check = 0;  // Check: a checksum of the game's state after this frame
+};
+
+// Everything a run needs to be played again exactly: the seed, the clock's first reading, the
+// data folder's files as the run found them, and every input, pause and clock change by frame,
+// with checksums of the state once a second to find the first frame where a replay parts ways.
+struct Recording {
+    static constexpr int kVersion = 1;
+    static constexpr const char* kMagic = "lairkeep-recording";
+    // A recording longer than this is no recording of ours (a day of hard play is far less).
+    static constexpr size_t kMaxBytes = size_t{256} << 20;
+
+    uint64_t seed = 1;
+    std::string clock;  // the game clock's reading at the start, "2027:1:5:10:0:0"
+    bool bot = false;   // the scripted player made the inputs
+    bool headless = true;
+    // The data folder's files as the run began: the save, its backup, the preferences and the
+    // remote values. Empty when the file was not there.
+    std::string save, saveBackup, prefs, remoteConfig;
+    bool offline = false;
+    bool noConsent = false;
+    int64_t frames = 0;   // the frames the run played
+    std::string summary;  // the recorded run's closing summary line (JSON)
+    std::vector<RecordedEvent> events;
+};
+
+// The recording as text: a header line, keyed fields, files as byte counts and bytes, one line an
+// event in frame order, and "end" with the frame count.
+std::string WriteRecording(const Recording& recording);
+// False with the reason when the text is not a whole recording of ours.
+bool ReadRecording(const std::string& text, Recording& out, std::string& why);
+
+}  // namespace lk

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# A recording made in a real window, with real pointer events from the X server (xdotool moves
+# and clicks the mouse over the game on a virtual display), played again headless: the replay
+# must reach the window run's state at every once-a-second check and at the end.
+#   tests/cli/WindowReplay.sh <lairkeep> <scratch folder>
+set -euo pipefail
+game=$1
+work=$2
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || { echo "WindowReplay: $tool is missing (scripts/install-deps.sh installs it)" >&2; exit 2; }
+done
+rm -rf "$work" && mkdir -p "$work/data"
+xvfb_pid= game_pid=
+cleanup() {
+  [[ -n "$game_pid" ]] && kill "$game_pid" 2>/dev/null || true
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+for n in $(seq 140 190); do
+  [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
+  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY=":$n"
+  break
+done
+for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X${DISPLAY#:} ]] && break; sleep 0.1; done
+
+export SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0
+# A player who accepted the terms before: the system's own alert that asks for them waits for an
+# answer outside the game, which no recording holds.
+echo '{"termsAccepted": 1}' >"$work/data/prefs.json"
+"$game" --window 540x960 --renderer software --data-dir "$work/data" --record "$work/window.lkrec" \
+  2>"$work/window.log" &
+game_pid=$!
+win=$(xdotool search --sync --onlyvisible --name Lairkeep | head -1)
+sleep 4  # the opening card and the first fight
+# Window pixels are half the canvas's: the options button, a switch on its card, Done; a drag
+# across the board; a few taps on the fight.
+click() { xdotool mousemove --window "$win" "$1" "$2" click 1; sleep "${3:-0.6}"; }
+click 270 480 1.5          # away with the opening card
+click 495 40 1.2           # options
+click 395 210              # music off
+click 395 210              # and on again
+click 270 785 1.2          # done
+xdotool mousemove --window "$win" 150 620 mousedown 1
+for x in 170 200 240 280 320 360; do xdotool mousemove --window "$win" "$x" 640; sleep 0.05; done
+xdotool mouseup 1
+sleep 1
+for y in 300 320 340; do click 270 "$y" 0.4; done
+sleep 2
+# Told to stop, the game ends through its save, which writes the recording.
+kill -TERM "$game_pid"
+for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+wait "$game_pid" || true
+game_pid=
+grep -q "Recorded .* frames to" "$work/window.log" || { cat "$work/window.log" >&2; echo "WindowReplay: no recording" >&2; exit 1; }
+inputs=$(grep -cE '^[0-9]+ [dmu] ' "$work/window.lkrec" || true)
+echo "window recording: $(grep -E '^end ' "$work/window.lkrec"), $inputs pointer events"
+[[ "$inputs" -ge 10 ]] || { echo "WindowReplay: too few pointer events were recorded" >&2; exit 1; }
+"$game" --replay "$work/window.lkrec" >"$work/replay.json" 2>"$work/replay.log" || {
+  cat "$work/replay.log" >&2
+  echo "WindowReplay: the headless replay did not reach the window's state" >&2
+  exit 1
+}
+grep "The replay reached the recorded state" "$work/replay.log"
+# And in a window again, on the same display: the recorded steps, drawn.
+"$game" --replay "$work/window.lkrec" --window 540x960 >"$work/replay-window.json" \
+  2>"$work/replay-window.log" || {
+  cat "$work/replay-window.log" >&2
+  echo "WindowReplay: the replay in a window did not reach the recorded state" >&2
+  exit 1
+}
+grep "The replay reached the recorded state" "$work/replay-window.log"
