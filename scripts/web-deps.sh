@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the libraries the web version links (SDL2, FreeType, SDL2_ttf, SDL2_image, SDL2_mixer, fmt)
+# Builds the libraries the web version links (SDL2, FreeType, SDL2_ttf, SDL2_image, SDL2_mixer, fmt, zlib)
 # for WebAssembly with Debian's Emscripten, from Debian's own source packages. Nothing comes from
 # anywhere but the machine's Debian mirror. The result is kept under ~/.cache/lairkeep/, keyed by
 # the source versions, Emscripten's version and this script, and linked as build/web-deps/.
@@ -10,7 +10,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 export NODE_PATH=/usr/share/nodejs
 unset EM_CACHE
 
-sources=(libsdl2 freetype libsdl2-ttf libsdl2-image libsdl2-mixer fmtlib)
+sources=(libsdl2 freetype libsdl2-ttf libsdl2-image libsdl2-mixer fmtlib zlib)
 jobs="${WEB_DEPS_JOBS:-$(nproc)}"
 
 if ! command -v emcc >/dev/null 2>&1; then
@@ -103,11 +103,22 @@ build() {  # name, cmake options...
 
 # The game draws and mixes on the main thread in the browser: no threads in SDL.
 build libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF
-build freetype -DFT_DISABLE_ZLIB=TRUE -DFT_DISABLE_BZIP2=TRUE -DFT_DISABLE_PNG=TRUE \
+# Save codes are deflated, and FreeType reads gzip with the same zlib (its own inner copy would
+# clash with it). zlib's own configure builds the static library alone.
+echo "web-deps: zlib"
+(cd "$out/src/zlib" &&
+  emconfigure ./configure --static --prefix="$prefix" >configure.log 2>&1 &&
+  emmake make -j"$jobs" libz.a >build.log 2>&1 &&
+  make install >install.log 2>&1) || {
+  echo "web-deps: zlib failed; see $out/src/zlib/*.log" >&2
+  tail -20 "$out/src/zlib"/*.log >&2
+  exit 1
+}
+build freetype -DFT_REQUIRE_ZLIB=TRUE -DZLIB_ROOT="$prefix" -DFT_DISABLE_BZIP2=TRUE -DFT_DISABLE_PNG=TRUE \
   -DFT_DISABLE_HARFBUZZ=TRUE -DFT_DISABLE_BROTLI=TRUE
 build libsdl2-ttf -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF \
   -DSDL2_DIR="$prefix/lib/cmake/SDL2"
-# Screenshots are written as PNG: stb reads and miniz writes, so no libpng or zlib is needed.
+# Screenshots are written as PNG: stb reads and miniz writes, so no libpng is needed.
 image_off=()
 for f in AVIF BMP GIF JPG JXL LBM PCX PNM QOI SVG TGA TIF WEBP XCF XPM XV; do image_off+=("-DSDL2IMAGE_$f=OFF"); done
 build libsdl2-image -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
