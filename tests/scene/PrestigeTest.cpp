@@ -1,4 +1,7 @@
 #include "engine/scene/Node.h"
+#include "game/board/MonsterAvatar.h"
+#include "game/board/MonsterLibrary.h"
+#include "presentation/ScrollView.h"
 #include "engine/ui/Widgets.h"
 #include "game/combat/EnemyManager.h"
 #include "game/combat/HunterSlot.h"
@@ -272,6 +275,45 @@ TEST_F(Prestige, AKillDuringTheResetLeavesTheGameBeforeOrAfterIt) {
     ASSERT_NO_FATAL_FAILURE(Boot());
     d->Advance(5);
     EXPECT_EQ(sink->Count(LogLevel::Error), 0u);
+}
+
+// The book at the end of the catalogue: the late monsters each drawn in their own figure, and the
+// last one marked as the end, both on its card and on its tile.
+TEST_F(Prestige, TheBooksLatePagesShowEveryLateMonsterAndMarkTheLast) {
+    ASSERT_NO_FATAL_FAILURE(Boot());
+    const int last = gm->MaxIndex();
+    ASSERT_GE(last, 63);
+    gm->highestReached = last;
+    for (auto* s : gm->AllSlots()) s->SetupEmpty(true);
+    gm->AddMonsterToSlot(gm->mergeSlots[0], last);
+    gm->AddMonsterToSlot(gm->mergeSlots[1], last - 1);
+    d->Step(2);
+    EXPECT_TRUE(gm->mergeSlots[0]->lastLevelMark->ActiveInHierarchy());
+    EXPECT_FALSE(gm->mergeSlots[1]->lastLevelMark->ActiveInHierarchy());
+
+    Node* book = ctx->GetScene().Root().Find("Canvas/BottomBar/collection");
+    ASSERT_NE(book, nullptr);
+    ASSERT_TRUE(d->Click(book));
+    d->Step(30);
+    auto* lib = ObjectFinder::FindFirst<MonsterLibrary>(*ctx);
+    ASSERT_TRUE(lib && lib->screen->IsOpen());
+    ASSERT_EQ(lib->Entries(), last + 1);
+    // A page a shot from the 33rd monster on, two to a row and about four rows to a page.
+    const float rows = (lib->Entries() + 1) / 2.0f, perPage = 3.5f;
+    for (int first = 32; first <= last; first += 8) {
+        const float pos = std::max(0.0f, 1 - (first / 2) / (rows - perPage));
+        lib->libraryScroller->SetNormalizedPosition(pos);
+        d->Step(10);
+        SceneShot(*ctx, "book_from_" + std::to_string(first + 1));
+    }
+    lib->libraryScroller->SetNormalizedPosition(0);
+    d->Step(10);
+    SceneShot(*ctx, "book_end");
+    for (int i = 32; i <= last; ++i) {
+        EXPECT_FALSE(lib->slots[i]->Locked()) << i;
+        EXPECT_EQ(lib->slots[i]->nameText->text.find("MAX") != std::string::npos, i == last) << i;
+    }
+    EXPECT_TRUE(lib->slots[last]->monsterAvatar->GetNode().ActiveInHierarchy());
 }
 
 }  // namespace
