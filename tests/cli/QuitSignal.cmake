@@ -11,9 +11,10 @@ foreach(signal TERM INT HUP)
   set(data "${WORK}/${signal}")
   file(REMOVE_RECURSE "${data}")
   file(MAKE_DIRECTORY "${data}")
-  # A day of play, stopped after two seconds of wall time.
+  # A day of play, stopped after five seconds of wall time (the sanitised build takes two or more to
+  # start on a busy machine, and the run must be under way when the signal comes).
   execute_process(
-    COMMAND sh -c "\"$0\" --headless --bot --seconds 86400 --seed 5 --data-dir \"$1\" & pid=$!; sleep 2; kill -${signal} $pid; wait $pid"
+    COMMAND sh -c "\"$0\" --headless --bot --seconds 86400 --seed 5 --data-dir \"$1\" & pid=$!; sleep 5; kill -${signal} $pid; wait $pid"
             "${LAIRKEEP}" "${data}"
     OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr RESULT_VARIABLE rc)
   if(signal STREQUAL "TERM")
