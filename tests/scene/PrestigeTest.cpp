@@ -11,6 +11,7 @@
 #include "game/economy/PrestigeScene.h"
 #include "game/economy/StatTracker.h"
 #include "game/economy/UpgradeManager.h"
+#include "game/economy/UpgradeSlot.h"
 #include "game/infection/InfectedGameManager.h"
 #include "game/spirits/ForestSpiritManager.h"
 #include "persistence/SaveFile.h"
@@ -115,6 +116,23 @@ TEST_F(Prestige, TheMultiplierRaisesEveryIncome) {
     cc->AddPrestige(100);
     EXPECT_DOUBLE_EQ(gm->GetTotalGPS(), gps * 2);
     EXPECT_DOUBLE_EQ(gm->IncomeMult(), mult * 2);
+}
+
+// Prestige also takes the square root of its multiplier off every upgrade price, on the rows too.
+TEST_F(Prestige, TheMultipliersRootComesOffEveryPrice) {
+    ASSERT_NO_FATAL_FAILURE(Boot());
+    EXPECT_EQ(upgrades->CostOf(UpgradeType::SpawnLevel, 0), 2500);
+    const double speed = upgrades->CostOf(UpgradeType::SpawnSpeed, 1);
+    cc->AddPrestige(300);  // x4 income, prices halved
+    upgrades->RefreshAll();
+    EXPECT_DOUBLE_EQ(upgrades->CostOf(UpgradeType::SpawnLevel, 0), 1250);
+    EXPECT_DOUBLE_EQ(upgrades->CostOf(UpgradeType::SpawnSpeed, 1), speed / 2);
+    EXPECT_EQ(upgrades->levelUpgrade.slot->costText->text, "1.25k");
+    struct Case {
+        double mult, discount;
+    };
+    for (const Case& c : std::vector<Case>{{1, 1}, {0.5, 1}, {4, 0.5}, {100, 0.1}, {std::nan(""), 1}})
+        EXPECT_DOUBLE_EQ(UpgradeManager::PrestigeDiscount(c.mult), c.discount) << c.mult;
 }
 
 // Everything a reset keeps stays, everything it takes starts over, through the real card and its
