@@ -260,7 +260,7 @@ bool DrawProgressChart(const std::vector<ChartSample>& samples, const std::strin
          [](const ChartSample& s) { return static_cast<double>(s.highestLevel); }, true},
         {"Gold per second (log scale)", palette::Gold, true,
          [](const ChartSample& s) { return s.goldPerSecond; }, false},
-        {"Prestige points, spirit levels", Color::RGB(0xff9f5a), false,
+        {"Prestige points, spirit levels (log scale)", Color::RGB(0xff9f5a), true,
          [](const ChartSample& s) { return s.prestige; }, true,
          [](const ChartSample& s) { return static_cast<double>(s.spiritLevels); }, spiritColor},
         {"Kills per hour (log scale)", Color::RGB(0xff6b6b), true,
@@ -295,7 +295,7 @@ bool DrawProgressChart(const std::vector<ChartSample>& samples, const std::strin
         ui::Label(canvas, "PanelTitle", {kLeft + 380, top + 30}, {720, 46}, panel.name, 36, panel.color, true,
                   HAlign::Left);
 
-        // The value range, on a log scale for gold.
+        // The value range, on a log scale for the figures that grow by powers of ten.
         double lo = 1e300, hi = -1e300;
         for (const ChartSample& s : samples)
             for (int k = 0; k < (panel.second ? 2 : 1); ++k) {

@@ -38,7 +38,7 @@ void BuildCard(Node* screens, PrestigeManager* m, PrestigeSceneParts& parts) {
     ui::PlainLabel(body, "PointsWord", {0, -185}, {840, 50}, "prestige points", 38, palette::Dusk, false);
     m->heldText = ui::PlainLabel(body, "Held", {0, -115}, {840, 56}, "Points held: 0", 40, palette::Ink);
     m->multText = ui::PlainLabel(body, "Mult", {0, -45}, {840, 60}, "Income x1.00", 44, palette::Ink);
-    ui::PlainLabel(body, "Each", {0, 25}, {840, 50}, "Each point adds 1% to all income for good.", 36,
+    ui::PlainLabel(body, "Each", {0, 25}, {840, 50}, "Each point: +1% income; upgrades cost less.", 36,
                    palette::Dusk, false);
     Image* rule = ui::Panel(body, "Rule", {0, 80}, {800, 8}, palette::ParchmentDark.Shade(-0.15f),
                             palette::ParchmentDark.Shade(-0.15f), 0, 0);

@@ -66,9 +66,16 @@ double UpgradeManager::GetEffectAtLevel(UpgradeType upgrade, int level) {
     return level;
 }
 
+double UpgradeManager::PrestigeDiscount(double prestigeMultiplier) {
+    return prestigeMultiplier > 1 && std::isfinite(prestigeMultiplier) ? 1 / std::sqrt(prestigeMultiplier)
+                                                                       : 1;
+}
+
 double UpgradeManager::CostOf(UpgradeType upgrade, int level) {
     const auto& s = Shared(Ctx());
-    return GetCost(upgrade, level, 1, s.upgradeCostMult, s.expMultiplier);
+    auto* cc = CurrencyController::Instance(Ctx());
+    const double discount = PrestigeDiscount(cc ? cc->PrestigeMultiplier() : 1);
+    return GetCost(upgrade, level, 1, s.upgradeCostMult * discount, s.expMultiplier);
 }
 
 double UpgradeManager::Gold() {

@@ -56,7 +56,13 @@ class UpgradeManager : public Component, public ISaveLoad {
     double GetEffect(UpgradeType upgrade) {
         return GetEffectAtLevel(upgrade, GetUpgrade(upgrade).currentLevel);
     }
-    // GetCost with this game's multipliers.
+    // What the prestige multiplier takes off every price: its square root. A level costs about
+    // three times the last while a monster earns twice the one before it, so without it the
+    // price of the next spawn level outruns any income and a month-old game sits at one monster
+    // for days; the root lets a doubled multiplier reach a level or two deeper in the next round
+    // without letting it run away through the catalogue.
+    static double PrestigeDiscount(double prestigeMultiplier);
+    // GetCost with this game's multipliers, the prestige discount among them.
     double CostOf(UpgradeType upgrade, int level);
     double Gold();
 

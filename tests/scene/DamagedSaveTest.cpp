@@ -86,7 +86,7 @@ TEST_F(DamagedSave, EveryLoadedValueIsCheckedAgainstItsRange) {
         std::string repaired;
     };
     const std::vector<Case> cases = {
-        {Loads::Board, "w0_levelData", std::string("99,99,abc,-7"), [&] { return gm->SaveLevelData(); },
+        {Loads::Board, "w0_levelData", std::string("999,999,abc,-7"), [&] { return gm->SaveLevelData(); },
          top + "," + top + ",-1,-1" + emptyRest},
         {Loads::Board, "w0_levelData", std::string("0,1"), [&] { return gm->SaveLevelData(); },
          "0,1,-1,-1" + emptyRest},
