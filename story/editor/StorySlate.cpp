@@ -241,6 +241,11 @@ int SlateRowList<Row>::ActiveOptions() const {
     return n;
 }
 
+// The slates' inline wrappers call this from other files; an optimised build inlines it here and
+// would emit no copy of its own without these.
+template struct SlateRowList<ButtonOption>;
+template struct SlateRowList<WeightedOption>;
+
 namespace {
 
 template <class Row>
