@@ -135,6 +135,27 @@ void BuildPlayerComforts(GameContext& ctx, const GameSceneRefs& refs) {
     ringNode->SetActive(false);
     auto* nav = refs.managers->AddChild("KeyboardNavigator")->AddComponent<KeyboardNavigator>();
     nav->ring = ring;
+    nav->ringColour = palette::Gold;
+    nav->heldColour = palette::Gem;
+    // What Enter does where the ring is: a dark pill beside it, above the ring itself.
+    Node* captionNode = ctx.GetScene().CreateNode("KeyboardCaption");
+    auto* pill = captionNode->AddComponent<Image>();
+    pill->shape = Shape::RoundedRect;
+    pill->color = palette::Night.WithAlpha(0.92f);
+    pill->outlineColor = palette::Cream.WithAlpha(0.7f);
+    pill->outlineWidth = 3;
+    pill->cornerRadius = 26;
+    pill->raycastTarget = false;
+    captionNode->size = {400, 80};
+    Node* captionText = captionNode->AddChild("Text");
+    auto* text = captionText->AddComponent<Text>();
+    text->fontSize = 38;
+    text->minFontSize = 36;
+    text->bold = true;
+    text->color = palette::Cream;
+    captionNode->SetActive(false);
+    nav->captionBox = captionNode;
+    nav->caption = text;
 }
 
 }  // namespace lk

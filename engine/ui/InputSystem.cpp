@@ -201,7 +201,8 @@ void InputSystem::SetFocus(Component* c) {
     focus_ = {c->NodePtr(), c->GetNode().AliveToken()};
     focusComponent_ = c;
     focusHandler_ = h;
-    if (onTextInputWanted) onTextInputWanted(true);
+    focusTyped_ = h->WantsText();
+    if (onTextInputWanted && focusTyped_) onTextInputWanted(true);
     h->OnFocusChanged(true);
 }
 
@@ -216,7 +217,8 @@ void InputSystem::ClearFocus() {
     focus_ = {};
     focusComponent_ = nullptr;
     focusHandler_ = nullptr;
-    if (onTextInputWanted) onTextInputWanted(false);
+    if (onTextInputWanted && focusTyped_) onTextInputWanted(false);
+    focusTyped_ = false;
     if (h) h->OnFocusChanged(false);
 }
 

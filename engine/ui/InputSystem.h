@@ -129,6 +129,7 @@ class InputSystem {
     Target focus_;
     Component* focusComponent_ = nullptr;
     IKeyboardHandler* focusHandler_ = nullptr;
+    bool focusTyped_ = false;  // the focus asked for typed text
 };
 
 }  // namespace lk

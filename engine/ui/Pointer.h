@@ -73,7 +73,8 @@ struct IScrollHandler {
     virtual void OnScroll(PointerEvent&, float amount) = 0;
 };
 
-// Whatever holds the keyboard focus (a text field): keys and typed text go to it, not the game.
+// Whatever holds the keyboard focus (a text field, a monster carried by the keys): keys and
+// typed text go to it, not the game.
 struct IKeyboardHandler {
     virtual ~IKeyboardHandler() = default;
     virtual void OnKeyDown(int key, int mods) = 0;
@@ -82,6 +83,9 @@ struct IKeyboardHandler {
     // What an input method is composing, not yet typed; empty when it is done.
     virtual void OnTextEditing(const std::string& composition) { (void)composition; }
     virtual void OnFocusChanged(bool focused) = 0;
+    // Whether it takes typed text (a field does; a monster carried from the keyboard does not,
+    // and a phone's keyboard stays down for it).
+    virtual bool WantsText() const { return true; }
 };
 
 }  // namespace lk
