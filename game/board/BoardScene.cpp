@@ -7,7 +7,9 @@
 #include "engine/ui/Widgets.h"
 #include "game/board/BoardView.h"
 #include "game/board/GameManager.h"
+#include "game/board/KeyboardCarry.h"
 #include "game/board/MonsterLook.h"
+#include "game/board/SlotKeys.h"
 #include "presentation/DynamicValueManager.h"
 #include "presentation/Palette.h"
 #include "presentation/UiKit.h"
@@ -101,6 +103,7 @@ SlotT* MakeSlot(Node* tile) {
     lastText->outlineWidth = 0;
     slot->lastLevelMark = &last->GetNode();
     slot->lastLevelMark->SetActive(false);
+    tile->AddComponent<SlotKeys>()->slot = slot;  // Enter from the keyboard picks its monster up
     return slot;
 }
 
@@ -126,6 +129,8 @@ GameManager* BuildBoard(GameContext& ctx, const BoardSceneRefs& refs, const Cata
     auto* gm = gmNode->AddComponent<GameManager>();
     gm->worlds = MakeWorlds(ctx, catalogue);
     gm->dragHolder = drag;
+    // Carries monsters from the keyboard; a node of its own, so that any press is outside it.
+    refs.managers->AddChild("KeyboardCarry")->AddComponent<KeyboardCarry>();
     // The board's looks listen to its controller from the board itself.
     auto* view = refs.board->AddComponent<BoardView>();
 
