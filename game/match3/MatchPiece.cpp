@@ -91,6 +91,7 @@ bool MatchPiece::CheckDrag(Vec2 pointer, bool early) {
 }
 
 void MatchPiece::OnPointerDown(PointerEvent&) {
+    keyPointer.reset();  // a finger's own press; the keyboard sets it again after its own
     if (!manager || manager->anyDragging || !inUse) return;
     manager->anyDragging = true;
     if (manager->canMove) {
@@ -139,7 +140,7 @@ void MatchPiece::ClearTarget() {
 
 void MatchPiece::Update(float) {
     if (!isDragging || !manager) return;
-    const Vec2 pointer = Ctx().Input().PointerPosition();
+    const Vec2 pointer = keyPointer ? *keyPointer : Ctx().Input().PointerPosition();
     const SwapDirection d = GetDirection(pointer);
     MatchPiece* target = nullptr;
     if (d != SwapDirection::NULL_DIRECTION && manager->CheckForValidMove(*this, d))
@@ -158,6 +159,7 @@ void MatchPiece::OnDisable() {
     // The neighbour may be going too (the whole board is cleared at once): only forget it.
     highlighted_ = nullptr;
     isDragging = earlyDrag = false;
+    keyPointer.reset();
 }
 
 }  // namespace lk

@@ -4,6 +4,8 @@
 #include "engine/ui/Pointer.h"
 #include "game/match3/MatchTypes.h"
 
+#include <optional>
+
 namespace lk {
 
 class Animator;
@@ -24,6 +26,8 @@ class MatchPiece : public Component, public IPointerDownHandler, public IPointer
     bool isDragging = false;  // pressed while the board could move
     bool earlyDrag = false;   // pressed while the board was busy
     bool exploding = false;   // its attack is still to fire
+    // Where the keyboard points while the piece is chosen from it; the pointer is elsewhere then.
+    std::optional<Vec2> keyPointer;
 
     MatchManager* manager = nullptr;
     Node* iconHolder = nullptr;               // the movable icon

@@ -6,11 +6,13 @@
 #include "engine/anim/Tween.h"
 #include "engine/scene/GameContext.h"
 #include "engine/scene/Node.h"
+#include "engine/ui/KeyGrab.h"
 #include "engine/ui/Widgets.h"
 #include "game/art/GameSounds.h"
 #include "game/match3/ComboReadout.h"
 #include "game/match3/MatchData.h"
 #include "game/match3/MatchIcons.h"
+#include "game/match3/MatchKeys.h"
 #include "game/match3/MatchManager.h"
 #include "game/match3/MatchPiece.h"
 #include "game/match3/ParticleSystemHueShifter.h"
@@ -209,6 +211,9 @@ MatchManager* BuildMatchBoard(GameContext& ctx, Node* parent, const MatchContent
                 AddImage(t, Shape::RoundedRect, (c + r) % 2 ? Color::RGB(0x3b2c60) : Color::RGB(0x33264f));
             img->gradientBottom = Color::RGB(0xc0b8d8);
             img->cornerRadius = 20;
+            // Caught, though nothing handles a press on them: the board stays in the keyboard's
+            // reach while a piece is away (popping, falling) from the cell under its cursor.
+            img->raycastTarget = true;
         }
 
     Node* holder = root->AddChild("Pieces");
@@ -232,6 +237,12 @@ MatchManager* BuildMatchBoard(GameContext& ctx, Node* parent, const MatchContent
     combo->textComponent = text;
     if (!content.comboTierColours.empty()) combo->tierColours = content.comboTierColours;
     m->combo = combo;
+
+    // The board from the keyboard: a cursor over the cells, and the keys taken while a piece is
+    // chosen (on a leaf of its own, so any press of the pointer lets the piece go).
+    auto* keys = root->AddComponent<MatchKeys>();
+    keys->manager = m;
+    keys->grab = root->AddChild("KeyGrab")->AddComponent<KeyGrab>();
     return m;
 }
 
