@@ -5,6 +5,7 @@
 #include "engine/ui/InputSystem.h"
 #include "engine/ui/Keys.h"
 #include "engine/ui/TextMetrics.h"
+#include "engine/ui/TextSizing.h"
 #include "engine/ui/Widgets.h"
 
 #include <algorithm>
@@ -225,8 +226,11 @@ void KeyboardNavigator::PlaceCaption(const Rect& box, const std::string& text) {
     const ScreenInfo& screen = Ctx().screen;
     // The box fits its lines.
     if (caption) {
-        if (caption->text != text) {
+        // Drawn at the player's text size.
+        const float size = caption->fontSize * Ctx().Statics<TextSizing>().factor;
+        if (caption->text != text || size != captionSize_) {
             caption->text = text;
+            captionSize_ = size;
             float widest = 0;
             int lines = 0;
             for (size_t at = 0; at <= text.size(); ++lines) {
@@ -238,7 +242,7 @@ void KeyboardNavigator::PlaceCaption(const Rect& box, const std::string& text) {
             }
             const Vec2 pad{56, 28};
             const float width = std::min(widest + pad.x, screen.canvasWidth - 20);
-            captionBox->size = {width, lines * caption->fontSize * 1.3f + pad.y};
+            captionBox->size = {width, lines * size * 1.3f + pad.y};
             caption->GetNode().size = captionBox->size - Vec2{pad.x / 2, pad.y / 2};
         }
     }

@@ -92,6 +92,7 @@ class KeyboardNavigator : public Component {
     bool shown_ = false;
     bool held_ = false;
     std::string heldAdvice_;
+    float captionSize_ = 0;  // the caption's font size its box was fitted to
     int coveredFrames_ = 0;
     static constexpr int kCoveredFrames = 15;
 };

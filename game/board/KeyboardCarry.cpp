@@ -59,6 +59,7 @@ bool KeyboardCarry::PickUp(MergeSlot* slot) {
     heldAlive_ = slot->GetNode().AliveToken();
     over_ = nullptr;
     time_ = 0;
+    coveredFrames_ = 0;
     Ctx().PlaySound("Click", 0.25f);
     Ctx().Input().SetFocus(this);
     HoverOver(slot);
@@ -182,11 +183,13 @@ void KeyboardCarry::Update(float dt) {
     time_ += dt;
     auto* gm = GameManager::Instance(Ctx());
     KeyboardNavigator* nav = Nav();
-    // The game took the board away (a card over it, the other game, the drag ended elsewhere):
-    // the monster goes back rather than hang in the air.
-    const bool lost = !from->IsDragging() || !gm || gm->CurrentState() != GameState::MainGame || !Over() ||
-                      !nav || !nav->IsReachable(&Over()->GetNode());
-    if (lost) {
+    // The game took the board away (the other game, the drag ended elsewhere, a card over the
+    // tile for more than a moment, not a coin flying past): the monster goes back rather than
+    // hang in the air.
+    const bool gone =
+        !from->IsDragging() || !gm || gm->CurrentState() != GameState::MainGame || !Over() || !nav;
+    coveredFrames_ = !gone && nav->IsReachable(&Over()->GetNode()) ? 0 : coveredFrames_ + 1;
+    if (gone || coveredFrames_ >= kCoveredFrames) {
         LetGo(false);
         return;
     }

@@ -55,6 +55,8 @@ class KeyboardCarry : public Component, public IKeyboardHandler {
     MergeSlot* over_ = nullptr;
     std::weak_ptr<void> heldAlive_, overAlive_;
     float time_ = 0;
+    int coveredFrames_ = 0;
+    static constexpr int kCoveredFrames = 15;
 };
 
 }  // namespace lk

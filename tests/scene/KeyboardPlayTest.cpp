@@ -1,3 +1,5 @@
+#include "app/Recorder.h"
+#include "app/Replay.h"
 #include "engine/ui/InputSystem.h"
 #include "engine/ui/KeyboardNavigator.h"
 #include "engine/ui/Keys.h"
@@ -287,6 +289,9 @@ TEST_F(KeyboardPlay, EscAPointerPressOrACardPutsACarriedMonsterBack) {
         {"a card opening over the board", [&] { UpgradeManager::Instance(d.Ctx())->upgradeScreen->Open(); }},
     };
     gm->maxSpawnTime = 1e9f;
+    // A carried monster takes the keys, not typed text: a phone's keyboard stays down.
+    int textWanted = 0;
+    d.Ctx().Input().onTextInputWanted = [&](bool on) { textWanted += on; };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Board({2, 2});
@@ -323,6 +328,7 @@ TEST_F(KeyboardPlay, EscAPointerPressOrACardPutsACarriedMonsterBack) {
             d.Advance(0.5f);
         }
     }
+    EXPECT_EQ(textWanted, 0);
 }
 
 // A fallen fighter cannot be carried; Enter is the tap that offers to wake it, as a finger's is.
@@ -393,7 +399,12 @@ TEST_F(NewKeyboardPlayer, PlaysTheTutorialMergesFightsAndBuysWithKeysOnly) {
     auto* tut = BasicTutorialManager::Instance(d.Ctx());
     ASSERT_TRUE(tut && tut->Running());
     d.Advance(1);
-    // Stage 0: the hand shows the first merge; the keys make it.
+    // Stage 0: the hand shows the first merge; the keys make it, and the ring's caption says how.
+    d.PressKey(keys::Tab);
+    ASSERT_TRUE(ArrowTo(d, *nav, &gm->mergeSlots[0]->GetNode())) << FocusName();
+    d.Step(20);
+    EXPECT_EQ(nav->CaptionShown(), "Enter: pick it up");
+    SceneShot(d.Ctx(), "keyboard-tutorial");
     CarryByKeys(gm->mergeSlots[0], gm->mergeSlots[1]);
     EXPECT_TRUE(sink->Contains("Completing stage 0"));
     EXPECT_EQ(gm->highestReached, 1);
@@ -457,6 +468,64 @@ TEST_F(NewKeyboardPlayer, PlaysTheTutorialMergesFightsAndBuysWithKeysOnly) {
     d.Advance(0.5f);
     EXPECT_TRUE(UIManager::Instance(d.Ctx())->IsScreenClear());
     EXPECT_EQ(sink->Count(LogLevel::Error), 0u);
+}
+
+// Keys reach the game as input events like a pointer's, so a recording keeps them and its
+// replay plays a game carried by keys to the same board, frame for frame.
+TEST(KeyboardRecording, AGamePlayedByKeysReplaysToTheSameState) {
+    auto boot = [](TestDriver& g) {
+        std::string error;
+        ASSERT_TRUE(BootGame(g.Ctx(), LAIRKEEP_CONTENT_DIR, PastTutorial(), error)) << error;
+        g.Step(2);
+    };
+    TestDriver played{21}, replayed{21};
+    ASSERT_NO_FATAL_FAILURE(boot(played));
+    ASSERT_NO_FATAL_FAILURE(boot(replayed));
+    GameManager* gm = GameManager::Instance(played.Ctx());
+    KeyboardNavigator* nav = played.Ctx().Instance<KeyboardNavigator>();
+    ASSERT_TRUE(gm->mergeSlots[0]->IsActive() && gm->mergeSlots[1]->IsActive());
+    ASSERT_EQ(gm->mergeSlots[0]->ItemIndex(), gm->mergeSlots[1]->ItemIndex());
+
+    Recording recording;
+    {
+        FrameClock clock(played.Clock());
+        Recording header;
+        header.seed = 21;
+        Recorder recorder(played.Ctx(), clock, header);
+        played.PressKey(keys::Tab);
+        ASSERT_TRUE(ArrowTo(played, *nav, &gm->mergeSlots[2]->GetNode()));
+        played.PressKey(keys::Return);
+        played.PressKey(keys::Escape);  // put back: the back key, taken by the carry
+        ASSERT_TRUE(ArrowTo(played, *nav, &gm->mergeSlots[0]->GetNode()));
+        played.PressKey(keys::Space);
+        ASSERT_TRUE(ArrowTo(played, *nav, &gm->mergeSlots[1]->GetNode()));
+        played.PressKey(keys::Return);
+        played.Advance(3);
+        ASSERT_EQ(GameManager::Shared(played.Ctx()).merges, 1) << "the keys merged";
+        recording = recorder.Take(played.Ctx().time.frameCount, "");
+    }
+    // Through the file's text and back.
+    Recording read;
+    std::string why;
+    ASSERT_TRUE(ReadRecording(WriteRecording(recording), read, why)) << why;
+    int keyEvents = 0, backEvents = 0;
+    for (const RecordedEvent& e : read.events) {
+        keyEvents += e.kind == RecordedEvent::Kind::Input && e.raw.kind == InputSystem::RawKind::Key;
+        backEvents += e.kind == RecordedEvent::Kind::Input && e.raw.kind == InputSystem::RawKind::Back;
+    }
+    EXPECT_GE(keyEvents, 5);
+    EXPECT_EQ(backEvents, 1);
+
+    ReplayFeed feed(replayed.Ctx(), read);
+    while (replayed.Ctx().time.frameCount < read.frames) {
+        feed.BeforeFrame();
+        replayed.Step(1);
+    }
+    EXPECT_EQ(feed.FirstDifference(), -1);
+    EXPECT_GT(feed.ChecksCompared(), 0);
+    EXPECT_EQ(GameManager::Shared(replayed.Ctx()).merges, 1);
+    EXPECT_EQ(GameStateCheck(replayed.Ctx()), GameStateCheck(played.Ctx()));
+    EXPECT_EQ(GameStateFigures(replayed.Ctx()), GameStateFigures(played.Ctx()));
 }
 
 }  // namespace
