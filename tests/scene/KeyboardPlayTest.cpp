@@ -159,6 +159,55 @@ TEST_F(KeyboardPlay, TheOptionsAndSettingsCardsPlayFromTheKeyboard) {
     EXPECT_TRUE(UIManager::Instance(d.Ctx())->IsScreenClear());
 }
 
+// The board's tiles are in the keyboard's reach as a grid, joined to the fight above and the
+// bar of buttons below; a carried monster goes from tile to tile only.
+TEST_F(KeyboardPlay, ArrowsWalkTheBoardAsAGridAndLeaveItForTheButtonsAround) {
+    struct Case {
+        const char* from;
+        int key;
+        const char* to;  // a path, or a folder the focus must land in
+    };
+    const Case cases[] = {
+        {"Canvas/Board/MergeSlot0", keys::Right, "Canvas/Board/MergeSlot1"},
+        {"Canvas/Board/MergeSlot1", keys::Left, "Canvas/Board/MergeSlot0"},
+        {"Canvas/Board/MergeSlot1", keys::Down, "Canvas/Board/MergeSlot5"},
+        {"Canvas/Board/MergeSlot9", keys::Up, "Canvas/Board/MergeSlot5"},
+        {"Canvas/Board/MergeSlot0", keys::Up, "Canvas/AttackSlots/AttackSlot0"},
+        {"Canvas/Board/MergeSlot3", keys::Up, "Canvas/AttackSlots/AttackSlot2"},
+        {"Canvas/AttackSlots/AttackSlot1", keys::Down, "Canvas/Board/MergeSlot1"},
+        {"Canvas/Board/MergeSlot8", keys::Down, "Canvas/BottomBar"},
+        {"Canvas/Board/MergeSlot11", keys::Down, "Canvas/BottomBar"},
+        {"Canvas/BottomBar/upgrades", keys::Up, "Canvas/Board"},
+    };
+    auto within = [](Node* n, Node* folder) {
+        for (Node* p = n; p; p = p->Parent())
+            if (p == folder) return true;
+        return false;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " to " + c.to);
+        d.PressKey(keys::Tab);
+        nav->Focus(d.Find(c.from));
+        d.PressKey(c.key);
+        Node* to = d.Find(c.to);
+        ASSERT_NE(to, nullptr);
+        EXPECT_TRUE(nav->Focused() == to ||
+                    (to->name.find("Slot") == std::string::npos && within(nav->Focused(), to)))
+            << FocusName();
+    }
+    // Held, a monster stays on the board: down from the bottom row there is no tile.
+    Board({-1, -1, -1, -1, -1, -1, -1, -1, 2});
+    d.PressKey(keys::Tab);
+    nav->Focus(&gm->mergeSlots[8]->GetNode());
+    d.PressKey(keys::Return);
+    ASSERT_EQ(KeyboardCarry::Instance(d.Ctx())->Held(), gm->mergeSlots[8]);
+    d.PressKey(keys::Down);
+    EXPECT_EQ(nav->Focused(), &gm->mergeSlots[8]->GetNode()) << FocusName();
+    d.PressKey(keys::Up);
+    EXPECT_EQ(nav->Focused(), &gm->mergeSlots[4]->GetNode()) << FocusName();
+    d.PressKey(keys::Escape);
+}
+
 // The same board in two games: one played with a finger's drags, one from the keyboard.
 class CarryAgainstDrag : public KeyboardPlay {
   protected:
@@ -331,22 +380,53 @@ TEST_F(KeyboardPlay, EscAPointerPressOrACardPutsACarriedMonsterBack) {
     EXPECT_EQ(textWanted, 0);
 }
 
-// A fallen fighter cannot be carried; Enter is the tap that offers to wake it, as a finger's is.
-TEST_F(KeyboardPlay, EnterOnAFallenFighterIsTheTapThatOffersToWakeIt) {
-    Board({});
-    gm->AddMonsterToSlot(gm->attackSlots[0], 7);
-    d.Step(1);
-    gm->DamageMonster(gm->attackSlots[0]->AvatarIndex(), 1e15);
-    d.Step(2);
-    ASSERT_TRUE(gm->attackSlots[0]->CurrentAvatar()->IsDead());
-    d.PressKey(keys::Tab);
-    ASSERT_TRUE(ArrowTo(d, *nav, &gm->attackSlots[0]->GetNode())) << FocusName();
-    EXPECT_EQ(nav->CaptionShown(), "Enter: revive it");
-    d.PressKey(keys::Return);
-    d.Advance(0.5f);
-    EXPECT_EQ(KeyboardCarry::Instance(d.Ctx())->Held(), nullptr);
-    EXPECT_FALSE(sink->Contains("Cannot move unconscious monster"));
-    EXPECT_FALSE(UIManager::Instance(d.Ctx())->IsScreenClear()) << "the wake-up card is open";
+// What a finger taps on a tile, Enter taps too: a fallen fighter cannot be carried, and Enter
+// offers to wake it; a present on a tile opens.
+TEST_F(KeyboardPlay, EnterTapsWhatCannotBeCarried) {
+    struct Case {
+        const char* name;
+        std::function<MergeSlot*()> lay;
+        const char* caption;
+        TileState after;
+    };
+    const Case cases[] = {
+        {"a fallen fighter",
+         [&] {
+             gm->AddMonsterToSlot(gm->attackSlots[0], 7);
+             d.Step(1);
+             gm->DamageMonster(gm->attackSlots[0]->AvatarIndex(), 1e15);
+             d.Step(2);
+             EXPECT_TRUE(gm->attackSlots[0]->CurrentAvatar()->IsDead());
+             return gm->attackSlots[0];
+         },
+         "Enter: revive it", TileState::Active},
+        {"a present",
+         [&] {
+             gm->mergeSlots[5]->SetupGift();
+             d.Advance(0.5f);
+             return gm->mergeSlots[5];
+         },
+         "Enter: open the present", TileState::Empty},
+    };
+    auto* ui = UIManager::Instance(d.Ctx());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Board({});
+        MergeSlot* slot = c.lay();
+        d.PressKey(keys::Tab);
+        ASSERT_TRUE(ArrowTo(d, *nav, &slot->GetNode())) << FocusName();
+        EXPECT_EQ(nav->CaptionShown(), c.caption);
+        d.PressKey(keys::Return);
+        d.Advance(0.5f);
+        EXPECT_EQ(KeyboardCarry::Instance(d.Ctx())->Held(), nullptr);
+        EXPECT_FALSE(sink->Contains("Cannot move unconscious monster"));
+        EXPECT_FALSE(ui->IsScreenClear()) << "its card is open";
+        EXPECT_EQ(slot->State(), c.after);
+        for (int i = 0; i < 5 && !ui->IsScreenClear(); ++i) {
+            d.PressKey(keys::Escape);
+            d.Advance(0.5f);
+        }
+    }
 }
 
 TEST_F(KeyboardPlay, AHeldMonsterLooksLifted) {
