@@ -1,5 +1,6 @@
 #include "app/Recorder.h"
 #include "app/Replay.h"
+#include "engine/anim/Tween.h"
 #include "engine/ui/InputSystem.h"
 #include "engine/ui/KeyboardNavigator.h"
 #include "engine/ui/Keys.h"
@@ -443,6 +444,19 @@ TEST_F(KeyboardPlay, AHeldMonsterLooksLifted) {
     EXPECT_TRUE(nav->Held());
     EXPECT_EQ(nav->ring->outlineColor, nav->heldColour) << "the ring changes colour while holding";
     SceneShot(d.Ctx(), "keyboard-held-monster");
+    // It bobs while held, and holds still with reduced motion.
+    auto travel = [&] {
+        float low = 1e9f, high = -1e9f;
+        for (int i = 0; i < 60; ++i) {
+            d.Step(1);
+            const float y = gm->mergeSlots[0]->avatarHolder->WorldPosition().y;
+            low = std::min(low, y), high = std::max(high, y);
+        }
+        return high - low;
+    };
+    EXPECT_GT(travel(), 4);
+    d.Ctx().Tweens().reducedMotion = true;
+    EXPECT_LT(travel(), 0.01f);
 }
 
 // A new player with a keyboard and no pointer: the tutorial, then the game.
