@@ -73,6 +73,8 @@ std::string KeyboardCarry::Advice() const {
     const std::string back = "\nEsc: put it back";
     if (!to || to == from) return "Arrows: choose a tile" + back;
     auto* gm = GameManager::Instance(Ctx());
+    // A monster knocked out on that tile neither merges nor swaps.
+    if (to->IsActive() && !to->IsMergeable()) return "Knocked out: it stays put" + back;
     // The same promise the tile's light makes under a finger: a twin merges, anything else moves.
     if (to->IsActive() && to->ItemIndex() == from->ItemIndex())
         return (gm && from->ItemIndex() >= gm->MaxIndex() ? "Enter: fuse them for gold" : "Enter: merge") +

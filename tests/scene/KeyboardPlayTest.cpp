@@ -256,16 +256,31 @@ TEST_F(CarryAgainstDrag, EnterLetsGoWhereADragWouldAndTheBoardsRulesDecide) {
         int from, to;
         bool knockOutFighter;
         int fromAfter, toAfter;  // levels after, -1 empty, -2 the last
+        const char* advice;      // what the caption promises over the tile
     };
     const Case cases[] = {
-        {"twins merge", {{3, 2}, {4, 2}}, 3, 4, false, -1, 3},
-        {"onto an empty tile it moves", {{3, 2}}, 3, 4, false, -1, 2},
-        {"onto another monster they swap", {{3, 2}, {4, 3}}, 3, 4, false, 3, 2},
-        {"onto an attack tile it goes to fight", {{3, 2}}, 3, 0, false, -1, 2},
-        {"from the fight back to the board", {{0, 4}}, 0, 7, false, -1, 4},
-        {"two of the last monster fuse into one", {{3, -1}, {4, -1}}, 3, 4, false, -1, -2},
-        {"let go over its own tile it stays", {{3, 2}, {4, 2}}, 3, 3, false, 2, 2},
-        {"a fallen fighter is not swapped with", {{3, 2}, {0, 7}}, 3, 0, true, 2, 7},
+        {"twins merge", {{3, 2}, {4, 2}}, 3, 4, false, -1, 3, "Enter: merge"},
+        {"onto an empty tile it moves", {{3, 2}}, 3, 4, false, -1, 2, "Enter: move here"},
+        {"onto another monster they swap", {{3, 2}, {4, 3}}, 3, 4, false, 3, 2, "Enter: swap them"},
+        {"onto an attack tile it goes to fight", {{3, 2}}, 3, 0, false, -1, 2, "Enter: send it to fight"},
+        {"from the fight back to the board", {{0, 4}}, 0, 7, false, -1, 4, "Enter: move here"},
+        {"two of the last monster fuse into one",
+         {{3, -1}, {4, -1}},
+         3,
+         4,
+         false,
+         -1,
+         -2,
+         "Enter: fuse them for gold"},
+        {"let go over its own tile it stays", {{3, 2}, {4, 2}}, 3, 3, false, 2, 2, "Arrows: choose a tile"},
+        {"a fallen fighter is not swapped with",
+         {{3, 2}, {0, 7}},
+         3,
+         0,
+         true,
+         2,
+         7,
+         "Knocked out: it stays put"},
     };
     auto level = [](GameManager* m, int slot) {
         MergeSlot* s = m->AllSlots()[static_cast<size_t>(slot)];
@@ -296,6 +311,7 @@ TEST_F(CarryAgainstDrag, EnterLetsGoWhereADragWouldAndTheBoardsRulesDecide) {
         EXPECT_TRUE(nav->Held());
         ASSERT_TRUE(ArrowTo(d, *nav, &to->GetNode())) << FocusName();
         EXPECT_EQ(carry->Over(), to);
+        EXPECT_EQ(nav->CaptionShown(), std::string(c.advice) + "\nEsc: put it back");
         d.PressKey(keys::Space);
         d.Step(5);
         dragGame.Step(5);
