@@ -13,6 +13,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/FileRead.h"
 #include "engine/platform/FolderLock.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Prefs.h"
@@ -122,6 +123,12 @@ int RunHeadless(const RunConfig& config, const Recording* replay) {
     // A recording keeps the folder's files as they are before anything reads or writes them.
     Recording header;
     if (!config.record.empty()) ReadFolderInto(dataDir, header);
+    // Remote values from a file of the player's choosing go into the recording as the folder's.
+    if (!config.record.empty() && !config.remoteConfig.empty()) {
+        std::string error;
+        header.remoteConfig.clear();
+        ReadRegularFile(config.remoteConfig, kMaxSaveFileBytes * 4, header.remoteConfig, error);
+    }
     // Built up services first, then the context they plug into, then the scene; torn down the other
     // way round, so nothing in the scene outlives what it plays, saves or reads the time through.
     JsonFilePrefs prefs(dataDir + "/prefs.json");

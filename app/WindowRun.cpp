@@ -10,6 +10,7 @@
 #include "app/WebRun.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/platform/Clock.h"
+#include "engine/platform/FileRead.h"
 #include "engine/platform/FolderLock.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Prefs.h"
@@ -245,8 +246,12 @@ int RunWindow(const RunConfig& config, const Recording* replay) {
     // The window opens where the player left it, and goes back exactly from fullscreen.
     device.RestoreWindowPlacement();
     backend.onToggleFullscreen = [&device] { device.ToggleFullscreen(); };
-    // The tune waits while the player is in another window.
-    device.onFocusChange = [&audio](bool focused) { audio.SetMusicPaused(!focused); };
+    // The tune waits while the player is in another window; the recording notes it.
+    Recorder* noteFocus = nullptr;
+    device.onFocusChange = [&audio, &noteFocus](bool focused) {
+        audio.SetMusicPaused(!focused);
+        if (noteFocus) noteFocus->NoteFocus(focused);
+    };
     ctx.prefs = &prefs;
     ctx.clock = &frameClock;
     ctx.device = &device;
@@ -256,13 +261,20 @@ int RunWindow(const RunConfig& config, const Recording* replay) {
     std::unique_ptr<Recorder> recorder;
     if (replay) {
         feed = std::make_unique<ReplayFeed>(ctx, *replay);
+        feed->takeScreen = false;  // drawn at this window's size
         ctx.clock = &feed->GameClock();
     } else {
+        if (!config.remoteConfig.empty()) {
+            std::string error;
+            header.remoteConfig.clear();
+            ReadRegularFile(config.remoteConfig, kMaxSaveFileBytes * 4, header.remoteConfig, error);
+        }
         header.seed = seed;
         header.headless = false;
         header.offline = config.offline;
         header.noConsent = true;  // the player answers the terms in the game
         recorder = std::make_unique<Recorder>(ctx, frameClock, std::move(header));
+        noteFocus = recorder.get();
         ProblemReports& reports = ctx.Statics<ProblemReports>();
         reports.recorder = recorder.get();
         reports.folder = dataDir + "/Reports";
