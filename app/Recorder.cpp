@@ -113,6 +113,26 @@ std::string ReportProblem(GameContext& ctx, std::string& why, bool* opened) {
     return dir.string();
 }
 
+namespace {
+struct PendingReport {
+    EventToken afterDraw;
+};
+}  // namespace
+
+void ReportProblemAfterFrame(
+    GameContext& ctx,
+    std::function<void(const std::string& folder, bool opened, const std::string& why)> done) {
+    PendingReport& pending = ctx.Statics<PendingReport>();
+    if (pending.afterDraw) return;
+    pending.afterDraw = ctx.onAfterDraw.Subscribe([&ctx, done = std::move(done)] {
+        ctx.onAfterDraw.Unsubscribe(ctx.Statics<PendingReport>().afterDraw);
+        std::string why;
+        bool opened = false;
+        const std::string folder = ReportProblem(ctx, why, &opened);
+        if (done) done(folder, opened, why);
+    });
+}
+
 bool WriteFileWhole(const std::string& path, const std::string& text, std::string& why) {
     const std::string tmp = path + ".tmp-recording";
     {

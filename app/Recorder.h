@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -102,6 +103,12 @@ struct ProblemReports {
 // ProblemReports::folder, and opens that folder for the player where a file manager can
 // (`opened` says whether one took it). The folder, or empty with the reason in `why`.
 std::string ReportProblem(GameContext& ctx, std::string& why, bool* opened = nullptr);
+// The same once this frame is done and drawn, so that the report holds the state after a whole
+// frame, where its replay ends too; then `done` hears the folder (empty with `why`) and whether
+// it was opened. A second ask in the same frame is the same report.
+void ReportProblemAfterFrame(
+    GameContext& ctx,
+    std::function<void(const std::string& folder, bool opened, const std::string& why)> done);
 
 // Writes `text` to `path` whole: a temporary file beside it, flushed, then renamed over it.
 bool WriteFileWhole(const std::string& path, const std::string& text, std::string& why);
