@@ -12,6 +12,7 @@
 #include "persistence/SaveManager.h"
 #include "services/notifications/DesktopNotifications.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <filesystem>
@@ -97,7 +98,9 @@ std::string ReportProblem(GameContext& ctx, std::string& why, bool* opened) {
     }
     const int64_t frames = ctx.time.frameCount;
     const std::string summary = Summary(ctx, frames / 60.0, frames, 0).dump();
-    if (!reports.recorder->Write((dir / ProblemReports::kRecordingName).string(), frames, summary, why))
+    Recording recording = reports.recorder->Take(frames, summary);
+    recording.showFrom = std::max<int64_t>(0, frames - reports.shownFrames);
+    if (!WriteFileWhole((dir / ProblemReports::kRecordingName).string(), WriteRecording(recording), why))
         return "";
     // The picture is a help, not the report: without one the recording still goes. It is the
     // window's picture at the window's size (the run's default where there is no window).
@@ -164,10 +167,12 @@ class Recorder::DeviceTap : public Device {
     void SetTargetFrameRate(int framesPerSecond) override { inner_.SetTargetFrameRate(framesPerSecond); }
     bool IsNetworkReachable() override {
         const bool reachable = inner_.IsNetworkReachable();
-        // Asked often and seldom changing: only a change is worth a line.
+        // Seldom changing: only a change is worth a line. The replay takes it at the start of its
+        // frame (the first, for one seen while the game was being built).
         if (reachable != r_.reachable_) {
             r_.reachable_ = reachable;
-            r_.Add(RecordedEvent::Kind::Network, r_.ctx_.time.frameCount).on = reachable;
+            r_.Add(RecordedEvent::Kind::Network, std::max<int64_t>(1, r_.ctx_.time.frameCount)).on =
+                reachable;
         }
         return reachable;
     }

@@ -97,6 +97,9 @@ struct ProblemReports {
     Recorder* recorder = nullptr;
     std::string folder;  // each report goes into a folder of its own under this one
     int shotWidth = 540, shotHeight = 960;
+    // A report holds the whole run, the only state a replay can rebuild exactly, and a replay in
+    // a window shows its last ten minutes.
+    int64_t shownFrames = 10 * 60 * 60;
 };
 
 // Writes the recording of the run so far and a picture of the screen into a new folder under

@@ -165,6 +165,7 @@ std::string WriteRecording(const Recording& r) {
     out += std::string("headless ") + (r.headless ? "1" : "0") + "\n";
     out += std::string("offline ") + (r.offline ? "1" : "0") + "\n";
     out += std::string("noConsent ") + (r.noConsent ? "1" : "0") + "\n";
+    out += "showFrom " + std::to_string(r.showFrom) + "\n";
     auto file = [&out](const char* name, const std::string& bytes) {
         out += std::string("file ") + name + " " + std::to_string(bytes.size()) + "\n";
         out += bytes;
@@ -294,6 +295,8 @@ bool ReadRecording(const std::string& text, Recording& out, std::string& why) {
     if (!flag("bot", out.bot) || !flag("headless", out.headless) || !flag("offline", out.offline) ||
         !flag("noConsent", out.noConsent))
         return fail("a setting of the run is missing");
+    if (version >= 2 && (!keyed("showFrom", v) || !Whole(v, out.showFrom) || out.showFrom < 0))
+        return fail("the frame a window shows the run from is missing");
     for (const RecordedFile& f : kFiles) {
         if (version < f.since) continue;  // an older recording has no such file: it stays empty
         const std::string lead = std::string("file ") + f.name;
@@ -308,6 +311,7 @@ bool ReadRecording(const std::string& text, Recording& out, std::string& why) {
         if (w.size() == 2 && w[0] == "end") {
             if (!Whole(w[1], out.frames) || out.frames < last)
                 return fail("the end line's frame count is wrong");
+            if (out.showFrom > out.frames) return fail("the run is shown from past its end");
             if (!lines.AtEnd()) return fail("something follows the end of the recording");
             return true;
         }

@@ -59,7 +59,10 @@ struct Recording {
     std::string save, saveBackup, prefs, remoteConfig, services, notifications;
     bool offline = false;
     bool noConsent = false;
-    int64_t frames = 0;   // the frames the run played
+    int64_t frames = 0;  // the frames the run played
+    // A replay in a window shows the run from this frame on: the frames before it are played
+    // undrawn, as fast as the machine goes (a problem report shows its last ten minutes so).
+    int64_t showFrom = 0;
     std::string summary;  // the recorded run's closing summary line (JSON)
     std::vector<RecordedEvent> events;
 };

@@ -5,9 +5,12 @@
 #include "engine/platform/Clipboard.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileRead.h"
+#include "engine/run/FixedStep.h"
+#include "engine/run/Frame.h"
 #include "engine/scene/GameContext.h"
 #include "engine/sdl/SdlBackend.h"
 
+#include <chrono>
 #include <cstdio>
 
 namespace lk {
@@ -154,6 +157,24 @@ void ReplayFeed::OnFrame(std::vector<InputSystem::Raw>& live) {
                 break;
         }
     }
+}
+
+int StepReplay(GameContext& ctx, ReplayFeed& feed, const Recording& recording, int due,
+               double budgetSeconds) {
+    int steps = 0;
+    auto step = [&] {
+        feed.BeforeFrame();
+        StepFrame(ctx, static_cast<float>(FixedStep::kStep));
+        ++steps;
+    };
+    if (ctx.time.frameCount < recording.showFrom) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(budgetSeconds);
+        do step();
+        while (ctx.time.frameCount < recording.showFrom && std::chrono::steady_clock::now() < until);
+        return steps;
+    }
+    for (int i = 0; i < due && ctx.time.frameCount < recording.frames; ++i) step();
+    return steps;
 }
 
 bool ReportReplay(const ReplayFeed& feed, const Recording& recording, GameContext& ctx) {

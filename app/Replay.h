@@ -65,6 +65,12 @@ class ReplayFeed {
     std::unique_ptr<ClipboardTap> clipboardTap_;
 };
 
+// One frame of a replay in a window: up to the recording's showFrom, as many recorded steps as
+// `budgetSeconds` of the machine's time allow, undrawn; from there on, the `due` steps the wall
+// clock made due, each after what happened before it. Never past the recording's end. Returns
+// the steps run.
+int StepReplay(GameContext& ctx, ReplayFeed& feed, const Recording& recording, int due, double budgetSeconds);
+
 // After the replay: says on stderr whether it reached the recorded run's state frame for frame and
 // at the end; true when it did.
 bool ReportReplay(const ReplayFeed& feed, const Recording& recording, GameContext& ctx);

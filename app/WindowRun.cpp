@@ -338,12 +338,13 @@ int RunWindow(const RunConfig& config, const Recording* replay) {
         backend.PollEvents(ctx);
         uint64_t now = SDL_GetPerformanceCounter();
         if (feed) {
-            // The recorded steps, each after what happened before it; then the picture.
-            const int steps = simulation.Add((now - last) / freq);
-            for (int i = 0; i < steps && ctx.time.frameCount < replay->frames; ++i) {
-                feed->BeforeFrame();
-                StepFrame(ctx, static_cast<float>(FixedStep::kStep));
-            }
+            // The recorded steps, fast up to the part the recording shows; then the picture.
+            const int due = simulation.Add((now - last) / freq);
+            const bool before = ctx.time.frameCount < replay->showFrom;
+            StepReplay(ctx, *feed, *replay, due, 0.03);
+            if (before && ctx.time.frameCount >= replay->showFrom && replay->showFrom > 0)
+                std::fprintf(stderr, "The replay shows the recording from frame %lld on\n",
+                             static_cast<long long>(replay->showFrom));
             DrawFrame(ctx, &backend);
             if (ctx.time.frameCount >= replay->frames) ctx.quitRequested = true;
         } else {

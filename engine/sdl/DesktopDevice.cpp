@@ -213,6 +213,7 @@ void DesktopDevice::OpenURL(const std::string& url) {
         warn_(std::string("Cannot open the browser: ") + SDL_GetError());
 }
 
+#ifndef __EMSCRIPTEN__
 namespace {
 
 // A path as a file link: every byte but letters, digits, "-._~" and "/" percent-encoded, so that
@@ -251,6 +252,7 @@ bool HasOpener() {
 #endif
 
 }  // namespace
+#endif
 
 bool DesktopDevice::OpenFolder(const std::string& path) {
 #ifdef __EMSCRIPTEN__

@@ -16,6 +16,7 @@ Recording Sample() {
     r.prefs = "{}";
     r.summary = "{\"gold\":1}";
     r.frames = 400;
+    r.showFrom = 100;
     auto input = [&r](int64_t frame, InputSystem::Raw raw) {
         RecordedEvent e;
         e.frame = frame;
@@ -80,6 +81,7 @@ TEST(RecordingFile, ReadsBackEveryEventExactly) {
     EXPECT_EQ(back.services, r.services);
     EXPECT_EQ(back.notifications, r.notifications);
     EXPECT_EQ(back.frames, 400);
+    EXPECT_EQ(back.showFrom, 100);
     ASSERT_EQ(back.events.size(), r.events.size());
     for (size_t i = 0; i < r.events.size(); ++i) {
         const RecordedEvent &a = r.events[i], &b = back.events[i];
@@ -133,6 +135,13 @@ TEST(RecordingFile, ReadsTheFirstFormat) {
     EXPECT_NE(why.find("does not read"), std::string::npos) << why;
 }
 
+std::string Replaced(std::string text, const std::string& what, const std::string& with) {
+    const size_t at = text.find(what);
+    EXPECT_NE(at, std::string::npos) << what;
+    if (at != std::string::npos) text.replace(at, what.size(), with);
+    return text;
+}
+
 TEST(RecordingFile, RefusesWhatIsNotAWholeRecordingOfOurs) {
     const std::string text = WriteRecording(Sample());
     std::string outOfOrder = text;
@@ -153,6 +162,8 @@ TEST(RecordingFile, RefusesWhatIsNotAWholeRecordingOfOurs) {
         {"bad event", text.substr(0, text.find("end ")) + "70 q 1 2\nend 400\n", "does not read"},
         {"bad number", text.substr(0, text.find("end ")) + "70 m 1 nan\nend 400\n", "does not read"},
         {"after the end", text + "1 b\n", "follows the end"},
+        {"shown from past the end", Replaced(text, "showFrom 100", "showFrom 401"), "past its end"},
+        {"no frame to show from", Replaced(text, "showFrom 100\n", ""), "shows the run from is missing"},
         {"no services file", text.substr(0, text.find("file services")), "\"services\" is missing"},
         {"alert past three buttons", text.substr(0, text.find("end ")) + "70 a 3 57\nend 400\n",
          "does not read"},

@@ -26,8 +26,8 @@ done
 for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X${DISPLAY#:} ]] && break; sleep 0.1; done
 
 export SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0
-# A player who accepted the terms before: the system's own alert that asks for them waits for an
-# answer outside the game, which no recording holds.
+# A player who accepted the terms before: the system's own alert that asks for them does not show
+# under a bare X server (SDL's alert process waits there for ever), so nothing could answer it.
 echo '{"termsAccepted": 1}' >"$work/data/prefs.json"
 "$game" --window 540x960 --renderer software --data-dir "$work/data" --record "$work/window.lkrec" \
   2>"$work/window.log" &

@@ -171,5 +171,73 @@ TEST(ReplayAnswers, TheTermsAlertAndAPastedCodeReplayFromTheRecordingAlone) {
     EXPECT_LT(lost.gold, 1000000);
 }
 
+// A problem report holds the whole run, and a replay in a window goes through all but its last
+// minutes undrawn, as fast as the machine allows, then at the pace of the clock to the end.
+TEST(ReplayAnswers, AReportIsShownFromItsLastMinutesAndStillReplaysExactly) {
+    Recording report;
+    nlohmann::json recordedEnd;
+    {
+        Game g(23);
+        FrameClock clock(g.d.Clock());
+        g.d.Ctx().clock = &clock;
+        Recording header;
+        header.seed = 23;
+        Recorder recorder(g.d.Ctx(), clock, header);
+        ProblemReports& reports = g.d.Ctx().Statics<ProblemReports>();
+        reports.recorder = &recorder;
+        reports.folder = g.folder + "/Reports";
+        reports.shownFrames = 120;  // ten minutes, in small
+        ASSERT_TRUE(g.Boot());
+        g.d.Step(200);
+        ASSERT_TRUE(g.d.Click("Canvas/BottomBar/shop"));
+        g.d.Step(100);
+        std::string why;
+        const std::string dir = ReportProblem(g.d.Ctx(), why);
+        ASSERT_FALSE(dir.empty()) << why;
+        std::string text;
+        ASSERT_TRUE(
+            ReadRegularFile(dir + "/" + ProblemReports::kRecordingName, Recording::kMaxBytes, text, why));
+        ASSERT_TRUE(ReadRecording(text, report, why)) << why;
+        recordedEnd = GameStateFigures(g.d.Ctx());
+        // A run shorter than the minutes shown is shown whole.
+        reports.shownFrames = 100000;
+        const std::string whole = ReportProblem(g.d.Ctx(), why);
+        ASSERT_TRUE(
+            ReadRegularFile(whole + "/" + ProblemReports::kRecordingName, Recording::kMaxBytes, text, why));
+        Recording all;
+        ASSERT_TRUE(ReadRecording(text, all, why)) << why;
+        EXPECT_EQ(all.showFrom, 0);
+        reports.recorder = nullptr;
+        g.d.Ctx().TearDown();
+    }
+    ASSERT_GT(report.frames, 300);
+    EXPECT_EQ(report.showFrom, report.frames - 120);
+
+    Game g(report.seed);
+    std::string why;
+    ASSERT_TRUE(WriteFolderFrom(report, g.folder, why)) << why;
+    ReplayFeed feed(g.d.Ctx(), report);
+    g.d.Ctx().clock = &feed.GameClock();
+    ASSERT_TRUE(g.Boot());
+    // The first display frame runs straight to where the report is shown from (a generous budget:
+    // a debug build is slow), and draws nothing on the way.
+    EXPECT_EQ(StepReplay(g.d.Ctx(), feed, report, 1, 60.0), report.showFrom);
+    EXPECT_EQ(g.d.Ctx().time.frameCount, report.showFrom);
+    // From there, the steps the clock makes due, up to the end and not past it.
+    int64_t shown = 0;
+    while (g.d.Ctx().time.frameCount < report.frames) {
+        const int steps = StepReplay(g.d.Ctx(), feed, report, 2, 60.0);
+        ASSERT_GE(steps, 1);
+        ASSERT_LE(steps, 2);
+        shown += steps;
+    }
+    EXPECT_EQ(shown, 120);
+    EXPECT_EQ(StepReplay(g.d.Ctx(), feed, report, 2, 60.0), 0);
+    EXPECT_EQ(feed.FirstDifference(), -1);
+    EXPECT_GT(feed.ChecksCompared(), 3);
+    EXPECT_EQ(GameStateFigures(g.d.Ctx()), recordedEnd);
+    g.d.Ctx().TearDown();
+}
+
 }  // namespace
 }  // namespace lk
