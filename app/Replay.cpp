@@ -31,7 +31,10 @@ DateTime StartOf(const Recording& r) {
 class ReplayFeed::DeviceTap : public Device {
   public:
     DeviceTap(ReplayFeed& f, Device& inner) : f_(f), inner_(inner) {}
-    void SendToBackground() override { inner_.SendToBackground(); }
+    // A headless run's device only counted the back key on the main screen; a window asks to quit.
+    void SendToBackground() override {
+        if (!f_.recording_.headless) inner_.SendToBackground();
+    }
     void KeepScreenAwake(bool awake) override { inner_.KeepScreenAwake(awake); }
     void SetTargetFrameRate(int framesPerSecond) override { inner_.SetTargetFrameRate(framesPerSecond); }
     bool IsNetworkReachable() override { return f_.reachable_; }

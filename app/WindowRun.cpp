@@ -289,12 +289,15 @@ int RunWindow(const RunConfig& config, const Recording* replay) {
     };
 
     AddProgressFigures(ctx);
-    // The player answers the terms in the game.
-    StartAppServices(ctx, config, dataDir, false);
+    // The player answers the terms in the game. A headless run's recording, shown in a window,
+    // is the game as that run built it: no tune, no opening card, the terms as it took them.
+    const bool asHeadless = replay && replay->headless;
+    if (asHeadless) ctx.headless = true;
+    StartAppServices(ctx, config, dataDir, asHeadless && !replay->noConsent);
     std::string error;
     GameSceneOptions options;
-    options.music = true;
-    options.splash = true;
+    options.music = !asHeadless;
+    options.splash = !asHeadless;
     // While the game's scene is built the window shows the loading screen, not a blank.
     SceneLoader::State(ctx).showFrameNow = [&] {
         backend.Draw(ctx);
@@ -305,6 +308,8 @@ int RunWindow(const RunConfig& config, const Recording* replay) {
         return 1;
     }
     if (!saveProblem.empty()) ShowSaveProblem(ctx, shownDir, saveProblem);
+    // The bot's presses are in the recording; only its node stood in the scene.
+    if (replay && replay->bot) ctx.GetScene().CreateNode("Bot");
     // Esc on the main screen asks first; Yes leaves through the save below.
     device.onBackAtTop = [&ctx] { AskToQuit(ctx, [&ctx] { ctx.quitRequested = true; }); };
 #ifndef NDEBUG

@@ -71,3 +71,22 @@ grep "The replay reached the recorded state" "$work/replay.log"
   exit 1
 }
 grep "The replay reached the recorded state" "$work/replay-window.log"
+# A headless run's recording (four minutes of the scripted player) plays in a window too, as that
+# run built the game. Marked, as a problem report is, to be shown from its last five seconds, it
+# goes undrawn and fast up to there, then drawn, and ends in the recorded state.
+"$game" --headless --bot --seconds 240 --seed 5 --record "$work/bot.lkrec" >/dev/null 2>"$work/bot.log" || {
+  cat "$work/bot.log" >&2
+  echo "WindowReplay: the scripted player's run failed" >&2
+  exit 1
+}
+sed -i 's/^showFrom 0$/showFrom 14100/' "$work/bot.lkrec"
+"$game" --replay "$work/bot.lkrec" --window 540x960 >"$work/replay-bot.json" 2>"$work/replay-bot.log" || {
+  cat "$work/replay-bot.log" >&2
+  echo "WindowReplay: the headless run's recording did not replay in a window" >&2
+  exit 1
+}
+grep -q "The replay shows the recording from frame 14100 on" "$work/replay-bot.log" || {
+  echo "WindowReplay: the replay did not say where it was shown from" >&2
+  exit 1
+}
+grep "The replay reached the recorded state" "$work/replay-bot.log"
