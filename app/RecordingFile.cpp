@@ -144,9 +144,13 @@ struct RecordedFile {
     int since;
 };
 constexpr RecordedFile kFiles[] = {
-    {"save", &Recording::save, 1},         {"saveBackup", &Recording::saveBackup, 1},
-    {"prefs", &Recording::prefs, 1},       {"remoteConfig", &Recording::remoteConfig, 1},
-    {"services", &Recording::services, 2}, {"notifications", &Recording::notifications, 2},
+    {"save", &Recording::save, 1},
+    {"saveBackup", &Recording::saveBackup, 1},
+    {"prefs", &Recording::prefs, 1},
+    {"remoteConfig", &Recording::remoteConfig, 1},
+    {"services", &Recording::services, 2},
+    {"notifications", &Recording::notifications, 2},
+    {"saveProblem", &Recording::saveProblem, 2},
     {"summary", &Recording::summary, 1},
 };
 

@@ -57,6 +57,9 @@ struct Recording {
     // remote values, the services' settings and the scheduled notifications. Empty when the file
     // was not there.
     std::string save, saveBackup, prefs, remoteConfig, services, notifications;
+    // Why the run's data folder could not be written, as the window told the player at the start;
+    // empty when it could.
+    std::string saveProblem;
     bool offline = false;
     bool noConsent = false;
     int64_t frames = 0;  // the frames the run played

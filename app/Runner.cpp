@@ -9,6 +9,7 @@
 #include "app/QuitSignals.h"
 #include "app/Recorder.h"
 #include "app/Replay.h"
+#include "app/SaveProblem.h"
 #include "engine/core/Format.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/platform/Clock.h"
@@ -189,6 +190,8 @@ int RunHeadless(const RunConfig& config, const Recording* replay) {
         return 1;
     }
     if (replay) {
+        // The card a window showed at the start, when its folder could not be written.
+        if (!replay->saveProblem.empty()) ShowSaveProblem(ctx, dataDir, replay->saveProblem);
         // The bot's presses are in the recording; only its node stood in the scene.
         if (replay->bot) ctx.GetScene().CreateNode("Bot");
     } else if (config.bot) {

@@ -271,6 +271,7 @@ int RunWindow(const RunConfig& config, const Recording* replay) {
         }
         header.seed = seed;
         header.headless = false;
+        header.saveProblem = saveProblem;
         header.offline = config.offline;
         header.noConsent = true;  // the player answers the terms in the game
         recorder = std::make_unique<Recorder>(ctx, frameClock, std::move(header));
@@ -307,6 +308,8 @@ int RunWindow(const RunConfig& config, const Recording* replay) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
+    // A replay meets the card its recorded run met: its own fresh folder can always be written.
+    if (replay) saveProblem = replay->saveProblem;
     if (!saveProblem.empty()) ShowSaveProblem(ctx, shownDir, saveProblem);
     // The bot's presses are in the recording; only its node stood in the scene.
     if (replay && replay->bot) ctx.GetScene().CreateNode("Bot");

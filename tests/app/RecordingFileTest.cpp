@@ -64,6 +64,7 @@ Recording Sample() {
     answer(RecordedEvent::Kind::Paste, 65).text = "";
     r.services = "{\"developerKey\": \"k\"}";
     r.notifications = "{}";
+    r.saveProblem = "Read-only file system";
     return r;
 }
 
@@ -80,6 +81,7 @@ TEST(RecordingFile, ReadsBackEveryEventExactly) {
     EXPECT_EQ(back.summary, r.summary);
     EXPECT_EQ(back.services, r.services);
     EXPECT_EQ(back.notifications, r.notifications);
+    EXPECT_EQ(back.saveProblem, r.saveProblem);
     EXPECT_EQ(back.frames, 400);
     EXPECT_EQ(back.showFrom, 100);
     ASSERT_EQ(back.events.size(), r.events.size());
@@ -120,7 +122,7 @@ TEST(RecordingFile, ReadsTheFirstFormat) {
     EXPECT_EQ(r.seed, 5u);
     EXPECT_TRUE(r.offline);
     EXPECT_EQ(r.save, "{}");
-    EXPECT_TRUE(r.services.empty() && r.notifications.empty());
+    EXPECT_TRUE(r.services.empty() && r.notifications.empty() && r.saveProblem.empty());
     ASSERT_EQ(r.events.size(), 3u);
     EXPECT_EQ(r.events[2].check, 0xabcdu);
     EXPECT_EQ(r.frames, 70);
