@@ -2,6 +2,7 @@
 
 #include "engine/core/Parse.h"
 #include "engine/platform/DateTime.h"
+#include "engine/platform/Device.h"
 
 #include <charconv>
 #include <cstdio>
@@ -136,6 +137,28 @@ bool ReadInput(const std::vector<std::string_view>& w, InputSystem::Raw& raw) {
     return false;
 }
 
+// The files a recording carries, in the order they stand, with the format that brought each in.
+struct RecordedFile {
+    const char* name;
+    std::string Recording::*field;
+    int since;
+};
+constexpr RecordedFile kFiles[] = {
+    {"save", &Recording::save, 1},
+    {"saveBackup", &Recording::saveBackup, 1},
+    {"prefs", &Recording::prefs, 1},
+    {"remoteConfig", &Recording::remoteConfig, 1},
+    {"services", &Recording::services, 2},
+    {"notifications", &Recording::notifications, 2},
+    {"saveProblem", &Recording::saveProblem, 2},
+    {"summary", &Recording::summary, 1},
+};
+
+// The largest alert answer and window side a recording may hold: three buttons, and a side no
+// screen has.
+constexpr int kMaxAnswer = 2;
+constexpr int kMaxSide = 1 << 16;
+
 }  // namespace
 
 std::string WriteRecording(const Recording& r) {
@@ -146,16 +169,13 @@ std::string WriteRecording(const Recording& r) {
     out += std::string("headless ") + (r.headless ? "1" : "0") + "\n";
     out += std::string("offline ") + (r.offline ? "1" : "0") + "\n";
     out += std::string("noConsent ") + (r.noConsent ? "1" : "0") + "\n";
+    out += "showFrom " + std::to_string(r.showFrom) + "\n";
     auto file = [&out](const char* name, const std::string& bytes) {
         out += std::string("file ") + name + " " + std::to_string(bytes.size()) + "\n";
         out += bytes;
         out += '\n';
     };
-    file("save", r.save);
-    file("saveBackup", r.saveBackup);
-    file("prefs", r.prefs);
-    file("remoteConfig", r.remoteConfig);
-    file("summary", r.summary);
+    for (const RecordedFile& f : kFiles) file(f.name, r.*f.field);
     std::string line;
     for (const RecordedEvent& e : r.events) {
         line = std::to_string(e.frame);
@@ -207,6 +227,24 @@ std::string WriteRecording(const Recording& r) {
                 line += hex;
                 break;
             }
+            case RecordedEvent::Kind::Alert:
+                line += " a";
+                AddInt(line, e.answer);
+                line += ' ' + Hex(e.text);
+                break;
+            case RecordedEvent::Kind::Paste:
+                line += " v " + Hex(e.text);
+                break;
+            case RecordedEvent::Kind::Network:
+                line += e.on ? " r 1" : " r 0";
+                break;
+            case RecordedEvent::Kind::Screen:
+                line += " z";
+                AddInt(line, e.width), AddInt(line, e.height);
+                break;
+            case RecordedEvent::Kind::Focus:
+                line += e.on ? " f 1" : " f 0";
+                break;
         }
         out += line;
         out += '\n';
@@ -229,9 +267,9 @@ bool ReadRecording(const std::string& text, Recording& out, std::string& why) {
         return false;
     };
     if (!lines.Next(line)) return fail("the file is empty or not a recording");
+    int version = 0;
     {
         auto w = Words(line);
-        int version = 0;
         if (w.size() != 2 || w[0] != Recording::kMagic) return fail("this is not a Lairkeep recording");
         if (!Whole(w[1], version) || version < 1) return fail("the recording's version is not readable");
         if (version > Recording::kVersion)
@@ -261,15 +299,14 @@ bool ReadRecording(const std::string& text, Recording& out, std::string& why) {
     if (!flag("bot", out.bot) || !flag("headless", out.headless) || !flag("offline", out.offline) ||
         !flag("noConsent", out.noConsent))
         return fail("a setting of the run is missing");
-    for (auto [name, into] : {std::pair<const char*, std::string*>{"save", &out.save},
-                              {"saveBackup", &out.saveBackup},
-                              {"prefs", &out.prefs},
-                              {"remoteConfig", &out.remoteConfig},
-                              {"summary", &out.summary}}) {
-        const std::string lead = std::string("file ") + name;
+    if (version >= 2 && (!keyed("showFrom", v) || !Whole(v, out.showFrom) || out.showFrom < 0))
+        return fail("the frame a window shows the run from is missing");
+    for (const RecordedFile& f : kFiles) {
+        if (version < f.since) continue;  // an older recording has no such file: it stays empty
+        const std::string lead = std::string("file ") + f.name;
         size_t size = 0;
-        if (!keyed(lead.c_str(), v) || !Whole(v, size) || !lines.Bytes(size, *into))
-            return fail(std::string("the recorded file \"") + name + "\" is missing or cut short");
+        if (!keyed(lead.c_str(), v) || !Whole(v, size) || !lines.Bytes(size, out.*f.field))
+            return fail(std::string("the recorded file \"") + f.name + "\" is missing or cut short");
     }
     int64_t last = 0;
     for (;;) {
@@ -278,14 +315,19 @@ bool ReadRecording(const std::string& text, Recording& out, std::string& why) {
         if (w.size() == 2 && w[0] == "end") {
             if (!Whole(w[1], out.frames) || out.frames < last)
                 return fail("the end line's frame count is wrong");
+            if (out.showFrom > out.frames) return fail("the run is shown from past its end");
             if (!lines.AtEnd()) return fail("something follows the end of the recording");
             return true;
         }
         RecordedEvent e;
-        if (w.size() < 2 || !Whole(w[0], e.frame) || e.frame < last || e.frame < 1)
+        // An answer may come at frame 0, while the game is being built.
+        const bool answer = w.size() >= 2 && (w[1] == "a" || w[1] == "v");
+        if (w.size() < 2 || !Whole(w[0], e.frame) || e.frame < last || e.frame < (answer ? 0 : 1))
             return fail("an event has no frame, or is out of order: " + std::string(line.substr(0, 80)));
         last = e.frame;
         bool ok = false;
+        // What a device answered exists from the second format on; in an older file it is a fault.
+        const bool since2 = version >= 2;
         if (w[1] == "p") {
             e.kind = RecordedEvent::Kind::Pause;
             ok = w.size() == 3 && (w[2] == "0" || w[2] == "1");
@@ -302,6 +344,21 @@ bool ReadRecording(const std::string& text, Recording& out, std::string& why) {
                 auto r = std::from_chars(w[2].data(), w[2].data() + 8, e.check, 16);
                 ok = r.ec == std::errc() && r.ptr == w[2].data() + 8;
             }
+        } else if (since2 && w[1] == "a") {
+            e.kind = RecordedEvent::Kind::Alert;
+            ok = w.size() == 4 && Whole(w[2], e.answer) && e.answer >= Device::kDismissed &&
+                 e.answer <= kMaxAnswer && FromHex(w[3], e.text);
+        } else if (since2 && w[1] == "v") {
+            e.kind = RecordedEvent::Kind::Paste;
+            ok = w.size() == 3 && FromHex(w[2], e.text);
+        } else if (since2 && (w[1] == "r" || w[1] == "f")) {
+            e.kind = w[1] == "r" ? RecordedEvent::Kind::Network : RecordedEvent::Kind::Focus;
+            ok = w.size() == 3 && (w[2] == "0" || w[2] == "1");
+            e.on = ok && w[2] == "1";
+        } else if (since2 && w[1] == "z") {
+            e.kind = RecordedEvent::Kind::Screen;
+            ok = w.size() == 4 && Whole(w[2], e.width) && Whole(w[3], e.height) && e.width > 0 &&
+                 e.height > 0 && e.width <= kMaxSide && e.height <= kMaxSide;
         } else {
             e.kind = RecordedEvent::Kind::Input;
             ok = ReadInput(w, e.raw);

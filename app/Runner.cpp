@@ -9,10 +9,12 @@
 #include "app/QuitSignals.h"
 #include "app/Recorder.h"
 #include "app/Replay.h"
+#include "app/SaveProblem.h"
 #include "engine/core/Format.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/FileRead.h"
 #include "engine/platform/FolderLock.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Prefs.h"
@@ -122,6 +124,12 @@ int RunHeadless(const RunConfig& config, const Recording* replay) {
     // A recording keeps the folder's files as they are before anything reads or writes them.
     Recording header;
     if (!config.record.empty()) ReadFolderInto(dataDir, header);
+    // Remote values from a file of the player's choosing go into the recording as the folder's.
+    if (!config.record.empty() && !config.remoteConfig.empty()) {
+        std::string error;
+        header.remoteConfig.clear();
+        ReadRegularFile(config.remoteConfig, kMaxSaveFileBytes * 4, header.remoteConfig, error);
+    }
     // Built up services first, then the context they plug into, then the scene; torn down the other
     // way round, so nothing in the scene outlives what it plays, saves or reads the time through.
     JsonFilePrefs prefs(dataDir + "/prefs.json");
@@ -182,6 +190,8 @@ int RunHeadless(const RunConfig& config, const Recording* replay) {
         return 1;
     }
     if (replay) {
+        // The card a window showed at the start, when its folder could not be written.
+        if (!replay->saveProblem.empty()) ShowSaveProblem(ctx, dataDir, replay->saveProblem);
         // The bot's presses are in the recording; only its node stood in the scene.
         if (replay->bot) ctx.GetScene().CreateNode("Bot");
     } else if (config.bot) {

@@ -21,7 +21,9 @@
 #include "presentation/UIScreen.h"
 #include "presentation/UiKit.h"
 #include "services/general/SceneLoader.h"
+#include "services/notifications/NotificationDisplay.h"
 
+#include <filesystem>
 #include <sstream>
 #include <typeindex>
 
@@ -247,14 +249,23 @@ void BuildSaveTransfer(GameContext& ctx, OptionsMenu* menu, Node* managers, Node
 
     menu->exportSave = [cards] { cards->OpenExport(); };
     menu->importSave = [cards] { cards->OpenImport(); };
-    menu->reportProblem = [&ctx, menu] {
-        std::string why;
-        const bool written = !ReportProblem(ctx, why).empty();
-        if (!written) ctx.log.Warning("No problem report: " + why);
-        // The card says what happened; it shows the version again when next opened.
-        if (menu->versionText)
-            menu->versionText->text =
-                written ? "Problem report saved, its folder is open." : "No problem report: " + why + ".";
+    menu->reportProblem = [&ctx, menu, alive = menu->GetNode().AliveToken()] {
+        ReportProblemAfterFrame(
+            ctx, [&ctx, menu, alive](const std::string& folder, bool opened, const std::string& why) {
+                if (folder.empty()) ctx.log.Warning("No problem report: " + why);
+                // Where no file manager showed the folder, the player is told where it is. The card
+                // says it (it shows the version again when next opened), and so does a toast, for F12
+                // on the board.
+                const std::string shortName =
+                    (std::filesystem::path(ctx.Statics<ProblemReports>().folder).filename() /
+                     std::filesystem::path(folder).filename())
+                        .generic_string();
+                const std::string said = folder.empty() ? "No problem report: " + why + "."
+                                         : opened       ? "Problem report saved, its folder is open."
+                                                  : "Problem report saved in your data folder:\n" + shortName;
+                if (!alive.expired() && menu->versionText) menu->versionText->text = said;
+                NotificationDisplay::Show(ctx, said);
+            });
     };
     // The buttons, in rows of their own under the card's others.
     if (Node* body = menu->GetNode().Find("Card/Body")) {

@@ -10,6 +10,7 @@
 #include "app/WebRun.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/platform/Clock.h"
+#include "engine/platform/FileRead.h"
 #include "engine/platform/FolderLock.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Prefs.h"
@@ -245,8 +246,12 @@ int RunWindow(const RunConfig& config, const Recording* replay) {
     // The window opens where the player left it, and goes back exactly from fullscreen.
     device.RestoreWindowPlacement();
     backend.onToggleFullscreen = [&device] { device.ToggleFullscreen(); };
-    // The tune waits while the player is in another window.
-    device.onFocusChange = [&audio](bool focused) { audio.SetMusicPaused(!focused); };
+    // The tune waits while the player is in another window; the recording notes it.
+    Recorder* noteFocus = nullptr;
+    device.onFocusChange = [&audio, &noteFocus](bool focused) {
+        audio.SetMusicPaused(!focused);
+        if (noteFocus) noteFocus->NoteFocus(focused);
+    };
     ctx.prefs = &prefs;
     ctx.clock = &frameClock;
     ctx.device = &device;
@@ -256,13 +261,21 @@ int RunWindow(const RunConfig& config, const Recording* replay) {
     std::unique_ptr<Recorder> recorder;
     if (replay) {
         feed = std::make_unique<ReplayFeed>(ctx, *replay);
+        feed->takeScreen = false;  // drawn at this window's size
         ctx.clock = &feed->GameClock();
     } else {
+        if (!config.remoteConfig.empty()) {
+            std::string error;
+            header.remoteConfig.clear();
+            ReadRegularFile(config.remoteConfig, kMaxSaveFileBytes * 4, header.remoteConfig, error);
+        }
         header.seed = seed;
         header.headless = false;
+        header.saveProblem = saveProblem;
         header.offline = config.offline;
         header.noConsent = true;  // the player answers the terms in the game
         recorder = std::make_unique<Recorder>(ctx, frameClock, std::move(header));
+        noteFocus = recorder.get();
         ProblemReports& reports = ctx.Statics<ProblemReports>();
         reports.recorder = recorder.get();
         reports.folder = dataDir + "/Reports";
@@ -277,12 +290,15 @@ int RunWindow(const RunConfig& config, const Recording* replay) {
     };
 
     AddProgressFigures(ctx);
-    // The player answers the terms in the game.
-    StartAppServices(ctx, config, dataDir, false);
+    // The player answers the terms in the game. A headless run's recording, shown in a window,
+    // is the game as that run built it: no tune, no opening card, the terms as it took them.
+    const bool asHeadless = replay && replay->headless;
+    if (asHeadless) ctx.headless = true;
+    StartAppServices(ctx, config, dataDir, asHeadless && !replay->noConsent);
     std::string error;
     GameSceneOptions options;
-    options.music = true;
-    options.splash = true;
+    options.music = !asHeadless;
+    options.splash = !asHeadless;
     // While the game's scene is built the window shows the loading screen, not a blank.
     SceneLoader::State(ctx).showFrameNow = [&] {
         backend.Draw(ctx);
@@ -292,7 +308,11 @@ int RunWindow(const RunConfig& config, const Recording* replay) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
+    // A replay meets the card its recorded run met: its own fresh folder can always be written.
+    if (replay) saveProblem = replay->saveProblem;
     if (!saveProblem.empty()) ShowSaveProblem(ctx, shownDir, saveProblem);
+    // The bot's presses are in the recording; only its node stood in the scene.
+    if (replay && replay->bot) ctx.GetScene().CreateNode("Bot");
     // Esc on the main screen asks first; Yes leaves through the save below.
     device.onBackAtTop = [&ctx] { AskToQuit(ctx, [&ctx] { ctx.quitRequested = true; }); };
 #ifndef NDEBUG
@@ -326,12 +346,13 @@ int RunWindow(const RunConfig& config, const Recording* replay) {
         backend.PollEvents(ctx);
         uint64_t now = SDL_GetPerformanceCounter();
         if (feed) {
-            // The recorded steps, each after what happened before it; then the picture.
-            const int steps = simulation.Add((now - last) / freq);
-            for (int i = 0; i < steps && ctx.time.frameCount < replay->frames; ++i) {
-                feed->BeforeFrame();
-                StepFrame(ctx, static_cast<float>(FixedStep::kStep));
-            }
+            // The recorded steps, fast up to the part the recording shows; then the picture.
+            const int due = simulation.Add((now - last) / freq);
+            const bool before = ctx.time.frameCount < replay->showFrom;
+            StepReplay(ctx, *feed, *replay, due, 0.03);
+            if (before && ctx.time.frameCount >= replay->showFrom && replay->showFrom > 0)
+                std::fprintf(stderr, "The replay shows the recording from frame %lld on\n",
+                             static_cast<long long>(replay->showFrom));
             DrawFrame(ctx, &backend);
             if (ctx.time.frameCount >= replay->frames) ctx.quitRequested = true;
         } else {

@@ -19,6 +19,12 @@ class Device {
     virtual bool IsNetworkReachable() = 0;
     // Opens a link in the system browser.
     virtual void OpenURL(const std::string& url) = 0;
+    // Shows a folder of ours to the player in the system's file manager, without waiting for it.
+    // False where there is none to hand it to: the folder is then only named to the player.
+    virtual bool OpenFolder(const std::string& path) {
+        (void)path;
+        return false;
+    }
     // The app's private folder for the save file and preferences.
     virtual std::string DataFolder() = 0;
     // Shows the system's own alert with up to three buttons and waits for the player's press.
@@ -47,6 +53,10 @@ class FakeDevice : public Device {
         lastUrl = url;
         openedUrls.push_back(url);
     }
+    bool OpenFolder(const std::string& path) override {
+        openedFolders.push_back(path);
+        return canOpenFolders;
+    }
     std::string DataFolder() override { return dataFolder; }
     int ShowMessageBox(const std::string& title, const std::string& message,
                        const std::vector<std::string>& buttons) override {
@@ -67,6 +77,8 @@ class FakeDevice : public Device {
     bool networkReachable = true;
     std::string lastUrl;
     std::vector<std::string> openedUrls;
+    std::vector<std::string> openedFolders;  // every folder asked for, opened or not
+    bool canOpenFolders = true;
     std::string dataFolder;
 };
 

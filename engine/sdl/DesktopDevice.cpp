@@ -8,8 +8,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#if __has_include(<unistd.h>)
+#include <unistd.h>
+#endif
 
 namespace lk {
 
@@ -206,6 +211,73 @@ void DesktopDevice::OpenURL(const std::string& url) {
     }
     if (SDL_OpenURL(url.c_str()) != 0 && warn_)
         warn_(std::string("Cannot open the browser: ") + SDL_GetError());
+}
+
+#ifndef __EMSCRIPTEN__
+namespace {
+
+// A path as a file link: every byte but letters, digits, "-._~" and "/" percent-encoded, so that
+// spaces and the like reach the file manager as the path's own.
+std::string FileLink(const std::string& path) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
+            url += static_cast<char>(c);
+        } else {
+            url += '%';
+            url += hex[c >> 4];
+            url += hex[c & 15];
+        }
+    }
+    return url;
+}
+
+#if !defined(_WIN32) && !defined(__APPLE__) && !defined(__EMSCRIPTEN__)
+// Whether the desktop's opener is on the PATH. SDL hands links to it from a process of its own
+// and cannot tell whether it was there, so we look first.
+bool HasOpener() {
+    const char* path = std::getenv("PATH");
+    if (!path) return false;
+    std::string dirs = path;
+    size_t at = 0;
+    while (at <= dirs.size()) {
+        const size_t colon = std::min(dirs.find(':', at), dirs.size());
+        const std::string dir = colon > at ? dirs.substr(at, colon - at) : std::string(".");
+        if (access((dir + "/xdg-open").c_str(), X_OK) == 0) return true;
+        at = colon + 1;
+    }
+    return false;
+}
+#endif
+
+}  // namespace
+#endif
+
+bool DesktopDevice::OpenFolder(const std::string& path) {
+#ifdef __EMSCRIPTEN__
+    (void)path;
+    return false;  // a browser shows no folders of ours
+#else
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::is_directory(path, ec)) {
+        if (warn_) warn_("Not opening " + path + ": it is not a folder");
+        return false;
+    }
+#if !defined(_WIN32) && !defined(__APPLE__)
+    if (!HasOpener()) {
+        if (warn_) warn_("No file manager to show " + path + " (xdg-open is not installed)");
+        return false;
+    }
+#endif
+    // SDL starts the opener in a process of its own and does not wait for it: a file manager that
+    // is slow to come, or never does, holds nothing up.
+    if (SDL_OpenURL(FileLink(path).c_str()) != 0) {
+        if (warn_) warn_(std::string("Cannot show the folder: ") + SDL_GetError());
+        return false;
+    }
+    return true;
+#endif
 }
 
 int DesktopDevice::ShowMessageBox(const std::string& title, const std::string& message,

@@ -52,6 +52,8 @@ class DesktopDevice : public Device {
     // A desktop has no reachability check of its own: connected, unless the player says not.
     bool IsNetworkReachable() override { return !offline; }
     void OpenURL(const std::string& url) override;
+    // The system's file manager on the folder (xdg-open on Linux); false where there is none.
+    bool OpenFolder(const std::string& path) override;
     std::string DataFolder() override { return dataFolder_; }
     // SDL's message box over the game's window; none without a window.
     int ShowMessageBox(const std::string& title, const std::string& message,

@@ -14,6 +14,7 @@
 #include "game/spirits/SpiritAssignSlot.h"
 #include "game/spirits/SpiritAvatar.h"
 #include "presentation/Palette.h"
+#include "presentation/PlayerSettings.h"
 #include "presentation/ScrollView.h"
 #include "presentation/DynamicValueManager.h"
 #include "presentation/UiKit.h"
@@ -30,6 +31,39 @@ DynamicTrackingTarget* Anchor(Node* parent, const std::string& name, Vec2 pos) {
     n->position = pos;
     return n->AddComponent<DynamicTrackingTarget>();
 }
+
+// A tier told by its rim's colour alone runs together for some players (the rare magenta and the
+// uncommon blue, for one without red cones): with colour marks on, pips under the disc count it,
+// one for a common spirit to five for a legendary one.
+class TierPips : public Component {
+  public:
+    Node* row = nullptr;
+    std::string TypeName() const override { return "TierPips"; }
+
+    static void Add(Node* disc, Tier tier, float below) {
+        auto* pips = disc->AddComponent<TierPips>();
+        pips->row = disc->AddChild("TierPips");
+        pips->row->position = {0, below};
+        const int n = static_cast<int>(tier) + 1;
+        constexpr float kPip = 18, kGap = 8;
+        for (int i = 0; i < n; ++i) {
+            Node* pip = pips->row->AddChild("Pip" + std::to_string(i));
+            pip->position = {(static_cast<float>(i) - (n - 1) / 2.0f) * (kPip + kGap), 0};
+            pip->size = {kPip, kPip};
+            auto* dot = pip->AddComponent<Image>();
+            dot->shape = Shape::Circle;
+            dot->color = palette::Ink;
+            dot->raycastTarget = false;
+        }
+        pips->row->SetActive(PlayerSettings::ColourMarks(disc->Ctx()));
+    }
+
+  protected:
+    void Update(float) override {
+        const bool on = PlayerSettings::ColourMarks(Ctx());
+        if (row && row->ActiveSelf() != on) row->SetActive(on);
+    }
+};
 
 // The spirit panel takes the place of the board and the attack row, under the figures' layer
 // so that the figures float over their entries and slots.
@@ -108,6 +142,7 @@ ForestSpiritScreen* BuildSpiritScreen(GameContext& ctx, const SpiritSceneRefs& r
         ParseHexColor("#" + GetHexForTier(spirit.tier), rim);
         disc->outlineColor = rim;  // the rim says the tier
         disc->outlineWidth = 7;
+        TierPips::Add(&disc->GetNode(), spirit.tier, 92);
         Node* face = disc->GetNode().AddChild("Portrait");
         face->size = {140, 140};
         auto* portrait = face->AddComponent<SpiritPortrait>();

@@ -26,8 +26,8 @@ done
 for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X${DISPLAY#:} ]] && break; sleep 0.1; done
 
 export SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0
-# A player who accepted the terms before: the system's own alert that asks for them waits for an
-# answer outside the game, which no recording holds.
+# A player who accepted the terms before: the system's own alert that asks for them does not show
+# under a bare X server (SDL's alert process waits there for ever), so nothing could answer it.
 echo '{"termsAccepted": 1}' >"$work/data/prefs.json"
 "$game" --window 540x960 --renderer software --data-dir "$work/data" --record "$work/window.lkrec" \
   2>"$work/window.log" &
@@ -71,3 +71,22 @@ grep "The replay reached the recorded state" "$work/replay.log"
   exit 1
 }
 grep "The replay reached the recorded state" "$work/replay-window.log"
+# A headless run's recording (four minutes of the scripted player) plays in a window too, as that
+# run built the game. Marked, as a problem report is, to be shown from its last five seconds, it
+# goes undrawn and fast up to there, then drawn, and ends in the recorded state.
+"$game" --headless --bot --seconds 240 --seed 5 --record "$work/bot.lkrec" >/dev/null 2>"$work/bot.log" || {
+  cat "$work/bot.log" >&2
+  echo "WindowReplay: the scripted player's run failed" >&2
+  exit 1
+}
+sed -i 's/^showFrom 0$/showFrom 14100/' "$work/bot.lkrec"
+"$game" --replay "$work/bot.lkrec" --window 540x960 >"$work/replay-bot.json" 2>"$work/replay-bot.log" || {
+  cat "$work/replay-bot.log" >&2
+  echo "WindowReplay: the headless run's recording did not replay in a window" >&2
+  exit 1
+}
+grep -q "The replay shows the recording from frame 14100 on" "$work/replay-bot.log" || {
+  echo "WindowReplay: the replay did not say where it was shown from" >&2
+  exit 1
+}
+grep "The replay reached the recorded state" "$work/replay-bot.log"

@@ -1,6 +1,9 @@
 #include "engine/ui/DrawList.h"
 #include "engine/ui/SceneDraw.h"
+#include "engine/ui/Widgets.h"
 #include "game/economy/UpgradeSlot.h"
+#include "game/board/CatalogueData.h"
+#include "game/spirits/ForestSpirit.h"
 #include "presentation/Palette.h"
 #include "presentation/PlayerSettings.h"
 #include "tests/scene/BoardFixture.h"
@@ -100,6 +103,60 @@ TEST_F(ColourVisionShots, ChestIconsCarryTheirRankInPips) {
     SceneShot(d.Ctx(), "colour-marks-store");
     PlayerSettings::Instance(d.Ctx())->SetColourAids(false);
     EXPECT_EQ(vertices(), plain);
+}
+
+// The spirits' five tier colours, pair by pair. The list's entries, the spirit's card and the
+// chest's plate name the tier in words; the glimpse of every tier on the empty spirit screen has
+// only its disc's rim, so a pair the deficiencies run together must be told by its pips.
+TEST_F(ColourVisionShots, SpiritTiersStayApartOrAreCountedInPips) {
+    ASSERT_TRUE(d.Click("Canvas/BottomBar/spirits"));
+    d.Step(60);
+    PlayerSettings::Instance(d.Ctx())->SetColourAids(true);
+    d.Step(2);
+    const std::string intro = "Canvas/SpiritScreen/Panel/Intro/";
+    constexpr int kTiers = static_cast<int>(Tier::Legendary) + 1;
+    Color colour[kTiers];
+    int pips[kTiers];
+    for (int t = 0; t < kTiers; ++t) {
+        Node* disc = d.Find(intro + "Glimpse" + std::to_string(t));
+        ASSERT_NE(disc, nullptr) << t;
+        ASSERT_TRUE(ParseHexColor("#" + GetHexForTier(static_cast<Tier>(t)), colour[t]));
+        const Color rim = disc->GetComponent<Image>()->outlineColor;
+        EXPECT_TRUE(rim.r == colour[t].r && rim.g == colour[t].g && rim.b == colour[t].b) << t;
+        pips[t] = 0;
+        if (Node* row = disc->FindChild("TierPips"); row && row->ActiveInHierarchy())
+            for (size_t i = 0; i < row->ChildCount(); ++i) pips[t] += row->Child(i)->ActiveSelf();
+    }
+    std::string weakest;
+    float least = 1e9f;
+    for (int a = 0; a < kTiers; ++a)
+        for (int b = a + 1; b < kTiers; ++b)
+            for (Deficiency def : kAll) {
+                const float e = DeltaE(Simulate(colour[a], def), Simulate(colour[b], def));
+                const std::string pair = TierName(static_cast<Tier>(a)) + " and " +
+                                         TierName(static_cast<Tier>(b)) + " under " + DeficiencyName(def);
+                if (e < least) least = e, weakest = pair;
+                if (e < kApart) {
+                    EXPECT_GT(pips[a], 0) << pair << ": " << e;
+                    EXPECT_NE(pips[a], pips[b]) << pair << ": " << e;
+                }
+            }
+    RecordProperty("weakest tier pair", weakest + " " + std::to_string(least));
+    std::printf("weakest tier pair: %s, dE %.1f\n", weakest.c_str(), least);
+
+    const std::string path = SceneShot(d.Ctx(), "colour-marks-spirit-tiers");
+    if (SDL_Surface* shot = IMG_Load(path.c_str())) {
+        SDL_Surface* seen = SimulateSurface(shot, Deficiency::Protanopia);
+        std::filesystem::path out(path);
+        out.replace_filename("colour-marks-spirit-tiers-protanopia.png");
+        EXPECT_EQ(IMG_SavePNG(seen, out.string().c_str()), 0);
+        SDL_FreeSurface(seen);
+        SDL_FreeSurface(shot);
+    }
+    // Without the marks, the rims alone.
+    PlayerSettings::Instance(d.Ctx())->SetColourAids(false);
+    d.Step(2);
+    EXPECT_FALSE(d.Find(intro + "Glimpse2/TierPips")->ActiveInHierarchy());
 }
 
 }  // namespace

@@ -171,23 +171,29 @@ TEST_F(SaveTransferScene, ReportAProblemWritesARecordingThatReadsAndAPictureAndO
     reports.folder = folder + "/Reports";
     d.Step(10);
     OpenOptionsAndPress("ReportProblem");
-    ASSERT_EQ(d.Device().openedUrls.size(), 1u);
-    const std::string url = d.Device().openedUrls.back();
-    ASSERT_EQ(url.rfind("file://" + reports.folder + "/report-", 0), 0u) << url;
-    const std::string dir = url.substr(7);
+    ASSERT_EQ(d.Device().openedFolders.size(), 1u);
+    const std::string dir = d.Device().openedFolders.back();
+    ASSERT_EQ(dir.rfind(reports.folder + "/report-", 0), 0u) << dir;
     Recording read;
     std::string why;
     ASSERT_TRUE(ReadRecording(ReadText(dir + "/" + ProblemReports::kRecordingName), read, why)) << why;
     EXPECT_EQ(read.seed, 21u);
     EXPECT_GT(read.events.size(), 2u);  // at least the presses that opened the card
     EXPECT_GT(fs::file_size(dir + "/" + ProblemReports::kScreenshotName), 1000u);
-    EXPECT_NE(TextAt(kOptions + "Version").find("Problem report saved"), std::string::npos);
-    // F12 anywhere does the same, into a folder of its own.
+    EXPECT_NE(TextAt(kOptions + "Version").find("its folder is open"), std::string::npos);
+    // F12 anywhere does the same, into a folder of its own. Where no file manager takes the
+    // folder, the toast names it instead.
     OptionsMenu::Instance(d.Ctx())->Close();
     d.Step(20);
+    d.Device().canOpenFolders = false;
     d.PressKey(keys::F12);
-    ASSERT_EQ(d.Device().openedUrls.size(), 2u);
-    EXPECT_NE(d.Device().openedUrls[1], url);
+    ASSERT_EQ(d.Device().openedFolders.size(), 2u);
+    EXPECT_NE(d.Device().openedFolders[1], dir);
+    EXPECT_TRUE(fs::exists(d.Device().openedFolders[1] + "/" + ProblemReports::kRecordingName));
+    d.Step(20);
+    EXPECT_EQ(TextAt("Canvas/Toast/Text"), "Problem report saved in your data folder:\nReports/" +
+                                               fs::path(d.Device().openedFolders[1]).filename().string());
+    SceneShot(d.Ctx(), "problem-report-toast");
     reports.recorder = nullptr;
 }
 
