@@ -72,12 +72,100 @@ int EllipseSegments(float worldRadius) {
     return std::clamp(static_cast<int>(worldRadius * 0.35f) + 12, 14, 44);
 }
 
+// How closely outlines follow their shapes on a screen with fewer pixels than canvas units
+// (a window smaller than the canvas): a curve's chords and a polygon's left-out corners stray
+// at most this many screen pixels from the true line.
+constexpr float kStrayPixels = 0.2f;
+// Parts narrower than this many screen pixels are left out.
+constexpr float kLeastPixels = 0.35f;
+
+// The scale an outline is made for: world scale (canvas units a bone unit) and screen pixels a
+// canvas unit. At a pixel a canvas unit or more (the canvas's own size, screenshots drawn
+// larger) outlines are made exactly as they always were; only below it do they thin out.
+struct DetailScale {
+    float world = 1;
+    float pixels = 1;  // screen pixels a canvas unit, at most 1
+    bool Coarse() const { return pixels < 1; }
+    float ScreenPerUnit() const { return world * pixels; }
+};
+
+// Segments of a full turn of this radius (in bone units).
+int ArcSegments(float radius, const DetailScale& d) {
+    const int n = EllipseSegments(radius * d.world);
+    if (!d.Coarse()) return n;
+    // A chord of a turn cut in n strays r (1 - cos(pi / n)) from the circle.
+    const float px = radius * d.ScreenPerUnit();
+    if (px <= kStrayPixels * 2) return std::min(n, 6);
+    const int fit = static_cast<int>(std::ceil(kPi / std::acos(1 - kStrayPixels / px)));
+    return std::clamp(fit, 6, n);
+}
+
+// The tolerance (bone units) a polygon's corners may be left out by, the scale quantised to
+// quarter steps of two so that a figure breathing in and out keeps one simplified outline;
+// 0: keep them all.
+float PolygonTolerance(const DetailScale& d, int& step) {
+    step = 0;
+    if (!d.Coarse() || d.ScreenPerUnit() <= 0) return 0;
+    // Rounded towards finer screens: the tolerance is never more than kStrayPixels allows.
+    step = static_cast<int>(std::ceil(-std::log2(d.ScreenPerUnit()) * 4));
+    step = std::clamp(step, 1, 64);
+    // One step finer than the scale itself, so the stray is never more than kStrayPixels.
+    return kStrayPixels * std::exp2(static_cast<float>(step - 1) / 4);
+}
+
+// Corners of a path that straying by less than `tol` can do without, dropped (the Douglas-Peucker
+// way); a closed path keeps at least three.
+void SimplifyPath(const std::vector<Vec2>& in, bool closed, float tol, std::vector<Vec2>& out) {
+    const size_t n = in.size();
+    if (tol <= 0 || n <= (closed ? 4u : 2u)) {
+        out = in;
+        return;
+    }
+    std::vector<char> keep(n, 0);
+    auto far = [&](auto&& self, size_t a, size_t b) -> void {
+        // Corners a+1 .. b-1 (indices mod n) against the chord from a to b.
+        const Vec2 pa = in[a % n], pb = in[b % n], d = pb - pa;
+        const float len = d.Length();
+        float worst = -1;
+        size_t at = a;
+        for (size_t k = a + 1; k < b; ++k) {
+            const Vec2 q = in[k % n] - pa;
+            const float dist = len > 1e-6f ? std::fabs(d.x * q.y - d.y * q.x) / len : q.Length();
+            if (dist > worst) worst = dist, at = k;
+        }
+        if (worst <= tol) return;
+        keep[at % n] = 1;
+        self(self, a, at);
+        self(self, at, b);
+    };
+    keep[0] = 1;
+    if (closed) {
+        // Cut the ring at its first corner and the one farthest from it.
+        size_t opposite = 1;
+        float best = -1;
+        for (size_t k = 1; k < n; ++k) {
+            const float d2 = (in[k] - in[0]).Length();
+            if (d2 > best) best = d2, opposite = k;
+        }
+        keep[opposite] = 1;
+        far(far, 0, opposite);
+        far(far, opposite, n);
+    } else {
+        keep[n - 1] = 1;
+        far(far, 0, n - 1);
+    }
+    out.clear();
+    for (size_t k = 0; k < n; ++k)
+        if (keep[k]) out.push_back(in[k]);
+    if (closed && out.size() < 3) out = in;
+}
+
 // The closed outline of a part in its bone's space.
-void Outline(const Part& p, float worldScale, std::vector<Vec2>& out) {
+void Outline(const Part& p, const DetailScale& d, std::vector<Vec2>& out) {
     out.clear();
     switch (p.kind) {
         case PartKind::Ellipse: {
-            int n = EllipseSegments(std::max(p.radii.x, p.radii.y) * worldScale);
+            int n = ArcSegments(std::max(p.radii.x, p.radii.y), d);
             float r = p.rotation * kPi / 180.0f;
             float cs = std::cos(r), sn = std::sin(r);
             for (int i = 0; i < n; ++i) {
@@ -91,24 +179,24 @@ void Outline(const Part& p, float worldScale, std::vector<Vec2>& out) {
             if (p.points.size() < 2) break;
             Vec2 a = p.points[0], b = p.points[1];
             float ra = std::max(0.0f, p.radii.x), rb = std::max(0.0f, p.radii.y);
-            Vec2 d = b - a;
-            float len = d.Length();
+            Vec2 dd = b - a;
+            float len = dd.Length();
             if (len <= std::fabs(ra - rb) + 1e-3f) {
                 // One end swallows the other: a circle.
                 Vec2 c = ra >= rb ? a : b;
                 float r = std::max(ra, rb);
-                int n = EllipseSegments(r * worldScale);
+                int n = ArcSegments(r, d);
                 for (int i = 0; i < n; ++i) {
                     float t = 2 * kPi * i / n;
                     out.push_back({c.x + std::cos(t) * r, c.y + std::sin(t) * r});
                 }
                 break;
             }
-            float base = std::atan2(d.y, d.x);
+            float base = std::atan2(dd.y, dd.x);
             float alpha = std::asin(std::clamp((ra - rb) / len, -1.0f, 1.0f));
             float half = kPi / 2 - alpha;  // tangent points sit at +-half around the axis
-            int nb = std::max(4, EllipseSegments(rb * worldScale) / 2);
-            int na = std::max(4, EllipseSegments(ra * worldScale) / 2);
+            int nb = std::max(d.Coarse() ? 2 : 4, ArcSegments(rb, d) / 2);
+            int na = std::max(d.Coarse() ? 2 : 4, ArcSegments(ra, d) / 2);
             for (int i = 0; i <= nb; ++i) {
                 float t = base - half + 2 * half * i / nb;
                 out.push_back({b.x + std::cos(t) * rb, b.y + std::sin(t) * rb});
@@ -120,26 +208,52 @@ void Outline(const Part& p, float worldScale, std::vector<Vec2>& out) {
             break;
         }
         case PartKind::Polygon:
-        case PartKind::Polyline:
-            out = p.points;
+        case PartKind::Polyline: {
+            int step = 0;
+            const float tol = PolygonTolerance(d, step);
+            if (tol <= 0)
+                out = p.points;
+            else
+                SimplifyPath(p.points, p.kind == PartKind::Polygon || p.closed, tol, out);
             break;
+        }
     }
 }
 
-// How finely a part's outline is made at this world scale; equal keys give equal outlines.
-int OutlineDetail(const Part& p, float worldScale) {
+// How finely a part's outline is made at this scale; equal keys give equal outlines.
+int OutlineDetail(const Part& p, const DetailScale& d) {
     switch (p.kind) {
         case PartKind::Ellipse:
-            return EllipseSegments(std::max(p.radii.x, p.radii.y) * worldScale);
+            return ArcSegments(std::max(p.radii.x, p.radii.y), d);
         case PartKind::Capsule: {
             float ra = std::max(0.0f, p.radii.x), rb = std::max(0.0f, p.radii.y);
-            return EllipseSegments(ra * worldScale) * 64 + EllipseSegments(rb * worldScale);
+            return ArcSegments(ra, d) * 64 + ArcSegments(rb, d);
         }
         case PartKind::Polygon:
-        case PartKind::Polyline:
-            break;
+        case PartKind::Polyline: {
+            int step = 0;
+            PolygonTolerance(d, step);
+            return step;
+        }
     }
     return 0;
+}
+
+// Whether a part is too small on the screen to be seen at all.
+bool BelowAPixel(const Part& p, const DetailScale& d) {
+    if (!d.Coarse()) return false;
+    const float k = d.ScreenPerUnit();
+    switch (p.kind) {
+        case PartKind::Ellipse:
+            return 2 * (std::min(p.radii.x, p.radii.y) + p.outlineWidth) * k < kLeastPixels;
+        case PartKind::Capsule:
+            return 2 * (std::max(p.radii.x, p.radii.y) + p.outlineWidth) * k < kLeastPixels;
+        case PartKind::Polyline:
+            return (p.width + 2 * p.outlineWidth) * k < kLeastPixels;
+        case PartKind::Polygon:
+            break;
+    }
+    return false;
 }
 
 // Buffers the stroke and fringe builders reuse from part to part and frame to frame.
@@ -778,7 +892,7 @@ Rect Figure::Bounds() {
         if (p->bone < 0 || static_cast<size_t>(p->bone) >= boneWorld_.size()) continue;
         const Affine& m = boneWorld_[static_cast<size_t>(p->bone)];
         float s = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
-        Outline(*p, s, local);
+        Outline(*p, DetailScale{s, 1}, local);
         float pad = p->outlineWidth * s + (p->kind == PartKind::Polyline ? p->width * s * 0.5f : 0);
         for (Vec2 q : local) {
             Vec2 w = m.Apply(q);
@@ -885,10 +999,17 @@ void Figure::BuildMesh(const Affine& world, float pixelSize, float opacity, Draw
             return c;
         };
         // The outline in the bone's space is kept until the part needs another level of detail.
-        const int detail = OutlineDetail(p, s);
+        const DetailScale ds{s, pixelSize > 1 ? 1 / pixelSize : 1};
+        if (BelowAPixel(p, ds)) continue;
+        const int detail = OutlineDetail(p, ds);
         if (detail != dp.detail) {
             dp.detail = detail;
-            Outline(p, s, dp.outline);
+            Outline(p, ds, dp.outline);
+            dp.triangles.clear();
+            if (p.kind == PartKind::Polygon && dp.outline.size() != p.points.size()) {
+                dp.triangles = TriangulatePolygon(dp.outline);
+                if (dp.triangles.empty()) dp.outline = p.points;  // too thin once simplified
+            }
             Vec2 c{};
             for (Vec2 q : dp.outline) c += q;
             dp.centre = dp.outline.empty() ? c : c / static_cast<float>(dp.outline.size());
@@ -941,7 +1062,7 @@ void Figure::BuildMesh(const Affine& world, float pixelSize, float opacity, Draw
         edgeCols.resize(pts.size());
         for (size_t i = 0; i < pts.size(); ++i) edgeCols[i] = shade(GradientAt(p, local[i]), true);
         if (p.kind == PartKind::Polygon) {
-            const std::vector<uint32_t>* tris = &p.triangles;
+            const std::vector<uint32_t>* tris = dp.triangles.empty() ? &p.triangles : &dp.triangles;
             std::vector<uint32_t> own;
             if (tris->empty()) {
                 own = TriangulatePolygon(local);

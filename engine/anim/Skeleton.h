@@ -269,11 +269,13 @@ class Figure : public Component, public IDrawable {
     std::shared_ptr<bool> alive_;
 
     // What drawing keeps between frames: the parts in draw order, each with its outline in its
-    // bone's space at the level of detail it was last drawn with.
+    // bone's space at the level of detail it was last drawn with (and a polygon's triangles when
+    // that left corners out).
     struct DrawnPart {
         const Part* part = nullptr;
         int detail = -1;
         std::vector<Vec2> outline;
+        std::vector<uint32_t> triangles;
         Vec2 centre;
     };
     void PrepareDrawnParts();
