@@ -338,6 +338,26 @@ uint64_t MixBytes(uint64_t h, const T& v) {
     return h;
 }
 
+// A triangle's three vertices, hashed for the tiles it touches: nine 64-bit words folded in
+// pairs through full 128-bit products, the pairs independent of each other so that they run side
+// by side (a chain of one word after the other cost more than the drawing of a small triangle).
+inline uint64_t Fold(uint64_t a, uint64_t b) {
+    const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
+    return static_cast<uint64_t>(p) ^ static_cast<uint64_t>(p >> 64);
+}
+inline uint64_t HashTriangle(uint64_t seed, const DrawVertex& a, const DrawVertex& b, const DrawVertex& c) {
+    static_assert(sizeof(DrawVertex) == 24, "a vertex hashes as three words");
+    uint64_t w[9];
+    std::memcpy(w, &a, 24);
+    std::memcpy(w + 3, &b, 24);
+    std::memcpy(w + 6, &c, 24);
+    constexpr uint64_t k0 = 0xa0761d6478bd642full, k1 = 0xe7037ed1a0b428dbull, k2 = 0x8ebc6af09c88c6e3ull,
+                       k3 = 0x589965cc75374cc3ull, k4 = 0x1d8e4e27c47d124full;
+    const uint64_t h0 = Fold(w[0] ^ k0, w[1] ^ seed), h1 = Fold(w[2] ^ k1, w[3] ^ k2),
+                   h2 = Fold(w[4] ^ k3, w[5] ^ k4), h3 = Fold(w[6] ^ k1, w[7] ^ k0);
+    return Fold(h0 ^ h2 ^ k3, h1 ^ h3 ^ Fold(w[8] ^ k4, seed ^ k2));
+}
+
 // The cores this process may run on (fewer than the machine's under taskset or a container).
 int UsableCores() {
 #ifdef __linux__
@@ -525,7 +545,7 @@ void SoftRaster::BinRange(const Frame& f, int part, int parts) {
                 int y0, y1, x0, x1;
                 if (!TriangleRows(a, b, c, op.scale, op.offset, op.clip, y0, y1, x0, x1)) continue;
                 uint64_t h = 0;
-                if (f.incremental) h = MixBytes(MixBytes(MixBytes(opHash, a), b), c);
+                if (f.incremental) h = HashTriangle(opHash, a, b, c);
                 put(u, y0, y1, x0, x1, h);
             }
         } else {
