@@ -376,6 +376,27 @@ const std::vector<Vec2>& CapCircle(int segs) {
     return circles[static_cast<size_t>(std::clamp(segs, 8, 16))];
 }
 
+// Whether every corner of a convex ring, moved `depth` inward along its mitred offset, stays
+// inside the ring by a little: then so does everything between the ring and those points.
+// inward: +1 when the left-hand normals point in.
+bool DeepInside(const std::vector<Vec2>& ring, float depth, float inward, StrokeScratch& sc) {
+    CleanPath(ring, true, sc.edge);
+    const std::vector<Vec2>& pts = sc.edge;
+    const size_t n = pts.size();
+    if (n < 3) return false;
+    CornerOffsets(pts, true, sc.dirs, nullptr, sc.normals);
+    constexpr float kMargin = 0.05f;
+    for (size_t i = 0; i < n; ++i) {
+        const Vec2 q = pts[i] + sc.dirs[i] * (depth * inward);
+        for (size_t j = 0; j < n; ++j) {
+            // Signed distance in from edge j along its inward normal.
+            const Vec2 nrm = sc.normals[j] * inward;
+            if ((q.x - pts[j].x) * nrm.x + (q.y - pts[j].y) * nrm.y < kMargin) return false;
+        }
+    }
+    return true;
+}
+
 // A stroke along a path with mitred joints; corners too sharp to mitre get a round cap, as
 // do the ends of an open path. `feather` softens both sides but `hiddenSide` (+1 the side the
 // path's left-hand normals point to, -1 the other, 0 none), which something opaque will cover.
@@ -1053,6 +1074,11 @@ void Figure::BuildMesh(const Affine& world, float pixelSize, float opacity, Draw
                 const float least = std::sqrt(
                     std::max(0.0f, (sq - std::sqrt(std::max(0.0f, sq * sq - 4 * det * det))) * 0.5f));
                 if (1.82f * (p.outlineWidth * s + feather) < reach * least) hidden = area > 0 ? 1 : -1;
+                // An ellipse or capsule is convex: its soft edge is hidden wherever the edge's
+                // deepest points lie inside the fill, which is worth making sure of on small ones.
+                if (!hidden && (p.kind == PartKind::Ellipse || p.kind == PartKind::Capsule) &&
+                    DeepInside(pts, p.outlineWidth * s + feather, area > 0 ? 1.0f : -1.0f, sc))
+                    hidden = area > 0 ? 1 : -1;
             }
             strokedSame = AppendStroke(mesh, pts, 2 * p.outlineWidth * s, shade(p.outlineColor, false), true,
                                        feather, sc, hidden) &&

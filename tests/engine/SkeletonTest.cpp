@@ -471,6 +471,10 @@ INSTANTIATE_TEST_SUITE_P(
         RimCase{"opaqueDisc", PartKind::Ellipse, {}, {30, 30}, 1, true},
         RimCase{"seeThroughDisc", PartKind::Ellipse, {}, {30, 30}, 0.6f, false},
         RimCase{"thinEllipse", PartKind::Ellipse, {}, {30, 3}, 1, false},
+        // Barely wider than the outline and its soft edge: the edge's deepest points still fall
+        // inside the fill, or in the flat one beyond it.
+        RimCase{"snugDisc", PartKind::Ellipse, {}, {7, 7}, 1, true},
+        RimCase{"flatEllipse", PartKind::Ellipse, {}, {7, 2}, 1, false},
         RimCase{"opaqueSquare", PartKind::Polygon, {{-30, -30}, {30, -30}, {30, 30}, {-30, 30}}, {}, 1, true},
         RimCase{"notchedSquare",
                 PartKind::Polygon,
