@@ -319,8 +319,12 @@ void ImageRows(uint8_t* pixels, int pitch, int rowLo, int rowHi, const SDL_Rect&
 
 constexpr int kBandShift = 4;  // bands of 16 rows: the busiest stretch of a frame still shares out
 constexpr int kChunks = 32;    // pieces of a frame's triangles, sorted into bands in parallel
-// Triangles a frame gives each helper at least; a thread woken for fewer costs more than it saves.
-constexpr uint32_t kUnitsPerThread = 6000;
+// Triangles a frame gives each helper at least: below that one thread draws a frame well within
+// its time, and every thread woken costs the process more than it saves the frame (a quiet board
+// is drawn by the caller alone, the fighting board by three or four).
+constexpr uint32_t kUnitsPerThread = 16000;
+// Jobs of a ParallelFor (the figures' meshes) each helper is woken for at least.
+constexpr int kJobsPerThread = 6;
 
 constexpr int kTileShift = 6;  // tiles of 64 columns by a band's rows: what a frame redraws
 constexpr uint64_t kStep = 0x9e3779b97f4a7c15ull;  // odd: the polynomial hash's base
@@ -370,7 +374,8 @@ int UsableCores() {
 
 }  // namespace
 
-SoftRaster::SoftRaster(int threads) {
+SoftRaster::SoftRaster(int threads, uint32_t unitsPerHelper)
+    : unitsPerHelper_(unitsPerHelper > 0 ? unitsPerHelper : kUnitsPerThread) {
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
     threads = 0;
 #endif
@@ -659,7 +664,7 @@ void SoftRaster::Execute(Frame& f) {
         bandDrawn_.assign(static_cast<size_t>(bands), SDL_Rect{0, 0, 0, 0});
     }
     // As many helpers as the work keeps busy: a quiet frame is drawn by the caller alone.
-    const int helpers = std::min(Workers(), static_cast<int>(f.units / kUnitsPerThread));
+    const int helpers = std::min(Workers(), static_cast<int>(f.units / unitsPerHelper_));
     if (helpers <= 0 || f.target->h < 64) {
         // One piece sorted into bands, drawn band by band: the same pixels as shared out.
         for (int c = 0; c < kChunks; ++c) BinRange(f, c, kChunks);
@@ -684,7 +689,7 @@ void SoftRaster::Execute(Frame& f) {
 
 void SoftRaster::ParallelFor(int count, const std::function<void(int)>& job) {
     if (count <= 0) return;
-    const int helpers = std::min(Workers(), count - 1);
+    const int helpers = std::min(Workers(), (count - 1) / kJobsPerThread);
     if (helpers <= 0) {
         for (int i = 0; i < count; ++i) job(i);
         return;
