@@ -635,6 +635,7 @@ void Figure::SetData(std::shared_ptr<const SkeletonData> data) {
     }
     data_ = std::move(data);
     drawnDirty_ = true;
+    ++look_;
     ++generation_;
     anim_ = nullptr;
     queue_.clear();
@@ -642,6 +643,7 @@ void Figure::SetData(std::shared_ptr<const SkeletonData> data) {
     complete_ = false;
     boneWorld_.clear();
     poseDirty_ = true;
+    ++look_;
     if (data_ && !data_->defaultAnimation.empty())
         if (const Animation* a = data_->FindAnimation(data_->defaultAnimation)) BeginAnimation(a, true);
 }
@@ -654,6 +656,7 @@ void Figure::BeginAnimation(const Animation* anim, bool loop) {
     complete_ = false;
     waited_ = 0;
     poseDirty_ = true;
+    ++look_;
 }
 
 bool Figure::Play(const std::string& animName, bool loop) {
@@ -690,6 +693,7 @@ void Figure::Stop() {
     time_ = 0;
     complete_ = false;
     poseDirty_ = true;
+    ++look_;
 }
 
 const std::string& Figure::CurrentAnimation() const {
@@ -704,6 +708,7 @@ void Figure::SetTime(float t) {
     while (nextEvent_ < anim_->events.size() && anim_->events[nextEvent_].time < time_) ++nextEvent_;
     complete_ = false;
     poseDirty_ = true;
+    ++look_;
 }
 
 void Figure::JumpToEnd() {
@@ -712,6 +717,7 @@ void Figure::JumpToEnd() {
     nextEvent_ = anim_->events.size();
     complete_ = !loop_;
     poseDirty_ = true;
+    ++look_;
 }
 
 void Figure::Flash(Color c, float seconds) {
@@ -719,6 +725,7 @@ void Figure::Flash(Color c, float seconds) {
     flashColor_ = c;
     flashDuration_ = std::max(0.0f, seconds);
     flashLeft_ = flashDuration_;
+    ++look_;
 }
 
 float Figure::FlashStrength() const {
@@ -730,12 +737,14 @@ void Figure::SetSkin(const std::map<std::string, std::vector<Part>>& skin) {
     skinSource_ = nullptr;
     skin_.clear();
     drawnDirty_ = true;
+    ++look_;
     for (auto& [slot, list] : skin) SetSlotParts(slot, list);
 }
 
 void Figure::SetSkinSource(std::function<std::map<std::string, std::vector<Part>>()> make) {
     skinSource_ = std::move(make);
     drawnDirty_ = true;
+    ++look_;
 }
 
 void Figure::MakePendingSkin() {
@@ -758,20 +767,26 @@ void Figure::SetSlotParts(const std::string& slot, std::vector<Part> slotParts) 
     }
     skin_[slot] = std::move(slotParts);
     drawnDirty_ = true;
+    ++look_;
 }
 
 void Figure::ClearSlot(const std::string& slot) {
     MakePendingSkin();
     skin_.erase(slot);
     drawnDirty_ = true;
+    ++look_;
 }
 
 void Figure::Advance(float dt) {
-    if (flashLeft_ > 0) flashLeft_ = std::max(0.0f, flashLeft_ - dt);
+    if (flashLeft_ > 0 && dt > 0) {
+        flashLeft_ = std::max(0.0f, flashLeft_ - dt);
+        ++look_;
+    }
     if (!anim_ || dt <= 0) return;
     float left = dt * timeScale_;
     if (left <= 0) return;
     poseDirty_ = true;
+    ++look_;
     // Listeners may replace the animation or destroy the figure: stop as soon as they do.
     std::shared_ptr<bool> alive = alive_;
     const uint64_t gen = generation_;
@@ -943,38 +958,42 @@ void Figure::PrepareDrawnParts() {
 struct Figure::DrawMesh {
     MeshOut mesh;
     float alpha = 0;  // the whole figure's opacity, applied as the mesh goes into the list
-    // What it was prepared for (Prepare only).
-    bool ready = false;
-    uint64_t generation = 0;
+    // What it was built for: the figure's look then, the matrix, pixel size and opacity.
+    bool built = false;
+    uint64_t look = 0;
     Affine world;
     float pixelSize = 0, opacity = 0;
+
+    bool Serves(uint64_t figureLook, const Affine& w, float px, float op) const {
+        return built && look == figureLook && pixelSize == px && opacity == op && world.a == w.a &&
+               world.b == w.b && world.c == w.c && world.d == w.d && world.tx == w.tx && world.ty == w.ty;
+    }
 };
 
-void Figure::Prepare(const Affine& world, float pixelSize, float opacity, uint64_t generation) {
-    if (!data_) return;
-    if (!prepared_) prepared_ = std::make_unique<DrawMesh>();
-    BuildMesh(world, pixelSize, opacity, *prepared_);
-    prepared_->ready = true;
-    prepared_->generation = generation;
-    prepared_->world = world;
-    prepared_->pixelSize = pixelSize;
-    prepared_->opacity = opacity;
+const Figure::DrawMesh& Figure::MeshFor(const Affine& world, float pixelSize, float opacity) {
+    if (!mesh_) mesh_ = std::make_unique<DrawMesh>();
+    DrawMesh& m = *mesh_;
+    // A figure that has not changed since its last mesh (held still, or on a frame where nothing
+    // moved) keeps that mesh.
+    if (!m.Serves(look_, world, pixelSize, opacity)) {
+        BuildMesh(world, pixelSize, opacity, m);
+        m.built = true;
+        m.look = look_;
+        m.world = world;
+        m.pixelSize = pixelSize;
+        m.opacity = opacity;
+    }
+    return m;
+}
+
+void Figure::Prepare(const Affine& world, float pixelSize, float opacity, uint64_t /*generation*/) {
+    if (data_) MeshFor(world, pixelSize, opacity);
 }
 
 void Figure::Draw(DrawList& dl, const Affine& world) {
     if (!data_) return;
-    DrawMesh* m = prepared_.get();
-    auto same = [](const Affine& a, const Affine& b) {
-        return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
-    };
-    if (m && m->ready && m->generation == dl.Generation() && m->pixelSize == dl.PixelSize() &&
-        m->opacity == dl.Alpha() && same(m->world, world)) {
-        m->ready = false;  // one drawing's worth
-    } else {
-        thread_local DrawMesh own;
-        m = &own;
-        BuildMesh(world, dl.PixelSize(), dl.Alpha(), own);
-    }
+    // Prepared for this drawing, or still the figure as it was when last built; else built now.
+    const DrawMesh* m = &MeshFor(world, dl.PixelSize(), dl.Alpha());
     if (m->alpha <= 0.002f || m->mesh.i.size == 0) return;
     dl.PushAlpha(m->alpha);
     dl.AddMesh(m->mesh.v.buf.data(), m->mesh.v.size, m->mesh.i.buf.data(), m->mesh.i.size);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -600,6 +602,117 @@ TEST(FigureDetail, PartsTooSmallToSeeAreLeftOutOnlyOnACoarseScreen) {
         fig->Draw(dl, Affine{});
         EXPECT_EQ(dl.TriangleCount() == 0, pixelSize > 1);
     }
+}
+
+}  // namespace
+}  // namespace lk
+
+namespace lk {
+namespace {
+
+// A figure keeps its mesh while nothing it shows changes, so a frame where nothing moved builds
+// nothing anew; every change that shows is drawn. Two figures go through the same calls, one of
+// them drawn before the change: after it, both must draw the same.
+struct ChangeCase {
+    const char* name;
+    std::function<void(Figure&)> change;
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FigureMeshKeptTest : public ::testing::TestWithParam<ChangeCase> {};
+
+TEST_P(FigureMeshKeptTest, EveryChangeThatShowsIsDrawn) {
+    GameContext ctx{1};
+    auto make = [&] {
+        Figure* f = ctx.GetScene().CreateNode("f")->AddComponent<Figure>(MakeRig());
+        f->Play("swing", true);
+        f->Advance(0.25f);
+        return f;
+    };
+    Figure* drawn = make();
+    Figure* fresh = make();
+    auto picture = [](Figure& f, bool prepared) {
+        DrawList dl;
+        if (prepared) f.Prepare(Affine{}, dl.PixelSize(), dl.Alpha(), dl.Generation());
+        f.Draw(dl, Affine{});
+        std::vector<float> out;
+        for (auto& v : dl.Vertices())
+            out.insert(out.end(), {v.pos.x, v.pos.y, v.color.r, v.color.g, v.color.b, v.color.a});
+        return out;
+    };
+    const std::vector<float> before = picture(*drawn, false);
+    EXPECT_EQ(picture(*drawn, true), before);  // unchanged: the same mesh, prepared or not
+    GetParam().change(*drawn);
+    GetParam().change(*fresh);
+    const std::vector<float> want = picture(*fresh, false);
+    EXPECT_NE(want, before) << "the change does not show";
+    EXPECT_EQ(picture(*drawn, true), want);
+    EXPECT_EQ(picture(*drawn, false), want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, FigureMeshKeptTest,
+    ::testing::Values(ChangeCase{"tint",
+                                 [](Figure& f) {
+                                     f.SetTint(Color{1, 0.2f, 0.2f, 1});
+                                 }},
+                      ChangeCase{"fade", [](Figure& f) { f.SetAlpha(0.5f); }},
+                      ChangeCase{"flip", [](Figure& f) { f.SetFlipX(true); }},
+                      ChangeCase{"flash",
+                                 [](Figure& f) {
+                                     f.Flash(Color{1, 1, 1, 1}, 1);
+                                 }},
+                      ChangeCase{"flashFading",
+                                 [](Figure& f) {
+                                     f.Flash(Color{1, 1, 1, 1}, 1);
+                                     f.SetTimeScale(0);  // only the flash moves on
+                                     f.Advance(0.5f);
+                                 }},
+                      ChangeCase{"playback", [](Figure& f) { f.Advance(0.25f); }},
+                      ChangeCase{"otherAnimation", [](Figure& f) { f.Play("loop", true); }},
+                      ChangeCase{"setTime", [](Figure& f) { f.SetTime(0.75f); }},
+                      ChangeCase{"stop", [](Figure& f) { f.Stop(); }},
+                      ChangeCase{"slot",
+                                 [](Figure& f) {
+                                     Part plume;
+                                     plume.kind = PartKind::Ellipse;
+                                     plume.bone = 2;
+                                     plume.centre = {0, -60};
+                                     f.SetSlotParts("helmet", {plume});
+                                 }},
+                      ChangeCase{"skin",
+                                 [](Figure& f) {
+                                     f.SetSkinSource([] {
+                                         Part cap;
+                                         cap.kind = PartKind::Ellipse;
+                                         cap.bone = 2;
+                                         cap.radii = {7, 3};
+                                         return std::map<std::string, std::vector<Part>>{{"helmet", {cap}}};
+                                     });
+                                 }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The kept mesh is for one matrix, pixel size and opacity: any other is built for itself.
+TEST(FigureMeshKept, OnlyForTheDrawingItWasMadeFor) {
+    GameContext ctx{1};
+    Figure* fig = ctx.GetScene().CreateNode("f")->AddComponent<Figure>(MakeRig());
+    auto top = [&](const Affine& m, float pixelSize, float opacity) {
+        DrawList dl;
+        dl.SetPixelSize(pixelSize);
+        dl.PushAlpha(opacity);
+        fig->Draw(dl, m);
+        float y = 1e9f, a = 0;
+        for (auto& v : dl.Vertices()) y = std::min(y, v.pos.y), a = std::max(a, v.color.a);
+        return std::pair<float, float>{y, a};
+    };
+    const auto here = top(Affine{}, 1, 1);
+    EXPECT_NEAR(top(Affine::TRS({0, -100}, 0, {1, 1}), 1, 1).first, here.first - 100, 1e-3f);
+    EXPECT_LT(top(Affine{}, 4, 1).first, here.first - 2);  // a wider soft edge
+    EXPECT_NEAR(top(Affine{}, 1, 0.5f).second, here.second * 0.5f, 1e-4f);
+    EXPECT_EQ(top(Affine{}, 1, 1), here);
 }
 
 }  // namespace
