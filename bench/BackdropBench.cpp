@@ -1,3 +1,4 @@
+#include "bench/BenchWindow.h"
 #include "bench/FightingBoard.h"
 #include "engine/sdl/SdlBackend.h"
 #include "engine/ui/DrawList.h"
@@ -48,13 +49,7 @@ void BM_DrawnFrameDuringBackdropChange(benchmark::State& state) {
     board.d.Step(30);
     bg->transitionSpeed = 0;
     lk::SdlBackend backend;
-    if (!backend.Init(ctx, 540, 960)) {
-        state.SkipWithError("no window");
-        return;
-    }
-    backend.SetTargetFrameRate(0);
-    SDL_SetWindowSize(backend.Window(), 540, 960);
-    backend.PollEvents(ctx);
+    if (!lk::OpenBenchWindow(state, ctx, backend)) return;
     for (auto _ : state) {
         state.PauseTiming();
         board.d.Step(1);

@@ -1,3 +1,4 @@
+#include "bench/BenchWindow.h"
 #include "bench/FightingBoard.h"
 #include "engine/sdl/SdlBackend.h"
 #include "engine/ui/DrawList.h"
@@ -33,25 +34,6 @@ struct BusyScreen : FightingBoard {
     }
 };
 
-// A 540 x 960 window drawn by the backend's own window path. driver: SDL's video driver, "dummy"
-// (pixels drawn, nothing shown) or "x11" (a real window, shown by the X server).
-bool OpenWindow(benchmark::State& state, lk::GameContext& ctx, lk::SdlBackend& backend, const char* driver) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
-    if (!backend.Init(ctx, 540, 960)) {
-        state.SkipWithError("no window");
-        return false;
-    }
-    backend.SetTargetFrameRate(0);  // no limiter: the bench measures the drawing alone
-    // A display smaller than the window made Init shrink it, so set it back.
-    SDL_SetWindowSize(backend.Window(), 540, 960);
-    for (int i = 0; i < 3; ++i) backend.PollEvents(ctx);
-    if (ctx.screen.windowWidth != 540 || ctx.screen.windowHeight != 960) {
-        state.SkipWithError("the window is not 540 x 960");
-        return false;
-    }
-    return true;
-}
-
 // Draws and presents a frame each iteration. With `moving` the game moves on a frame between
 // iterations (not timed), so caches only help with what really stays the same; a fixed count of
 // iterations makes every run draw the same ten seconds. The CPU column is the whole process's
@@ -61,7 +43,7 @@ void DrawFrames(benchmark::State& state, bool moving, const char* driver = "dumm
     auto board = std::make_unique<Board>();
     lk::GameContext& ctx = board->d.Ctx();
     lk::SdlBackend backend;
-    if (!OpenWindow(state, ctx, backend, driver)) return;
+    if (!lk::OpenBenchWindow(state, ctx, backend, driver)) return;
     backend.Draw(ctx);
     backend.Present();
     for (auto _ : state) {
@@ -146,17 +128,7 @@ void BM_DrawnFrameWithFog(benchmark::State& state) {
     fog->ShowHighlight("firstAttackSlot");
     board.d.Step(60 * 3);  // the hole has closed in on its tile
     lk::SdlBackend backend;
-    if (!backend.Init(ctx, 540, 960)) {
-        state.SkipWithError("no window");
-        return;
-    }
-    backend.SetTargetFrameRate(0);
-    SDL_SetWindowSize(backend.Window(), 540, 960);
-    backend.PollEvents(ctx);
-    if (ctx.screen.windowWidth != 540 || ctx.screen.windowHeight != 960) {
-        state.SkipWithError("the window is not 540 x 960");
-        return;
-    }
+    if (!lk::OpenBenchWindow(state, ctx, backend)) return;
     for (auto _ : state) {
         state.PauseTiming();
         board.d.Step(1);

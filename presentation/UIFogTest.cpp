@@ -103,15 +103,20 @@ void UIFogTest::Draw(DrawList& dl, const Affine&) {
     for (Vec2 corner : {Vec2{0, 0}, Vec2{w, 0}, Vec2{0, h}, Vec2{w, h}})
         far = std::max(far, (corner - c).Length());
     if (inner >= far) return;
-    // Rings from the clear hole out past the corners: clear, half, full, full. Two steps over the
-    // rim ease the edge in rather than drawing a line.
-    const float radii[4] = {inner, (inner + outer) / 2, outer, std::max(outer, far) + 8};
-    const float alphas[4] = {0, 0.42f, 1, 1};
+    // Rings from the clear hole out past the corners: clear, half, full, full, full. Two steps
+    // over the rim ease the edge in rather than drawing a line. The fourth ring lies where the
+    // breathing rim reaches at its widest, so the veil beyond it stays the same from frame to
+    // frame and a window redraws only the hole's square while the hole breathes.
+    const float widest = (currentRadius + 0.001f * std::fabs(bounceMagnitude)) * ScreenHeight();
+    const float widestOuter = widest + std::clamp(widest * edgeSoftness, 24.0f, 160.0f) / 2;
+    const float still = std::max(outer, std::min(widestOuter, far));
+    const float radii[5] = {inner, (inner + outer) / 2, outer, still, std::max(still, far) + 8};
+    const float alphas[5] = {0, 0.42f, 1, 1, 1};
     const int n = std::max(12, segments);
     verts_.clear();
     idx_.clear();
-    verts_.reserve(static_cast<size_t>(4 * n));
-    for (int ring = 0; ring < 4; ++ring) {
+    verts_.reserve(static_cast<size_t>(5 * n));
+    for (int ring = 0; ring < 5; ++ring) {
         const Color col = fogColor.WithAlpha(fogColor.a * alphas[ring]);
         for (int i = 0; i < n; ++i) {
             const float t = 6.28318531f * static_cast<float>(i) / static_cast<float>(n);
@@ -119,7 +124,7 @@ void UIFogTest::Draw(DrawList& dl, const Affine&) {
         }
     }
     // The clear core draws nothing, so the bands start at the rim.
-    for (int band = 0; band < 3; ++band) {
+    for (int band = 0; band < 4; ++band) {
         const uint32_t a0 = static_cast<uint32_t>(band * n), b0 = static_cast<uint32_t>((band + 1) * n);
         for (int i = 0; i < n; ++i) {
             const uint32_t j = static_cast<uint32_t>((i + 1) % n), k = static_cast<uint32_t>(i);

@@ -72,12 +72,100 @@ int EllipseSegments(float worldRadius) {
     return std::clamp(static_cast<int>(worldRadius * 0.35f) + 12, 14, 44);
 }
 
+// How closely outlines follow their shapes on a screen with fewer pixels than canvas units
+// (a window smaller than the canvas): a curve's chords and a polygon's left-out corners stray
+// at most this many screen pixels from the true line.
+constexpr float kStrayPixels = 0.2f;
+// Parts narrower than this many screen pixels are left out.
+constexpr float kLeastPixels = 0.35f;
+
+// The scale an outline is made for: world scale (canvas units a bone unit) and screen pixels a
+// canvas unit. At a pixel a canvas unit or more (the canvas's own size, screenshots drawn
+// larger) outlines are made exactly as they always were; only below it do they thin out.
+struct DetailScale {
+    float world = 1;
+    float pixels = 1;  // screen pixels a canvas unit, at most 1
+    bool Coarse() const { return pixels < 1; }
+    float ScreenPerUnit() const { return world * pixels; }
+};
+
+// Segments of a full turn of this radius (in bone units).
+int ArcSegments(float radius, const DetailScale& d) {
+    const int n = EllipseSegments(radius * d.world);
+    if (!d.Coarse()) return n;
+    // A chord of a turn cut in n strays r (1 - cos(pi / n)) from the circle.
+    const float px = radius * d.ScreenPerUnit();
+    if (px <= kStrayPixels * 2) return std::min(n, 6);
+    const int fit = static_cast<int>(std::ceil(kPi / std::acos(1 - kStrayPixels / px)));
+    return std::clamp(fit, 6, n);
+}
+
+// The tolerance (bone units) a polygon's corners may be left out by, the scale quantised to
+// quarter steps of two so that a figure breathing in and out keeps one simplified outline;
+// 0: keep them all.
+float PolygonTolerance(const DetailScale& d, int& step) {
+    step = 0;
+    if (!d.Coarse() || d.ScreenPerUnit() <= 0) return 0;
+    // Rounded towards finer screens: the tolerance is never more than kStrayPixels allows.
+    step = static_cast<int>(std::ceil(-std::log2(d.ScreenPerUnit()) * 4));
+    step = std::clamp(step, 1, 64);
+    // One step finer than the scale itself, so the stray is never more than kStrayPixels.
+    return kStrayPixels * std::exp2(static_cast<float>(step - 1) / 4);
+}
+
+// Corners of a path that straying by less than `tol` can do without, dropped (the Douglas-Peucker
+// way); a closed path keeps at least three.
+void SimplifyPath(const std::vector<Vec2>& in, bool closed, float tol, std::vector<Vec2>& out) {
+    const size_t n = in.size();
+    if (tol <= 0 || n <= (closed ? 4u : 2u)) {
+        out = in;
+        return;
+    }
+    std::vector<char> keep(n, 0);
+    auto far = [&](auto&& self, size_t a, size_t b) -> void {
+        // Corners a+1 .. b-1 (indices mod n) against the chord from a to b.
+        const Vec2 pa = in[a % n], pb = in[b % n], d = pb - pa;
+        const float len = d.Length();
+        float worst = -1;
+        size_t at = a;
+        for (size_t k = a + 1; k < b; ++k) {
+            const Vec2 q = in[k % n] - pa;
+            const float dist = len > 1e-6f ? std::fabs(d.x * q.y - d.y * q.x) / len : q.Length();
+            if (dist > worst) worst = dist, at = k;
+        }
+        if (worst <= tol) return;
+        keep[at % n] = 1;
+        self(self, a, at);
+        self(self, at, b);
+    };
+    keep[0] = 1;
+    if (closed) {
+        // Cut the ring at its first corner and the one farthest from it.
+        size_t opposite = 1;
+        float best = -1;
+        for (size_t k = 1; k < n; ++k) {
+            const float d2 = (in[k] - in[0]).Length();
+            if (d2 > best) best = d2, opposite = k;
+        }
+        keep[opposite] = 1;
+        far(far, 0, opposite);
+        far(far, opposite, n);
+    } else {
+        keep[n - 1] = 1;
+        far(far, 0, n - 1);
+    }
+    out.clear();
+    for (size_t k = 0; k < n; ++k)
+        if (keep[k]) out.push_back(in[k]);
+    if (closed && out.size() < 3) out = in;
+}
+
 // The closed outline of a part in its bone's space.
-void Outline(const Part& p, float worldScale, std::vector<Vec2>& out) {
+void Outline(const Part& p, const DetailScale& d, std::vector<Vec2>& out) {
     out.clear();
     switch (p.kind) {
         case PartKind::Ellipse: {
-            int n = EllipseSegments(std::max(p.radii.x, p.radii.y) * worldScale);
+            int n = ArcSegments(std::max(p.radii.x, p.radii.y), d);
             float r = p.rotation * kPi / 180.0f;
             float cs = std::cos(r), sn = std::sin(r);
             for (int i = 0; i < n; ++i) {
@@ -91,24 +179,24 @@ void Outline(const Part& p, float worldScale, std::vector<Vec2>& out) {
             if (p.points.size() < 2) break;
             Vec2 a = p.points[0], b = p.points[1];
             float ra = std::max(0.0f, p.radii.x), rb = std::max(0.0f, p.radii.y);
-            Vec2 d = b - a;
-            float len = d.Length();
+            Vec2 dd = b - a;
+            float len = dd.Length();
             if (len <= std::fabs(ra - rb) + 1e-3f) {
                 // One end swallows the other: a circle.
                 Vec2 c = ra >= rb ? a : b;
                 float r = std::max(ra, rb);
-                int n = EllipseSegments(r * worldScale);
+                int n = ArcSegments(r, d);
                 for (int i = 0; i < n; ++i) {
                     float t = 2 * kPi * i / n;
                     out.push_back({c.x + std::cos(t) * r, c.y + std::sin(t) * r});
                 }
                 break;
             }
-            float base = std::atan2(d.y, d.x);
+            float base = std::atan2(dd.y, dd.x);
             float alpha = std::asin(std::clamp((ra - rb) / len, -1.0f, 1.0f));
             float half = kPi / 2 - alpha;  // tangent points sit at +-half around the axis
-            int nb = std::max(4, EllipseSegments(rb * worldScale) / 2);
-            int na = std::max(4, EllipseSegments(ra * worldScale) / 2);
+            int nb = std::max(d.Coarse() ? 2 : 4, ArcSegments(rb, d) / 2);
+            int na = std::max(d.Coarse() ? 2 : 4, ArcSegments(ra, d) / 2);
             for (int i = 0; i <= nb; ++i) {
                 float t = base - half + 2 * half * i / nb;
                 out.push_back({b.x + std::cos(t) * rb, b.y + std::sin(t) * rb});
@@ -120,26 +208,52 @@ void Outline(const Part& p, float worldScale, std::vector<Vec2>& out) {
             break;
         }
         case PartKind::Polygon:
-        case PartKind::Polyline:
-            out = p.points;
+        case PartKind::Polyline: {
+            int step = 0;
+            const float tol = PolygonTolerance(d, step);
+            if (tol <= 0)
+                out = p.points;
+            else
+                SimplifyPath(p.points, p.kind == PartKind::Polygon || p.closed, tol, out);
             break;
+        }
     }
 }
 
-// How finely a part's outline is made at this world scale; equal keys give equal outlines.
-int OutlineDetail(const Part& p, float worldScale) {
+// How finely a part's outline is made at this scale; equal keys give equal outlines.
+int OutlineDetail(const Part& p, const DetailScale& d) {
     switch (p.kind) {
         case PartKind::Ellipse:
-            return EllipseSegments(std::max(p.radii.x, p.radii.y) * worldScale);
+            return ArcSegments(std::max(p.radii.x, p.radii.y), d);
         case PartKind::Capsule: {
             float ra = std::max(0.0f, p.radii.x), rb = std::max(0.0f, p.radii.y);
-            return EllipseSegments(ra * worldScale) * 64 + EllipseSegments(rb * worldScale);
+            return ArcSegments(ra, d) * 64 + ArcSegments(rb, d);
         }
         case PartKind::Polygon:
-        case PartKind::Polyline:
-            break;
+        case PartKind::Polyline: {
+            int step = 0;
+            PolygonTolerance(d, step);
+            return step;
+        }
     }
     return 0;
+}
+
+// Whether a part is too small on the screen to be seen at all.
+bool BelowAPixel(const Part& p, const DetailScale& d) {
+    if (!d.Coarse()) return false;
+    const float k = d.ScreenPerUnit();
+    switch (p.kind) {
+        case PartKind::Ellipse:
+            return 2 * (std::min(p.radii.x, p.radii.y) + p.outlineWidth) * k < kLeastPixels;
+        case PartKind::Capsule:
+            return 2 * (std::max(p.radii.x, p.radii.y) + p.outlineWidth) * k < kLeastPixels;
+        case PartKind::Polyline:
+            return (p.width + 2 * p.outlineWidth) * k < kLeastPixels;
+        case PartKind::Polygon:
+            break;
+    }
+    return false;
 }
 
 // Buffers the stroke and fringe builders reuse from part to part and frame to frame.
@@ -260,6 +374,27 @@ const std::vector<Vec2>& CapCircle(int segs) {
         return all;
     }();
     return circles[static_cast<size_t>(std::clamp(segs, 8, 16))];
+}
+
+// Whether every corner of a convex ring, moved `depth` inward along its mitred offset, stays
+// inside the ring by a little: then so does everything between the ring and those points.
+// inward: +1 when the left-hand normals point in.
+bool DeepInside(const std::vector<Vec2>& ring, float depth, float inward, StrokeScratch& sc) {
+    CleanPath(ring, true, sc.edge);
+    const std::vector<Vec2>& pts = sc.edge;
+    const size_t n = pts.size();
+    if (n < 3) return false;
+    CornerOffsets(pts, true, sc.dirs, nullptr, sc.normals);
+    constexpr float kMargin = 0.05f;
+    for (size_t i = 0; i < n; ++i) {
+        const Vec2 q = pts[i] + sc.dirs[i] * (depth * inward);
+        for (size_t j = 0; j < n; ++j) {
+            // Signed distance in from edge j along its inward normal.
+            const Vec2 nrm = sc.normals[j] * inward;
+            if ((q.x - pts[j].x) * nrm.x + (q.y - pts[j].y) * nrm.y < kMargin) return false;
+        }
+    }
+    return true;
 }
 
 // A stroke along a path with mitred joints; corners too sharp to mitre get a round cap, as
@@ -500,6 +635,7 @@ void Figure::SetData(std::shared_ptr<const SkeletonData> data) {
     }
     data_ = std::move(data);
     drawnDirty_ = true;
+    ++look_;
     ++generation_;
     anim_ = nullptr;
     queue_.clear();
@@ -507,6 +643,7 @@ void Figure::SetData(std::shared_ptr<const SkeletonData> data) {
     complete_ = false;
     boneWorld_.clear();
     poseDirty_ = true;
+    ++look_;
     if (data_ && !data_->defaultAnimation.empty())
         if (const Animation* a = data_->FindAnimation(data_->defaultAnimation)) BeginAnimation(a, true);
 }
@@ -519,6 +656,7 @@ void Figure::BeginAnimation(const Animation* anim, bool loop) {
     complete_ = false;
     waited_ = 0;
     poseDirty_ = true;
+    ++look_;
 }
 
 bool Figure::Play(const std::string& animName, bool loop) {
@@ -555,6 +693,7 @@ void Figure::Stop() {
     time_ = 0;
     complete_ = false;
     poseDirty_ = true;
+    ++look_;
 }
 
 const std::string& Figure::CurrentAnimation() const {
@@ -569,6 +708,7 @@ void Figure::SetTime(float t) {
     while (nextEvent_ < anim_->events.size() && anim_->events[nextEvent_].time < time_) ++nextEvent_;
     complete_ = false;
     poseDirty_ = true;
+    ++look_;
 }
 
 void Figure::JumpToEnd() {
@@ -577,6 +717,7 @@ void Figure::JumpToEnd() {
     nextEvent_ = anim_->events.size();
     complete_ = !loop_;
     poseDirty_ = true;
+    ++look_;
 }
 
 void Figure::Flash(Color c, float seconds) {
@@ -584,6 +725,7 @@ void Figure::Flash(Color c, float seconds) {
     flashColor_ = c;
     flashDuration_ = std::max(0.0f, seconds);
     flashLeft_ = flashDuration_;
+    ++look_;
 }
 
 float Figure::FlashStrength() const {
@@ -595,12 +737,14 @@ void Figure::SetSkin(const std::map<std::string, std::vector<Part>>& skin) {
     skinSource_ = nullptr;
     skin_.clear();
     drawnDirty_ = true;
+    ++look_;
     for (auto& [slot, list] : skin) SetSlotParts(slot, list);
 }
 
 void Figure::SetSkinSource(std::function<std::map<std::string, std::vector<Part>>()> make) {
     skinSource_ = std::move(make);
     drawnDirty_ = true;
+    ++look_;
 }
 
 void Figure::MakePendingSkin() {
@@ -623,20 +767,26 @@ void Figure::SetSlotParts(const std::string& slot, std::vector<Part> slotParts) 
     }
     skin_[slot] = std::move(slotParts);
     drawnDirty_ = true;
+    ++look_;
 }
 
 void Figure::ClearSlot(const std::string& slot) {
     MakePendingSkin();
     skin_.erase(slot);
     drawnDirty_ = true;
+    ++look_;
 }
 
 void Figure::Advance(float dt) {
-    if (flashLeft_ > 0) flashLeft_ = std::max(0.0f, flashLeft_ - dt);
+    if (flashLeft_ > 0 && dt > 0) {
+        flashLeft_ = std::max(0.0f, flashLeft_ - dt);
+        ++look_;
+    }
     if (!anim_ || dt <= 0) return;
     float left = dt * timeScale_;
     if (left <= 0) return;
     poseDirty_ = true;
+    ++look_;
     // Listeners may replace the animation or destroy the figure: stop as soon as they do.
     std::shared_ptr<bool> alive = alive_;
     const uint64_t gen = generation_;
@@ -778,7 +928,7 @@ Rect Figure::Bounds() {
         if (p->bone < 0 || static_cast<size_t>(p->bone) >= boneWorld_.size()) continue;
         const Affine& m = boneWorld_[static_cast<size_t>(p->bone)];
         float s = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
-        Outline(*p, s, local);
+        Outline(*p, DetailScale{s, 1}, local);
         float pad = p->outlineWidth * s + (p->kind == PartKind::Polyline ? p->width * s * 0.5f : 0);
         for (Vec2 q : local) {
             Vec2 w = m.Apply(q);
@@ -808,38 +958,42 @@ void Figure::PrepareDrawnParts() {
 struct Figure::DrawMesh {
     MeshOut mesh;
     float alpha = 0;  // the whole figure's opacity, applied as the mesh goes into the list
-    // What it was prepared for (Prepare only).
-    bool ready = false;
-    uint64_t generation = 0;
+    // What it was built for: the figure's look then, the matrix, pixel size and opacity.
+    bool built = false;
+    uint64_t look = 0;
     Affine world;
     float pixelSize = 0, opacity = 0;
+
+    bool Serves(uint64_t figureLook, const Affine& w, float px, float op) const {
+        return built && look == figureLook && pixelSize == px && opacity == op && world.a == w.a &&
+               world.b == w.b && world.c == w.c && world.d == w.d && world.tx == w.tx && world.ty == w.ty;
+    }
 };
 
-void Figure::Prepare(const Affine& world, float pixelSize, float opacity, uint64_t generation) {
-    if (!data_) return;
-    if (!prepared_) prepared_ = std::make_unique<DrawMesh>();
-    BuildMesh(world, pixelSize, opacity, *prepared_);
-    prepared_->ready = true;
-    prepared_->generation = generation;
-    prepared_->world = world;
-    prepared_->pixelSize = pixelSize;
-    prepared_->opacity = opacity;
+const Figure::DrawMesh& Figure::MeshFor(const Affine& world, float pixelSize, float opacity) {
+    if (!mesh_) mesh_ = std::make_unique<DrawMesh>();
+    DrawMesh& m = *mesh_;
+    // A figure that has not changed since its last mesh (held still, or on a frame where nothing
+    // moved) keeps that mesh.
+    if (!m.Serves(look_, world, pixelSize, opacity)) {
+        BuildMesh(world, pixelSize, opacity, m);
+        m.built = true;
+        m.look = look_;
+        m.world = world;
+        m.pixelSize = pixelSize;
+        m.opacity = opacity;
+    }
+    return m;
+}
+
+void Figure::Prepare(const Affine& world, float pixelSize, float opacity, uint64_t /*generation*/) {
+    if (data_) MeshFor(world, pixelSize, opacity);
 }
 
 void Figure::Draw(DrawList& dl, const Affine& world) {
     if (!data_) return;
-    DrawMesh* m = prepared_.get();
-    auto same = [](const Affine& a, const Affine& b) {
-        return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
-    };
-    if (m && m->ready && m->generation == dl.Generation() && m->pixelSize == dl.PixelSize() &&
-        m->opacity == dl.Alpha() && same(m->world, world)) {
-        m->ready = false;  // one drawing's worth
-    } else {
-        thread_local DrawMesh own;
-        m = &own;
-        BuildMesh(world, dl.PixelSize(), dl.Alpha(), own);
-    }
+    // Prepared for this drawing, or still the figure as it was when last built; else built now.
+    const DrawMesh* m = &MeshFor(world, dl.PixelSize(), dl.Alpha());
     if (m->alpha <= 0.002f || m->mesh.i.size == 0) return;
     dl.PushAlpha(m->alpha);
     dl.AddMesh(m->mesh.v.buf.data(), m->mesh.v.size, m->mesh.i.buf.data(), m->mesh.i.size);
@@ -885,10 +1039,17 @@ void Figure::BuildMesh(const Affine& world, float pixelSize, float opacity, Draw
             return c;
         };
         // The outline in the bone's space is kept until the part needs another level of detail.
-        const int detail = OutlineDetail(p, s);
+        const DetailScale ds{s, pixelSize > 1 ? 1 / pixelSize : 1};
+        if (BelowAPixel(p, ds)) continue;
+        const int detail = OutlineDetail(p, ds);
         if (detail != dp.detail) {
             dp.detail = detail;
-            Outline(p, s, dp.outline);
+            Outline(p, ds, dp.outline);
+            dp.triangles.clear();
+            if (p.kind == PartKind::Polygon && dp.outline.size() != p.points.size()) {
+                dp.triangles = TriangulatePolygon(dp.outline);
+                if (dp.triangles.empty()) dp.outline = p.points;  // too thin once simplified
+            }
             Vec2 c{};
             for (Vec2 q : dp.outline) c += q;
             dp.centre = dp.outline.empty() ? c : c / static_cast<float>(dp.outline.size());
@@ -932,6 +1093,11 @@ void Figure::BuildMesh(const Affine& world, float pixelSize, float opacity, Draw
                 const float least = std::sqrt(
                     std::max(0.0f, (sq - std::sqrt(std::max(0.0f, sq * sq - 4 * det * det))) * 0.5f));
                 if (1.82f * (p.outlineWidth * s + feather) < reach * least) hidden = area > 0 ? 1 : -1;
+                // An ellipse or capsule is convex: its soft edge is hidden wherever the edge's
+                // deepest points lie inside the fill, which is worth making sure of on small ones.
+                if (!hidden && (p.kind == PartKind::Ellipse || p.kind == PartKind::Capsule) &&
+                    DeepInside(pts, p.outlineWidth * s + feather, area > 0 ? 1.0f : -1.0f, sc))
+                    hidden = area > 0 ? 1 : -1;
             }
             strokedSame = AppendStroke(mesh, pts, 2 * p.outlineWidth * s, shade(p.outlineColor, false), true,
                                        feather, sc, hidden) &&
@@ -941,7 +1107,7 @@ void Figure::BuildMesh(const Affine& world, float pixelSize, float opacity, Draw
         edgeCols.resize(pts.size());
         for (size_t i = 0; i < pts.size(); ++i) edgeCols[i] = shade(GradientAt(p, local[i]), true);
         if (p.kind == PartKind::Polygon) {
-            const std::vector<uint32_t>* tris = &p.triangles;
+            const std::vector<uint32_t>* tris = dp.triangles.empty() ? &p.triangles : &dp.triangles;
             std::vector<uint32_t> own;
             if (tris->empty()) {
                 own = TriangulatePolygon(local);

@@ -182,7 +182,10 @@ class Figure : public Component, public IDrawable {
 
     // Multiplies every tintable part (and the alpha of every part): the hit flash, fades, the
     // locked silhouette.
-    void SetTint(Color c) { tint_ = c; }
+    void SetTint(Color c) {
+        tint_ = c;
+        ++look_;
+    }
     Color Tint() const { return tint_; }
     // Blends tintable parts toward a colour, fading back over the given seconds.
     void Flash(Color c, float seconds);
@@ -200,9 +203,15 @@ class Figure : public Component, public IDrawable {
     void SetSkinSource(std::function<std::map<std::string, std::vector<Part>>()> make);
     bool SkinPending() const { return static_cast<bool>(skinSource_); }
 
-    void SetFlipX(bool flip) { flipX_ = flip; }
+    void SetFlipX(bool flip) {
+        flipX_ = flip;
+        ++look_;
+    }
     bool FlipX() const { return flipX_; }
-    void SetAlpha(float a) { alpha_ = Clamp01(a); }
+    void SetAlpha(float a) {
+        alpha_ = Clamp01(a);
+        ++look_;
+    }
     float Alpha() const { return alpha_; }
 
     // Moves playback on by dt seconds times the time scale.
@@ -263,27 +272,33 @@ class Figure : public Component, public IDrawable {
     void MakePendingSkin();
 
     bool poseDirty_ = true;
+    uint64_t look_ = 0;  // changes with anything a drawing of the figure shows
     std::vector<Affine> boneWorld_;
     std::vector<Vec2> posePos_, poseScale_;  // posing scratch
     std::vector<float> poseRot_;
     std::shared_ptr<bool> alive_;
 
     // What drawing keeps between frames: the parts in draw order, each with its outline in its
-    // bone's space at the level of detail it was last drawn with.
+    // bone's space at the level of detail it was last drawn with (and a polygon's triangles when
+    // that left corners out).
     struct DrawnPart {
         const Part* part = nullptr;
         int detail = -1;
         std::vector<Vec2> outline;
+        std::vector<uint32_t> triangles;
         Vec2 centre;
     };
     void PrepareDrawnParts();
     std::vector<DrawnPart> drawn_;
     bool drawnDirty_ = true;  // the data or a skin changed: parts and their order are redone
-    // A figure's mesh for one drawing: built by Draw itself, or ahead by Prepare.
+    // The figure's mesh as last built (by Draw itself, or ahead by Prepare), kept while nothing
+    // it shows changes.
     struct DrawMesh;
     // Fills `out` for drawing at this world matrix into a list of this pixel size and opacity.
     void BuildMesh(const Affine& world, float pixelSize, float opacity, DrawMesh& out);
-    std::unique_ptr<DrawMesh> prepared_;
+    // The mesh for such a drawing: the kept one if it still serves, else built anew.
+    const DrawMesh& MeshFor(const Affine& world, float pixelSize, float opacity);
+    std::unique_ptr<DrawMesh> mesh_;
 };
 
 }  // namespace lk

@@ -319,8 +319,12 @@ void ImageRows(uint8_t* pixels, int pitch, int rowLo, int rowHi, const SDL_Rect&
 
 constexpr int kBandShift = 4;  // bands of 16 rows: the busiest stretch of a frame still shares out
 constexpr int kChunks = 32;    // pieces of a frame's triangles, sorted into bands in parallel
-// Triangles a frame gives each helper at least; a thread woken for fewer costs more than it saves.
-constexpr uint32_t kUnitsPerThread = 6000;
+// Triangles a frame gives each helper at least: below that one thread draws a frame well within
+// its time, and every thread woken costs the process more than it saves the frame (a quiet board
+// is drawn by the caller alone, the fighting board by three or four).
+constexpr uint32_t kUnitsPerThread = 16000;
+// Jobs of a ParallelFor (the figures' meshes) each helper is woken for at least.
+constexpr int kJobsPerThread = 6;
 
 constexpr int kTileShift = 6;  // tiles of 64 columns by a band's rows: what a frame redraws
 constexpr uint64_t kStep = 0x9e3779b97f4a7c15ull;  // odd: the polynomial hash's base
@@ -338,6 +342,26 @@ uint64_t MixBytes(uint64_t h, const T& v) {
     return h;
 }
 
+// A triangle's three vertices, hashed for the tiles it touches: nine 64-bit words folded in
+// pairs through full 128-bit products, the pairs independent of each other so that they run side
+// by side (a chain of one word after the other cost more than the drawing of a small triangle).
+inline uint64_t Fold(uint64_t a, uint64_t b) {
+    const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
+    return static_cast<uint64_t>(p) ^ static_cast<uint64_t>(p >> 64);
+}
+inline uint64_t HashTriangle(uint64_t seed, const DrawVertex& a, const DrawVertex& b, const DrawVertex& c) {
+    static_assert(sizeof(DrawVertex) == 24, "a vertex hashes as three words");
+    uint64_t w[9];
+    std::memcpy(w, &a, 24);
+    std::memcpy(w + 3, &b, 24);
+    std::memcpy(w + 6, &c, 24);
+    constexpr uint64_t k0 = 0xa0761d6478bd642full, k1 = 0xe7037ed1a0b428dbull, k2 = 0x8ebc6af09c88c6e3ull,
+                       k3 = 0x589965cc75374cc3ull, k4 = 0x1d8e4e27c47d124full;
+    const uint64_t h0 = Fold(w[0] ^ k0, w[1] ^ seed), h1 = Fold(w[2] ^ k1, w[3] ^ k2),
+                   h2 = Fold(w[4] ^ k3, w[5] ^ k4), h3 = Fold(w[6] ^ k1, w[7] ^ k0);
+    return Fold(h0 ^ h2 ^ k3, h1 ^ h3 ^ Fold(w[8] ^ k4, seed ^ k2));
+}
+
 // The cores this process may run on (fewer than the machine's under taskset or a container).
 int UsableCores() {
 #ifdef __linux__
@@ -350,7 +374,8 @@ int UsableCores() {
 
 }  // namespace
 
-SoftRaster::SoftRaster(int threads) {
+SoftRaster::SoftRaster(int threads, uint32_t unitsPerHelper)
+    : unitsPerHelper_(unitsPerHelper > 0 ? unitsPerHelper : kUnitsPerThread) {
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
     threads = 0;
 #endif
@@ -525,7 +550,7 @@ void SoftRaster::BinRange(const Frame& f, int part, int parts) {
                 int y0, y1, x0, x1;
                 if (!TriangleRows(a, b, c, op.scale, op.offset, op.clip, y0, y1, x0, x1)) continue;
                 uint64_t h = 0;
-                if (f.incremental) h = MixBytes(MixBytes(MixBytes(opHash, a), b), c);
+                if (f.incremental) h = HashTriangle(opHash, a, b, c);
                 put(u, y0, y1, x0, x1, h);
             }
         } else {
@@ -639,7 +664,7 @@ void SoftRaster::Execute(Frame& f) {
         bandDrawn_.assign(static_cast<size_t>(bands), SDL_Rect{0, 0, 0, 0});
     }
     // As many helpers as the work keeps busy: a quiet frame is drawn by the caller alone.
-    const int helpers = std::min(Workers(), static_cast<int>(f.units / kUnitsPerThread));
+    const int helpers = std::min(Workers(), static_cast<int>(f.units / unitsPerHelper_));
     if (helpers <= 0 || f.target->h < 64) {
         // One piece sorted into bands, drawn band by band: the same pixels as shared out.
         for (int c = 0; c < kChunks; ++c) BinRange(f, c, kChunks);
@@ -664,7 +689,7 @@ void SoftRaster::Execute(Frame& f) {
 
 void SoftRaster::ParallelFor(int count, const std::function<void(int)>& job) {
     if (count <= 0) return;
-    const int helpers = std::min(Workers(), count - 1);
+    const int helpers = std::min(Workers(), (count - 1) / kJobsPerThread);
     if (helpers <= 0) {
         for (int i = 0; i < count; ++i) job(i);
         return;

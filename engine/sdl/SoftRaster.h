@@ -26,8 +26,10 @@ namespace lk {
 class SoftRaster {
   public:
     // threads: workers besides the caller; -1 picks from the cores this process may use (at
-    // most 7). Each piece of work wakes only as many as it keeps busy; idle ones sleep.
-    explicit SoftRaster(int threads = -1);
+    // most 7). Each piece of work wakes only as many as it keeps busy, a helper for every
+    // unitsPerHelper triangles (0: the default, what keeps a thread worth its waking); idle ones
+    // sleep.
+    explicit SoftRaster(int threads = -1, uint32_t unitsPerHelper = 0);
     ~SoftRaster();
     SoftRaster(const SoftRaster&) = delete;
     SoftRaster& operator=(const SoftRaster&) = delete;
@@ -122,6 +124,7 @@ class SoftRaster {
     // After the caller's share: waits until the workers have left the finished work.
     void Settle();
 
+    uint32_t unitsPerHelper_;
     Frame frame_;                                     // being recorded
     Frame* running_ = nullptr;                        // being drawn
     const std::function<void(int)>* loop_ = nullptr;  // or a ParallelFor's job, loopCount_ times

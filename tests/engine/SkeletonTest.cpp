@@ -1,6 +1,9 @@
 #include "engine/anim/Skeleton.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -470,6 +473,10 @@ INSTANTIATE_TEST_SUITE_P(
         RimCase{"opaqueDisc", PartKind::Ellipse, {}, {30, 30}, 1, true},
         RimCase{"seeThroughDisc", PartKind::Ellipse, {}, {30, 30}, 0.6f, false},
         RimCase{"thinEllipse", PartKind::Ellipse, {}, {30, 3}, 1, false},
+        // Barely wider than the outline and its soft edge: the edge's deepest points still fall
+        // inside the fill, or in the flat one beyond it.
+        RimCase{"snugDisc", PartKind::Ellipse, {}, {7, 7}, 1, true},
+        RimCase{"flatEllipse", PartKind::Ellipse, {}, {7, 2}, 1, false},
         RimCase{"opaqueSquare", PartKind::Polygon, {{-30, -30}, {30, -30}, {30, 30}, {-30, 30}}, {}, 1, true},
         RimCase{"notchedSquare",
                 PartKind::Polygon,
@@ -478,6 +485,235 @@ INSTANTIATE_TEST_SUITE_P(
                 1,
                 false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace lk
+
+namespace lk {
+namespace {
+
+// On a screen with fewer pixels than canvas units (a small window) outlines are made with fewer
+// corners, but stay within a fifth of a screen pixel of the true shape; parts too small to be
+// seen are left out. At a pixel a canvas unit or finer they keep every corner.
+struct DetailCase {
+    const char* name;
+    PartKind kind;
+    float radius;     // an ellipse's, or the circle a polygon's corners lie on
+    float pixelSize;  // canvas units a screen pixel
+    bool fewerCorners;
+};
+
+void PrintTo(const DetailCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FigureDetailTest : public ::testing::TestWithParam<DetailCase> {
+  protected:
+    // The fill's outline: the mesh's points up to where the soft edge starts over at the first.
+    static std::vector<Vec2> FillOutline(const DrawList& dl) {
+        const auto& v = dl.Vertices();
+        std::vector<Vec2> out;
+        for (size_t i = 0; i < v.size(); ++i) {
+            if (i > 0 && v[i].pos.x == v[0].pos.x && v[i].pos.y == v[0].pos.y) break;
+            out.push_back(v[i].pos);
+        }
+        return out;
+    }
+    static float DistanceToRing(Vec2 p, const std::vector<Vec2>& ring) {
+        float best = 1e9f;
+        for (size_t i = 0; i < ring.size(); ++i) {
+            const Vec2 a = ring[i], b = ring[(i + 1) % ring.size()], d = b - a;
+            const float t =
+                std::clamp(((p - a).x * d.x + (p - a).y * d.y) / (d.x * d.x + d.y * d.y), 0.0f, 1.0f);
+            best = std::min(best, (p - (a + d * t)).Length());
+        }
+        return best;
+    }
+    static Figure* Make(GameContext& ctx, const DetailCase& c) {
+        auto d = std::make_shared<SkeletonData>();
+        d->bones.push_back({"root", -1, {0, 0}, 0, {1, 1}, 0});
+        Part p;
+        p.kind = c.kind;
+        p.radii = {c.radius, c.radius};
+        if (c.kind == PartKind::Polygon)
+            for (int i = 0; i < 200; ++i) {
+                const float t = 6.2831853f * static_cast<float>(i) / 200;
+                p.points.push_back({std::cos(t) * c.radius, std::sin(t) * c.radius});
+            }
+        d->parts.push_back(p);
+        d->Prepare();
+        return ctx.GetScene().CreateNode("f")->AddComponent<Figure>(d);
+    }
+};
+
+TEST_P(FigureDetailTest, OutlinesFollowTheScreensPixels) {
+    const DetailCase& c = GetParam();
+    GameContext ctx{1};
+    Figure* fig = Make(ctx, c);
+    auto draw = [&](float pixelSize) {
+        DrawList dl;
+        dl.SetPixelSize(pixelSize);
+        fig->Draw(dl, Affine{});
+        return FillOutline(dl);
+    };
+    const std::vector<Vec2> fine = draw(1), got = draw(c.pixelSize);
+    ASSERT_GE(fine.size(), 14u);
+    if (c.fewerCorners)
+        EXPECT_LT(got.size(), fine.size());
+    else
+        EXPECT_EQ(got.size(), fine.size());
+    ASSERT_GE(got.size(), 3u);
+    // Every corner lies on the circle; on a coarse screen every point of the circle lies within
+    // a fifth of a pixel of the drawn outline (finer screens keep the canvas's own outlines).
+    for (Vec2 q : got) EXPECT_NEAR(q.Length(), c.radius, 1e-3f * c.radius);
+    if (c.pixelSize <= 1) return;
+    float worst = 0;
+    for (int i = 0; i < 720; ++i) {
+        const float t = 6.2831853f * static_cast<float>(i) / 720;
+        worst = std::max(worst, DistanceToRing({std::cos(t) * c.radius, std::sin(t) * c.radius}, got));
+    }
+    EXPECT_LE(worst / c.pixelSize, 0.2f + 1e-3f) << "screen pixels off the true shape";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, FigureDetailTest,
+    ::testing::Values(DetailCase{"discOnTheCanvas", PartKind::Ellipse, 40, 1, false},
+                      DetailCase{"discDrawnLarger", PartKind::Ellipse, 40, 0.5f, false},
+                      DetailCase{"discInAHalfSizeWindow", PartKind::Ellipse, 40, 2, true},
+                      DetailCase{"smallDiscInATinyWindow", PartKind::Ellipse, 6, 6, true},
+                      DetailCase{"polygonOnTheCanvas", PartKind::Polygon, 40, 1, false},
+                      DetailCase{"polygonInAHalfSizeWindow", PartKind::Polygon, 40, 2, true},
+                      DetailCase{"polygonInATinyWindow", PartKind::Polygon, 40, 8, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FigureDetail, PartsTooSmallToSeeAreLeftOutOnlyOnACoarseScreen) {
+    auto d = std::make_shared<SkeletonData>();
+    d->bones.push_back({"root", -1, {0, 0}, 0, {1, 1}, 0});
+    Part speck;
+    speck.kind = PartKind::Ellipse;
+    speck.radii = {0.06f, 0.06f};
+    d->parts.push_back(speck);
+    GameContext ctx{1};
+    Figure* fig = ctx.GetScene().CreateNode("f")->AddComponent<Figure>(d);
+    for (float pixelSize : {1.0f, 2.0f}) {
+        SCOPED_TRACE(pixelSize);
+        DrawList dl;
+        dl.SetPixelSize(pixelSize);
+        fig->Draw(dl, Affine{});
+        EXPECT_EQ(dl.TriangleCount() == 0, pixelSize > 1);
+    }
+}
+
+}  // namespace
+}  // namespace lk
+
+namespace lk {
+namespace {
+
+// A figure keeps its mesh while nothing it shows changes, so a frame where nothing moved builds
+// nothing anew; every change that shows is drawn. Two figures go through the same calls, one of
+// them drawn before the change: after it, both must draw the same.
+struct ChangeCase {
+    const char* name;
+    std::function<void(Figure&)> change;
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FigureMeshKeptTest : public ::testing::TestWithParam<ChangeCase> {};
+
+TEST_P(FigureMeshKeptTest, EveryChangeThatShowsIsDrawn) {
+    GameContext ctx{1};
+    auto make = [&] {
+        Figure* f = ctx.GetScene().CreateNode("f")->AddComponent<Figure>(MakeRig());
+        f->Play("swing", true);
+        f->Advance(0.25f);
+        return f;
+    };
+    Figure* drawn = make();
+    Figure* fresh = make();
+    auto picture = [](Figure& f, bool prepared) {
+        DrawList dl;
+        if (prepared) f.Prepare(Affine{}, dl.PixelSize(), dl.Alpha(), dl.Generation());
+        f.Draw(dl, Affine{});
+        std::vector<float> out;
+        for (auto& v : dl.Vertices())
+            out.insert(out.end(), {v.pos.x, v.pos.y, v.color.r, v.color.g, v.color.b, v.color.a});
+        return out;
+    };
+    const std::vector<float> before = picture(*drawn, false);
+    EXPECT_EQ(picture(*drawn, true), before);  // unchanged: the same mesh, prepared or not
+    GetParam().change(*drawn);
+    GetParam().change(*fresh);
+    const std::vector<float> want = picture(*fresh, false);
+    EXPECT_NE(want, before) << "the change does not show";
+    EXPECT_EQ(picture(*drawn, true), want);
+    EXPECT_EQ(picture(*drawn, false), want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, FigureMeshKeptTest,
+    ::testing::Values(ChangeCase{"tint",
+                                 [](Figure& f) {
+                                     f.SetTint(Color{1, 0.2f, 0.2f, 1});
+                                 }},
+                      ChangeCase{"fade", [](Figure& f) { f.SetAlpha(0.5f); }},
+                      ChangeCase{"flip", [](Figure& f) { f.SetFlipX(true); }},
+                      ChangeCase{"flash",
+                                 [](Figure& f) {
+                                     f.Flash(Color{1, 1, 1, 1}, 1);
+                                 }},
+                      ChangeCase{"flashFading",
+                                 [](Figure& f) {
+                                     f.Flash(Color{1, 1, 1, 1}, 1);
+                                     f.SetTimeScale(0);  // only the flash moves on
+                                     f.Advance(0.5f);
+                                 }},
+                      ChangeCase{"playback", [](Figure& f) { f.Advance(0.25f); }},
+                      ChangeCase{"otherAnimation", [](Figure& f) { f.Play("loop", true); }},
+                      ChangeCase{"setTime", [](Figure& f) { f.SetTime(0.75f); }},
+                      ChangeCase{"stop", [](Figure& f) { f.Stop(); }},
+                      ChangeCase{"slot",
+                                 [](Figure& f) {
+                                     Part plume;
+                                     plume.kind = PartKind::Ellipse;
+                                     plume.bone = 2;
+                                     plume.centre = {0, -60};
+                                     f.SetSlotParts("helmet", {plume});
+                                 }},
+                      ChangeCase{"skin",
+                                 [](Figure& f) {
+                                     f.SetSkinSource([] {
+                                         Part cap;
+                                         cap.kind = PartKind::Ellipse;
+                                         cap.bone = 2;
+                                         cap.radii = {7, 3};
+                                         return std::map<std::string, std::vector<Part>>{{"helmet", {cap}}};
+                                     });
+                                 }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The kept mesh is for one matrix, pixel size and opacity: any other is built for itself.
+TEST(FigureMeshKept, OnlyForTheDrawingItWasMadeFor) {
+    GameContext ctx{1};
+    Figure* fig = ctx.GetScene().CreateNode("f")->AddComponent<Figure>(MakeRig());
+    auto top = [&](const Affine& m, float pixelSize, float opacity) {
+        DrawList dl;
+        dl.SetPixelSize(pixelSize);
+        dl.PushAlpha(opacity);
+        fig->Draw(dl, m);
+        float y = 1e9f, a = 0;
+        for (auto& v : dl.Vertices()) y = std::min(y, v.pos.y), a = std::max(a, v.color.a);
+        return std::pair<float, float>{y, a};
+    };
+    const auto here = top(Affine{}, 1, 1);
+    EXPECT_NEAR(top(Affine::TRS({0, -100}, 0, {1, 1}), 1, 1).first, here.first - 100, 1e-3f);
+    EXPECT_LT(top(Affine{}, 4, 1).first, here.first - 2);  // a wider soft edge
+    EXPECT_NEAR(top(Affine{}, 1, 0.5f).second, here.second * 0.5f, 1e-4f);
+    EXPECT_EQ(top(Affine{}, 1, 1), here);
+}
 
 }  // namespace
 }  // namespace lk

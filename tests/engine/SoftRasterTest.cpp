@@ -75,7 +75,7 @@ TEST_F(SoftRasterTest, WorkersDrawTheSamePixels) {
         v.push_back({{x + 5, y + 30}, c});
         idx.insert(idx.end(), {b, b + 1, b + 2});
     }
-    SoftRaster alone(0), shared(3);
+    SoftRaster alone(0), shared(3, 1);  // shared: a helper for every triangle
     alone.DrawTriangles(s_, all_, v.data(), idx.data(), static_cast<int>(idx.size()));
     std::vector<uint32_t> first(static_cast<const uint32_t*>(s_->pixels),
                                 static_cast<const uint32_t*>(s_->pixels) + 200 * 200);
@@ -212,7 +212,7 @@ TEST_F(SoftRasterFrameTest, WorkersDrawTheSameFrame) {
         raster.Finish();
         return Pixels();
     };
-    SoftRaster alone(0), shared(3);
+    SoftRaster alone(0), shared(3, 1);  // shared: a helper for every triangle
     EXPECT_TRUE(frame(alone) == frame(shared));
     SDL_FreeSurface(img);
 }

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 namespace lk {
 namespace {
 
@@ -110,6 +113,43 @@ TEST_F(Fog, TheHoleIsClearAndTheRestIsFogged) {
     }
     // The veil reaches past every corner of the screen.
     EXPECT_GT(farthest, Vec2::Distance(c, {1080, 0}));
+}
+
+// Once the hole has settled on its target only its rim breathes: the veil's triangles that lie
+// wholly outside the hole's square are the same at every moment, so a window redraws the square.
+TEST_F(Fog, OnlyTheHolesSquareChangesWhileItBreathes) {
+    fog->ShowHighlight("slot");
+    d.Advance(30);
+    auto outside = [&](const DrawList& dl) {
+        const Vec2 c = fog->RevealCentre();
+        const float reach = fog->RevealRadiusPixels() + 0.01f * fog->bounceMagnitude * 1920 + 160;
+        std::vector<float> out;
+        const auto& v = dl.Vertices();
+        const auto& idx = dl.Indices();
+        for (size_t t = 0; t + 2 < idx.size(); t += 3) {
+            bool away = false;
+            for (int k = 0; k < 3 && !away; ++k) {
+                const Vec2 p = v[idx[t + k]].pos;
+                away = std::fabs(p.x - c.x) > reach || std::fabs(p.y - c.y) > reach;
+            }
+            if (!away) continue;  // a triangle near the hole may move
+            for (int k = 0; k < 3; ++k) {
+                const DrawVertex& q = v[idx[t + k]];
+                out.insert(out.end(), {q.pos.x, q.pos.y, q.color.a});
+            }
+        }
+        return out;
+    };
+    const std::vector<float> first = outside(Drawn());
+    ASSERT_FALSE(first.empty());
+    const float r0 = fog->RevealRadiusPixels();
+    bool breathed = false;
+    for (int i = 0; i < 12; ++i) {
+        d.Step(5);
+        breathed = breathed || std::fabs(fog->RevealRadiusPixels() - r0) > 1;
+        EXPECT_EQ(outside(Drawn()), first) << "after " << 5 * (i + 1) << " frames";
+    }
+    EXPECT_TRUE(breathed);
 }
 
 TEST_F(Fog, HiddenItOpensUpAndVanishes) {
