@@ -33,8 +33,9 @@ echo '{"termsAccepted": 1}' >"$work/data/prefs.json"
 game_pid=$!
 win=$(xdotool search --sync --onlyvisible --name Lairkeep | head -1)
 xdotool windowfocus --sync "$win" || true
-sleep 14  # the opening card goes by itself (five seconds once frames run); the tutorial asks for the first merge
-key() { xdotool key --window "$win" "$1"; sleep "${2:-0.4}"; }
+sleep 16  # the opening card goes by itself (five seconds once frames run); the tutorial asks for the first merge
+# Well apart: the game reads which keys went down in a frame, so two in one frame would be one.
+key() { xdotool key --window "$win" "$1"; sleep "${2:-0.7}"; }
 # The first Tab shows the ring on the first thing in reach (the kill count over the fight); down
 # to the attack tiles, left to the first, down to the first monster.
 key Tab
@@ -67,5 +68,10 @@ first=$(grep -m1 -oE '^[0-9]+ k' "$work/keys.lkrec" | cut -d' ' -f1)
   exit 1
 }
 grep "The replay reached the recorded state" "$work/replay.log"
-grep -qE '"merges":1[,}]' "$work/replay.json" || { cat "$work/replay.json" >&2; echo "WindowKeys: the keys made no merge" >&2; exit 1; }
+grep -qE '"merges":1[,}]' "$work/replay.json" || {
+  grep -E '^[0-9]+ [kb]' "$work/keys.lkrec" >&2
+  cat "$work/window.log" "$work/replay.json" >&2
+  echo "WindowKeys: the keys made no merge" >&2
+  exit 1
+}
 echo "the keys merged: $(grep -oE '"merges":[0-9]+' "$work/replay.json")"
