@@ -83,6 +83,7 @@ void Node::PropagateActive(bool nowActive) {
 void Node::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->node_ = this;
+    raw->ctx_ = ctx_;
     roles_ |= raw->Roles();
     components_.push_back(std::move(c));
     Scene& s = ctx_->GetScene();

@@ -58,14 +58,21 @@ class Scene {
     }
     void CompactHoles();
     void CompactUpdateHoles();
-    static void Rejoin(std::vector<Component*>& list, std::vector<Component*>& back, size_t Component::*index,
+    void SetAsleep(Component* c, bool asleep);
+    // A place in an update list. A component asleep keeps its place, so that one woken earlier in
+    // the frame still runs in that frame, and the loop passes it without reading the component.
+    struct Slot {
+        Component* c;
+        bool asleep;
+    };
+    static void Rejoin(std::vector<Slot>& list, std::vector<Component*>& back, size_t Component::*index,
                        bool Component::*in);
 
     GameContext& ctx_;
     std::unique_ptr<Node> root_;
     std::vector<Component*> components_;  // creation order; nullptr once destroyed
     // The same order, less those found to have nothing to do each frame.
-    std::vector<Component*> updaters_, lateUpdaters_;
+    std::vector<Slot> updaters_, lateUpdaters_;
     // Woken components waiting to take their places again in the lists (in creation order).
     std::vector<Component*> rejoinUpd_, rejoinLate_;
     std::vector<std::weak_ptr<void>> pendingTokens_;
