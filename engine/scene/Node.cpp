@@ -112,6 +112,7 @@ void Node::SetParent(Node* newParent, bool keepWorldPosition) {
         }
     parent_ = target;
     target->children_.push_back(std::move(me));
+    ++s.shapeVersion_;
     if (keepWorldPosition) {
         Affine local = target->WorldMatrix().Inverse() * world;
         position = {local.tx, local.ty};
@@ -139,6 +140,7 @@ void Node::SetSiblingIndex(int index) {
     std::unique_ptr<Node> me = std::move(sib[cur]);
     sib.erase(sib.begin() + cur);
     sib.insert(sib.begin() + index, std::move(me));
+    ++ctx_->GetScene().shapeVersion_;
 }
 
 void Node::SetAsLastSibling() {

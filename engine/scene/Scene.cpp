@@ -22,11 +22,13 @@ Node* Scene::CreateNode(const std::string& nodeName, Node* parent) {
     n->parent_ = p;
     Node* raw = n.get();
     p->children_.push_back(std::move(n));
+    ++shapeVersion_;
     return raw;
 }
 
 void Scene::Register(Component* c) {
     ctx_.OnAttached(c);
+    ++shapeVersion_;
     c->order_ = components_.size();
     components_.push_back(c);
     c->updIdx_ = updaters_.size();
@@ -78,6 +80,7 @@ void Scene::Disable(Component* c) {
 
 void Scene::DestroyComponent(Component* c) {
     if (c->destroyed_) return;
+    ++shapeVersion_;
     if (c->node_->ActiveInHierarchy()) Disable(c);
     ctx_.Routines().StopAll(c);
     c->destroyed_ = true;
@@ -105,6 +108,7 @@ void Scene::DestroyComponent(Component* c) {
 
 void Scene::Destroy(Node* node) {
     if (!node || node == root_.get() || node->destroyed_) return;
+    ++shapeVersion_;
     pending_.push_back(node);
     pendingTokens_.push_back(node->AliveToken());
     std::vector<Node*> sub;
@@ -114,6 +118,7 @@ void Scene::Destroy(Node* node) {
 
 void Scene::DestroyImmediate(Node* node) {
     if (!node || node == root_.get()) return;
+    ++shapeVersion_;
     std::vector<Node*> sub;
     node->CollectSubtree(sub);
     for (Node* n : sub) n->destroyed_ = true;
@@ -128,6 +133,7 @@ void Scene::DestroyImmediate(Node* node) {
             std::unique_ptr<Node> doomed = std::move(*it);
             sib.erase(it);
             doomed.reset();
+            ++shapeVersion_;
             break;
         }
     if (iterating_ == 0) CompactComponents();

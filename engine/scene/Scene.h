@@ -37,6 +37,9 @@ class Scene {
     void Walk(const std::function<void(Node&)>& visit) const;
     size_t ComponentCount() const;
     size_t NodeCount() const;
+    // Grows whenever the tree changes shape: a node or component added or destroyed, a node moved
+    // or reordered. What is found by walking the tree stays true while it stands still.
+    uint64_t ShapeVersion() const { return shapeVersion_; }
 
   private:
     friend class Node;
@@ -78,6 +81,7 @@ class Scene {
     std::vector<std::weak_ptr<void>> pendingTokens_;
     std::vector<Node*> pending_;
     uint64_t nextNodeId_ = 0;
+    uint64_t shapeVersion_ = 0;
     // Places emptied in the three lists since they were last closed up; closing them up costs a
     // pass over every component, so it waits until the holes are a good share of the lists.
     size_t holes_ = 0;     // in components_
