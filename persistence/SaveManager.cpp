@@ -38,6 +38,21 @@ std::vector<ISaveLoad*> SaveManager::Gather(GameContext& ctx) {
     return ObjectFinder::FindAll<ISaveLoad>(ctx);
 }
 
+const std::vector<ISaveLoad*>& SaveManager::Managers() {
+    GameContext& c = Ctx();
+    const Scene& scene = c.GetScene();
+    std::vector<bool> kept;
+    kept.reserve(scene.Root().ChildCount());
+    for (auto& r : scene.Root().Children()) kept.push_back(r->persistent);
+    if (!managersValid_ || managersShape_ != scene.ShapeVersion() || kept != managersKept_) {
+        managers_ = Gather(c);
+        managersShape_ = scene.ShapeVersion();
+        managersKept_ = std::move(kept);
+        managersValid_ = true;
+    }
+    return managers_;
+}
+
 void SaveManager::Awake() {
     Ctx().RegisterInstance(std::type_index(typeid(SaveManager)), this);
 }
@@ -165,7 +180,8 @@ bool SaveManager::Save() {
 
     SaveDictionary all;
     SaveDictionary part;
-    for (ISaveLoad* m : Gather(c)) {
+    const std::vector<ISaveLoad*> managers = Managers();  // a copy: a manager's Save may change the scene
+    for (ISaveLoad* m : managers) {
         part.clear();
         try {
             m->Save(part);

@@ -82,8 +82,15 @@ class SaveManager : public Component {
     DateTime Now();
     Routine Autosave();
     void CheckKeys(const SaveDictionary& all);
+    // Gather's list, walked for again only once the scene has changed shape (or a root object
+    // was marked to be kept across loads), so that an autosave does not search thousands of nodes.
+    const std::vector<ISaveLoad*>& Managers();
 
     std::unique_ptr<SaveFile> file_;
+    std::vector<ISaveLoad*> managers_;
+    uint64_t managersShape_ = 0;
+    std::vector<bool> managersKept_;  // the root objects' persistent flags when gathered
+    bool managersValid_ = false;
     bool loaded_ = false;
     bool loadFailed_ = false;
     bool inBackground_ = false;

@@ -6,8 +6,19 @@
 
 namespace lk {
 
+double ParallaxBackground::Factor(int i) const {
+    if (i < 0) return std::pow(static_cast<double>(diff), i);
+    if (!(factorsFor_ == diff)) {
+        factors_.clear();
+        factorsFor_ = diff;
+    }
+    while (factors_.size() <= static_cast<size_t>(i))
+        factors_.push_back(std::pow(static_cast<double>(diff), static_cast<int>(factors_.size())));
+    return factors_[static_cast<size_t>(i)];
+}
+
 float ParallaxBackground::LayerOffset(int i) const {
-    const double shift = offset * std::pow(static_cast<double>(diff), i);
+    const double shift = offset * Factor(i);
     return static_cast<float>(shift - std::floor(shift));
 }
 

@@ -24,6 +24,12 @@ class ParallaxBackground : public Component {
 
   protected:
     void Update(float dt) override;
+
+  private:
+    double Factor(int i) const;
+    // diff^i of each layer, worked out again only when diff changes.
+    mutable std::vector<double> factors_;
+    mutable float factorsFor_ = 0;
 };
 
 }  // namespace lk

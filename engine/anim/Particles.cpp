@@ -15,7 +15,13 @@ void ParticleBurst::Play() {
     Emit(burstCount);
 }
 
+void ParticleBurst::SetLoop(bool on) {
+    loop_ = on;
+    if (on) WakeUpdates();
+}
+
 void ParticleBurst::Emit(int n) {
+    if (n > 0) WakeUpdates();
     for (int i = 0; i < n; ++i) {
         float a = (direction + rng_.Range(-spread / 2, spread / 2)) * 3.14159265f / 180;
         float s = rng_.Range(speedMin, speedMax);
@@ -33,8 +39,10 @@ void ParticleBurst::Emit(int n) {
 }
 
 void ParticleBurst::Update(float dt) {
+    // A burst that has flown out waits for the next Play without costing the frames.
+    if (!loop_ && particles_.empty()) return SleepUpdates();
     float step = unscaled ? Ctx().time.unscaledDeltaTime : dt;
-    if (loop) {
+    if (loop_) {
         carry_ += rate * step;
         int n = static_cast<int>(carry_);
         carry_ -= n;

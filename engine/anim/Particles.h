@@ -22,9 +22,12 @@ class ParticleBurst : public Component, public IDrawable {
     float direction = -90;  // degrees; -90 is up on the canvas
     ParticleShape shape = ParticleShape::Star;
     std::vector<Color> colors{Color::RGB(0xfff1a8), Color::RGB(0xf5c542), Color::RGB(0xffffff)};
-    bool loop = false;  // keep emitting (ambient motes)
-    float rate = 10;    // per second while looping
+    float rate = 10;  // per second while looping
     bool unscaled = true;
+
+    // Keep emitting (ambient motes).
+    void SetLoop(bool on);
+    bool Loops() const { return loop_; }
 
     void Play();
     void Stop() { particles_.clear(); }
@@ -44,6 +47,7 @@ class ParticleBurst : public Component, public IDrawable {
         Color color;
     };
     void Emit(int n);
+    bool loop_ = false;
     std::vector<P> particles_;
     Random rng_{1};
     float carry_ = 0;

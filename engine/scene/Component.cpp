@@ -7,10 +7,6 @@
 
 namespace lk {
 
-GameContext& Component::Ctx() const {
-    return node_->Ctx();
-}
-
 void Component::SetEnabled(bool e) {
     if (enabled_ == e) return;
     enabled_ = e;
@@ -24,6 +20,14 @@ void Component::SetEnabled(bool e) {
 
 bool Component::IsActiveAndEnabled() const {
     return !destroyed_ && enabled_ && node_ && node_->ActiveInHierarchy();
+}
+
+void Component::SleepUpdates() {
+    if (node_ && !destroyed_) Ctx().GetScene().SetAsleep(this, true);
+}
+
+void Component::WakeUpdates() {
+    if (node_ && !destroyed_) Ctx().GetScene().SetAsleep(this, false);
 }
 
 uint64_t Component::StartRoutine(Routine r) {

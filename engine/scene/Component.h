@@ -26,7 +26,7 @@ class Component {
 
     Node& GetNode() const { return *node_; }
     Node* NodePtr() const { return node_; }
-    GameContext& Ctx() const;
+    GameContext& Ctx() const { return *ctx_; }
 
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool e);
@@ -52,6 +52,12 @@ class Component {
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
+    // For an Update that has nothing to do until something else happens to the component: the
+    // scene stops calling it until WakeUpdates(). One woken by a component earlier in the frame's
+    // order still runs in that frame, as if it had never slept.
+    void SleepUpdates();
+    void WakeUpdates();
+
     // Subscriptions that end with the component.
     Subscriptions subs;
 
@@ -59,6 +65,7 @@ class Component {
     friend class Node;
     friend class Scene;
     Node* node_ = nullptr;
+    GameContext* ctx_ = nullptr;  // the node's, kept here since nearly every Update asks for it
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

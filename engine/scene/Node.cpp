@@ -83,6 +83,7 @@ void Node::PropagateActive(bool nowActive) {
 void Node::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->node_ = this;
+    raw->ctx_ = ctx_;
     roles_ |= raw->Roles();
     components_.push_back(std::move(c));
     Scene& s = ctx_->GetScene();
@@ -111,6 +112,7 @@ void Node::SetParent(Node* newParent, bool keepWorldPosition) {
         }
     parent_ = target;
     target->children_.push_back(std::move(me));
+    ++s.shapeVersion_;
     if (keepWorldPosition) {
         Affine local = target->WorldMatrix().Inverse() * world;
         position = {local.tx, local.ty};
@@ -138,6 +140,7 @@ void Node::SetSiblingIndex(int index) {
     std::unique_ptr<Node> me = std::move(sib[cur]);
     sib.erase(sib.begin() + cur);
     sib.insert(sib.begin() + index, std::move(me));
+    ++ctx_->GetScene().shapeVersion_;
 }
 
 void Node::SetAsLastSibling() {

@@ -83,7 +83,12 @@ class Node {
     uint32_t Roles() const { return roles_; }
 
     // Transforms.
-    Affine LocalMatrix() const { return Affine::TRS(position, rotation, scale); }
+    // Affine::TRS to the last bit; most nodes are not turned, and those skip the sine and cosine.
+    Affine LocalMatrix() const {
+        if (rotation != 0) return Affine::TRS(position, rotation, scale);
+        const float sn = rotation * 3.14159265358979f / 180.0f;  // sin(+-0) is +-0, cos(+-0) is 1
+        return {scale.x, sn * scale.x, -sn * scale.y, scale.y, position.x, position.y};
+    }
     Affine WorldMatrix() const;
     Vec2 WorldPosition() const { return WorldMatrix().Apply({0, 0}); }
     void SetWorldPosition(Vec2 world);

@@ -22,17 +22,23 @@ Node* Scene::CreateNode(const std::string& nodeName, Node* parent) {
     n->parent_ = p;
     Node* raw = n.get();
     p->children_.push_back(std::move(n));
+    ++shapeVersion_;
     return raw;
 }
 
 void Scene::Register(Component* c) {
     ctx_.OnAttached(c);
+    ++shapeVersion_;
     c->order_ = components_.size();
     components_.push_back(c);
     c->updIdx_ = updaters_.size();
-    updaters_.push_back(c);
+    updaters_.push_back({c, false});
     c->lateIdx_ = lateUpdaters_.size();
-    lateUpdaters_.push_back(c);
+    lateUpdaters_.push_back({c, false});
+}
+
+void Scene::SetAsleep(Component* c, bool asleep) {
+    if (c->updIdx_ < updaters_.size() && updaters_[c->updIdx_].c == c) updaters_[c->updIdx_].asleep = asleep;
 }
 
 void Scene::Awaken(Component* c) {
@@ -74,6 +80,7 @@ void Scene::Disable(Component* c) {
 
 void Scene::DestroyComponent(Component* c) {
     if (c->destroyed_) return;
+    ++shapeVersion_;
     if (c->node_->ActiveInHierarchy()) Disable(c);
     ctx_.Routines().StopAll(c);
     c->destroyed_ = true;
@@ -84,12 +91,12 @@ void Scene::DestroyComponent(Component* c) {
         components_[c->order_] = nullptr;
         ++holes_;
     }
-    if (c->updIdx_ < updaters_.size() && updaters_[c->updIdx_] == c) {
-        updaters_[c->updIdx_] = nullptr;
+    if (c->updIdx_ < updaters_.size() && updaters_[c->updIdx_].c == c) {
+        updaters_[c->updIdx_] = {nullptr, false};
         ++updHoles_;
     }
-    if (c->lateIdx_ < lateUpdaters_.size() && lateUpdaters_[c->lateIdx_] == c) {
-        lateUpdaters_[c->lateIdx_] = nullptr;
+    if (c->lateIdx_ < lateUpdaters_.size() && lateUpdaters_[c->lateIdx_].c == c) {
+        lateUpdaters_[c->lateIdx_] = {nullptr, false};
         ++updHoles_;
     }
     if (c->rejoining_) {
@@ -101,6 +108,7 @@ void Scene::DestroyComponent(Component* c) {
 
 void Scene::Destroy(Node* node) {
     if (!node || node == root_.get() || node->destroyed_) return;
+    ++shapeVersion_;
     pending_.push_back(node);
     pendingTokens_.push_back(node->AliveToken());
     std::vector<Node*> sub;
@@ -110,6 +118,7 @@ void Scene::Destroy(Node* node) {
 
 void Scene::DestroyImmediate(Node* node) {
     if (!node || node == root_.get()) return;
+    ++shapeVersion_;
     std::vector<Node*> sub;
     node->CollectSubtree(sub);
     for (Node* n : sub) n->destroyed_ = true;
@@ -124,6 +133,7 @@ void Scene::DestroyImmediate(Node* node) {
             std::unique_ptr<Node> doomed = std::move(*it);
             sib.erase(it);
             doomed.reset();
+            ++shapeVersion_;
             break;
         }
     if (iterating_ == 0) CompactComponents();
@@ -153,21 +163,21 @@ void Scene::Clear() {
     }
 }
 
-void Scene::Rejoin(std::vector<Component*>& list, std::vector<Component*>& back, size_t Component::*index,
+void Scene::Rejoin(std::vector<Slot>& list, std::vector<Component*>& back, size_t Component::*index,
                    bool Component::*in) {
     if (back.empty()) return;
-    auto byOrder = [](const Component* a, const Component* b) { return a->order_ < b->order_; };
-    std::vector<Component*> joining;
-    joining.swap(back);
-    for (Component*& c : joining)
-        if (!(c->*in)) c = nullptr;  // asleep again before it rejoined
-    joining.erase(std::remove(joining.begin(), joining.end(), nullptr), joining.end());
+    std::vector<Slot> joining;
+    joining.reserve(back.size());
+    for (Component* c : back)
+        if (c->*in) joining.push_back({c, false});  // else inactive again before it rejoined
+    back.clear();
+    auto byOrder = [](const Slot& a, const Slot& b) { return a.c->order_ < b.c->order_; };
     std::sort(joining.begin(), joining.end(), byOrder);
-    std::vector<Component*> merged;
+    std::vector<Slot> merged;
     merged.reserve(list.size() + joining.size());
     std::merge(list.begin(), list.end(), joining.begin(), joining.end(), std::back_inserter(merged), byOrder);
     list.swap(merged);
-    for (size_t i = 0; i < list.size(); ++i) list[i]->*index = i;
+    for (size_t i = 0; i < list.size(); ++i) list[i].c->*index = i;
 }
 
 void Scene::CompactComponents() {
@@ -181,21 +191,28 @@ void Scene::CompactComponents() {
     if (!rejoin) return;
     Rejoin(updaters_, rejoinUpd_, &Component::updIdx_, &Component::inUpd_);
     Rejoin(lateUpdaters_, rejoinLate_, &Component::lateIdx_, &Component::inLate_);
-    for (auto* c : updaters_) c->rejoining_ = false;
-    for (auto* c : lateUpdaters_) c->rejoining_ = false;
+    for (const Slot& s : updaters_) s.c->rejoining_ = false;
+    for (const Slot& s : lateUpdaters_) s.c->rejoining_ = false;
 }
 
 namespace {
 // Closes up a list's holes, keeping the order; the places are size_t (32 bits on the web), the
 // creation order 64 bits everywhere.
-template <class Index>
-void CloseUp(std::vector<Component*>& list, Index Component::*index) {
+Component* Of(Component* c) {
+    return c;
+}
+template <class S>
+Component* Of(const S& s) {
+    return s.c;
+}
+template <class Item, class Index>
+void CloseUp(std::vector<Item>& list, Index Component::*index) {
     size_t w = 0;
     for (size_t r = 0; r < list.size(); ++r) {
-        Component* c = list[r];
+        Component* c = Of(list[r]);
         if (!c) continue;
         c->*index = static_cast<Index>(w);
-        list[w++] = c;
+        list[w++] = list[r];
     }
     list.resize(w);
 }
@@ -217,11 +234,12 @@ void Scene::RunUpdate(float dt) {
     ++iterating_;
     const size_t n = updaters_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = updaters_[i];
-        if (!c || c->destroyed_) continue;
+        const Slot slot = updaters_[i];
+        Component* c = slot.c;
+        if (!c || slot.asleep || c->destroyed_) continue;
         if (!c->enabledCalled_) {
-            // Asleep: out of the list until it wakes, so closed screens cost the frame nothing.
-            updaters_[i] = nullptr;
+            // Inactive: out of the list until it wakes, so closed screens cost the frame nothing.
+            updaters_[i] = {nullptr, false};
             c->inUpd_ = false;
             ++updHoles_;
             continue;
@@ -229,11 +247,11 @@ void Scene::RunUpdate(float dt) {
         if (!c->started_) {
             c->started_ = true;
             c->Start();
-            if (!updaters_[i] || c->destroyed_ || !c->enabledCalled_) continue;
+            if (updaters_[i].c != c || c->destroyed_ || !c->enabledCalled_) continue;
         }
         c->Update(dt);
-        if (updaters_[i] == c && c->noUpdate_) {
-            updaters_[i] = nullptr;  // nothing to do each frame: leave the list
+        if (updaters_[i].c == c && c->noUpdate_) {
+            updaters_[i] = {nullptr, false};  // nothing to do each frame: leave the list
             c->inUpd_ = false;
             ++updHoles_;
         }
@@ -247,18 +265,18 @@ void Scene::RunLateUpdate(float dt) {
     ++iterating_;
     const size_t n = lateUpdaters_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = lateUpdaters_[i];
+        Component* c = lateUpdaters_[i].c;
         if (!c || c->destroyed_) continue;
         if (!c->enabledCalled_) {
-            lateUpdaters_[i] = nullptr;
+            lateUpdaters_[i] = {nullptr, false};
             c->inLate_ = false;
             ++updHoles_;
             continue;
         }
         if (!c->started_) continue;
         c->LateUpdate(dt);
-        if (lateUpdaters_[i] == c && c->noLateUpdate_) {
-            lateUpdaters_[i] = nullptr;
+        if (lateUpdaters_[i].c == c && c->noLateUpdate_) {
+            lateUpdaters_[i] = {nullptr, false};
             c->inLate_ = false;
             ++updHoles_;
         }

@@ -37,6 +37,9 @@ class Scene {
     void Walk(const std::function<void(Node&)>& visit) const;
     size_t ComponentCount() const;
     size_t NodeCount() const;
+    // Grows whenever the tree changes shape: a node or component added or destroyed, a node moved
+    // or reordered. What is found by walking the tree stays true while it stands still.
+    uint64_t ShapeVersion() const { return shapeVersion_; }
 
   private:
     friend class Node;
@@ -58,19 +61,27 @@ class Scene {
     }
     void CompactHoles();
     void CompactUpdateHoles();
-    static void Rejoin(std::vector<Component*>& list, std::vector<Component*>& back, size_t Component::*index,
+    void SetAsleep(Component* c, bool asleep);
+    // A place in an update list. A component asleep keeps its place, so that one woken earlier in
+    // the frame still runs in that frame, and the loop passes it without reading the component.
+    struct Slot {
+        Component* c;
+        bool asleep;
+    };
+    static void Rejoin(std::vector<Slot>& list, std::vector<Component*>& back, size_t Component::*index,
                        bool Component::*in);
 
     GameContext& ctx_;
     std::unique_ptr<Node> root_;
     std::vector<Component*> components_;  // creation order; nullptr once destroyed
     // The same order, less those found to have nothing to do each frame.
-    std::vector<Component*> updaters_, lateUpdaters_;
+    std::vector<Slot> updaters_, lateUpdaters_;
     // Woken components waiting to take their places again in the lists (in creation order).
     std::vector<Component*> rejoinUpd_, rejoinLate_;
     std::vector<std::weak_ptr<void>> pendingTokens_;
     std::vector<Node*> pending_;
     uint64_t nextNodeId_ = 0;
+    uint64_t shapeVersion_ = 0;
     // Places emptied in the three lists since they were last closed up; closing them up costs a
     // pass over every component, so it waits until the holes are a good share of the lists.
     size_t holes_ = 0;     // in components_

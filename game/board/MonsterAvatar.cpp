@@ -23,7 +23,7 @@ MonsterAvatar* MonsterAvatar::Create(GameContext& ctx, Node* parent,
     Node* stun = n->AddChild("Stun");
     stun->position = {0, -150};
     auto* stars = stun->AddComponent<ParticleBurst>();
-    stars->loop = false;
+    stars->SetLoop(false);
     stars->rate = 6;
     stars->burstCount = 0;
     stars->gravity = -20;
@@ -70,7 +70,7 @@ void MonsterAvatar::Hit(float remaining) {
 
 void MonsterAvatar::Die() {
     dead = true;
-    if (stunParticles) stunParticles->loop = true;
+    if (stunParticles) stunParticles->SetLoop(true);
     currentHealthLerp = Ctx().Tweens().reducedMotion ? 0 : 1.5f;  // the red hit flash
     UpdateHealthbar(0);
     Ctx().PlaySound("Die", 0.125f);
@@ -80,13 +80,13 @@ void MonsterAvatar::Die() {
 
 void MonsterAvatar::Heal() {
     dead = false;
-    if (stunParticles) stunParticles->loop = false;
+    if (stunParticles) stunParticles->SetLoop(false);
     SetAnimationState(CombatState::Active);
 }
 
 void MonsterAvatar::Revive() {
     dead = false;
-    if (stunParticles) stunParticles->loop = false;
+    if (stunParticles) stunParticles->SetLoop(false);
     UpdateHealthbar(1);
     if (animationWrapper) animationWrapper->SetToIdle();
 }
@@ -98,7 +98,7 @@ void MonsterAvatar::PlayDeadInstant() {
         figure->Play(monster_anim::kDeath, false);
         figure->JumpToEnd();
     }
-    if (stunParticles) stunParticles->loop = true;
+    if (stunParticles) stunParticles->SetLoop(true);
 }
 
 void MonsterAvatar::SetColour(Color c) {

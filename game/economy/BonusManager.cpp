@@ -58,7 +58,7 @@ void Show(Node* n, bool on) {
 
 void BonusManager::Sparkle(bool on) {
     if (!bonusParticles) return;
-    bonusParticles->loop = on;
+    bonusParticles->SetLoop(on);
     if (on)
         bonusParticles->Play();
     else

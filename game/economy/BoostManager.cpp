@@ -241,7 +241,13 @@ void BoostManager::ShowRunning(double secondsLeft) {
     if (runningIconFillbar)
         runningIconFillbar->fillAmount =
             runDuration_ > 0 ? static_cast<float>(std::clamp(secondsLeft / runDuration_, 0.0, 1.0)) : 0.0f;
-    if (runningTimeText) runningTimeText->text = ClockText(secondsLeft);
+    if (!runningTimeText) return;
+    const long long whole = WholeSecondsUp(secondsLeft);
+    if (whole != shownSeconds_) {
+        shownSeconds_ = whole;
+        shownClock_ = ClockText(secondsLeft);
+    }
+    runningTimeText->text = shownClock_;
 }
 
 void BoostManager::StopRun(bool sendNeutral) {
@@ -289,9 +295,12 @@ void BoostManager::PressBarButton() {
     }
 }
 
+long long BoostManager::WholeSecondsUp(double seconds) {
+    return seconds > 0 && std::isfinite(seconds) ? static_cast<long long>(std::ceil(seconds)) : 0;
+}
+
 std::string BoostManager::ClockText(double seconds) {
-    const long long s =
-        seconds > 0 && std::isfinite(seconds) ? static_cast<long long>(std::ceil(seconds)) : 0;
+    const long long s = WholeSecondsUp(seconds);
     return Format("{0}:{1:02}", s / 60, s % 60);
 }
 

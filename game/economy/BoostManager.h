@@ -94,6 +94,8 @@ class BoostManager : public Component, public ISaveLoad {
     double SecondsToNextOffer();
     // "M:SS", whole seconds rounded up.
     static std::string ClockText(double seconds);
+    // The whole seconds that ClockText shows (rounded up).
+    static long long WholeSecondsUp(double seconds);
 
     void Save(SaveDictionary& saveData) override;
     void Load(const SaveDataWrapper& loadedData) override;
@@ -124,6 +126,9 @@ class BoostManager : public Component, public ISaveLoad {
     double runDuration_ = 0;  // the boost's full length, what the bar measures
     double runBudget_ = 0;    // frame time it may still count (what was left when it started)
     double runCounted_ = 0;   // frame time counted so far
+    // The running clock's text changes once a second: it is formatted again only then.
+    long long shownSeconds_ = -1;
+    std::string shownClock_;
     float runMagnitude_ = 0;
     bool runHyper_ = false;
     BoostType runType_ = BoostType::Damage;

@@ -37,7 +37,7 @@ InfectedAvatar* InfectedAvatar::Create(GameContext& ctx, Node* holder,
     Node* bubbles = n->AddChild("Bubbles");
     bubbles->position = {0, -height * 0.55f};
     auto* p = bubbles->AddComponent<ParticleBurst>();
-    p->loop = false;
+    p->SetLoop(false);
     p->burstCount = 0;
     p->rate = 22;
     p->shape = ParticleShape::Circle;
@@ -85,7 +85,7 @@ void InfectedAvatar::Setup(MonsterAvatar* baseAvatar, Color infected, Color cure
 
 void InfectedAvatar::SetInfectedParticles(bool active) {
     for (ParticleBurst* p : infectedParticles)
-        if (p) p->loop = active;
+        if (p) p->SetLoop(active);
 }
 
 void InfectedAvatar::Hit() {

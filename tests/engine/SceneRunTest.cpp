@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <thread>
 
 namespace lk {
@@ -123,6 +124,98 @@ TEST_F(SceneRun, WorldTransformsAndReparenting) {
     b->size = {10, 10};
     EXPECT_TRUE(b->ContainsWorldPoint({120 + 9, 100}));  // scaled by 2: half-width 10
     EXPECT_FALSE(b->ContainsWorldPoint({120 + 11, 100}));
+}
+
+// Asleep until told there is work; says when it ran.
+struct Sleeper : Component {
+    std::vector<std::string>* log = nullptr;
+    int work = 0;
+    void Give(int n) {
+        work += n;
+        WakeUpdates();
+    }
+    void Update(float) override {
+        if (work == 0) return SleepUpdates();
+        --work;
+        log->push_back("ran " + std::to_string(Ctx().time.frameCount));
+    }
+};
+
+// Hands work to a sleeper in one chosen frame.
+struct Waker : Component {
+    Sleeper* target = nullptr;
+    int64_t frame = 0;
+    void Update(float) override {
+        if (Ctx().time.frameCount == frame) target->Give(1);
+    }
+};
+
+TEST_F(SceneRun, SleepingComponentWakesInTheFrameOrderOfOneThatNeverSlept) {
+    // A sleeper woken by a component before it in the order runs in that frame; woken by one
+    // after it, in the next, as it would have run had it been called every frame.
+    struct Case {
+        const char* name;
+        bool wakerFirst;
+        int64_t late;  // frames after the waking one
+    };
+    for (const Case& c : {Case{"waker before", true, 0}, Case{"waker after", false, 1}}) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        ctx.GetScene().Clear();
+        Waker* w = c.wakerFirst ? Make("w")->AddComponent<Waker>() : nullptr;
+        auto* s = Make("s")->AddComponent<Sleeper>();
+        s->log = &log;
+        if (!w) w = Make("w")->AddComponent<Waker>();
+        w->target = s;
+        w->frame = d.Ctx().time.frameCount + 5;
+        d.Step(10);
+        EXPECT_EQ(log, std::vector<std::string>{"ran " + std::to_string(w->frame + c.late)});
+    }
+}
+
+TEST_F(SceneRun, SleepingComponentSurvivesDeactivationAndDestruction) {
+    Node* n = Make("s");
+    auto* s = n->AddComponent<Sleeper>();
+    s->log = &log;
+    d.Step(2);  // asleep now
+    n->SetActive(false);
+    s->Give(1);  // woken while inactive: nothing runs until the node is back
+    d.Step(2);
+    EXPECT_TRUE(log.empty());
+    n->SetActive(true);
+    d.Step(1);
+    EXPECT_EQ(log.size(), 1u);
+    d.Step(2);  // asleep again, then gone: the lists forget it
+    n->Destroy();
+    d.Step(1);
+    for (int i = 0; i < 200; ++i) {  // enough holes to close the lists up
+        Node* f = Make("filler");
+        f->AddComponent<Host>();
+        f->Destroy();
+    }
+    d.Step(1);
+    EXPECT_EQ(log.size(), 1u);
+}
+
+TEST(NodeMatrix, LocalMatrixIsAffineTrsToTheBit) {
+    // The unturned fast path must give what the full formula gives, signs of zero included.
+    struct Case {
+        float rotation;
+        Vec2 scale;
+    };
+    const Case cases[] = {
+        {0.0f, {1, 1}}, {-0.0f, {1, 1}}, {0.0f, {-2, 0.5f}}, {-0.0f, {-2, -3}}, {-0.0f, {0, 3}}};
+    TestDriver d{1};
+    for (const Case& c : cases) {
+        Node* n = d.Ctx().GetScene().CreateNode("n");
+        n->position = {12.5f, -7.25f};
+        n->rotation = c.rotation;
+        n->scale = c.scale;
+        const Affine got = n->LocalMatrix();
+        const Affine want = Affine::TRS(n->position, c.rotation, c.scale);
+        EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0)
+            << "rotation " << c.rotation << " scale " << c.scale.x << "," << c.scale.y;
+    }
 }
 
 Routine Waits(std::vector<std::string>& log, GameContext& ctx) {

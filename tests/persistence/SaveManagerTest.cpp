@@ -190,6 +190,36 @@ TEST_F(SaveManagerTest, ASaveWritesEveryManagerAndTheMomentOfSaving) {
     EXPECT_EQ(std::get<std::string>(s.at("timeLeft")), SaveDateTime(d.Clock().now));
 }
 
+TEST_F(SaveManagerTest, EachSaveFollowsTheSceneAsItIsNow) {
+    // A save remembers whom it found last time; every change to the scene since must show. A
+    // second manager of key "a" tells the order: the first in scene order is the one kept.
+    save->Load();
+    a->value = 7;
+    auto saved = [&](const std::string& key) {
+        d.Step(1);
+        SaveManager::ForceSave(ctx);
+        SaveDictionary s = ReadSave();
+        return s.count(key) ? std::get<int32_t>(s.at(key)) : -1;
+    };
+    EXPECT_EQ(saved("new"), -1);
+    CounterManager* added = Add(ctx.GetScene().CreateNode("New"), "new");
+    added->value = 5;
+    EXPECT_EQ(saved("new"), 5) << "a manager added";
+    CounterManager* twin = Add(ctx.GetScene().CreateNode("Twin"), "a");
+    twin->value = 9;
+    EXPECT_EQ(saved("a"), 7) << "the twin comes last";
+    twin->GetNode().SetSiblingIndex(0);
+    EXPECT_EQ(saved("a"), 9) << "the twin moved first";
+    twin->GetNode().persistent = true;
+    EXPECT_EQ(saved("a"), 7) << "the twin's root kept across loads";
+    twin->GetNode().persistent = false;
+    EXPECT_EQ(saved("a"), 9);
+    twin->GetNode().SetParent(c->NodePtr());
+    EXPECT_EQ(saved("a"), 7) << "the twin moved under the last root";
+    added->GetNode().Destroy();
+    EXPECT_EQ(saved("new"), -1) << "a manager destroyed";
+}
+
 TEST_F(SaveManagerTest, ComingBackAfterMoreThanTwoMinutesRaisesTheReturn) {
     save->Load();
     struct Case {
