@@ -59,6 +59,7 @@ Routine SplashScreen::Run() {
     }
     shared.running = false;
     shared.complete = true;
+    c.log.Info("The opening card is gone");
     OnComplete(c).Raise();
     if (c.audio) c.audio->SetMusicVolume(volume_);
     restored_ = true;

@@ -33,7 +33,15 @@ echo '{"termsAccepted": 1}' >"$work/data/prefs.json"
 game_pid=$!
 win=$(xdotool search --sync --onlyvisible --name Lairkeep | head -1)
 xdotool windowfocus --sync "$win" || true
-sleep 16  # the opening card goes by itself (five seconds once frames run); the tutorial asks for the first merge
+# The opening card goes by itself after five seconds of frames; the tutorial then asks for the
+# first merge. A slow machine takes longer, so wait for the game to say so.
+for _ in $(seq 1200); do grep -q "The opening card is gone" "$work/window.log" && break; sleep 0.1; done
+grep -q "The opening card is gone" "$work/window.log" || {
+  cat "$work/window.log" >&2
+  echo "WindowKeys: the opening card was still up after two minutes" >&2
+  exit 1
+}
+sleep 1
 # Well apart: the game reads which keys went down in a frame, so two in one frame would be one.
 key() { xdotool key --window "$win" "$1"; sleep "${2:-0.7}"; }
 # The first Tab shows the ring on the first thing in reach (the kill count over the fight); down
@@ -57,11 +65,6 @@ keys=$(grep -cE '^[0-9]+ k ' "$work/keys.lkrec" || true)
 backs=$(grep -cE '^[0-9]+ b' "$work/keys.lkrec" || true)
 echo "window recording: $(grep -E '^end ' "$work/keys.lkrec"), $keys key events, $backs back keys"
 [[ "$keys" -ge 8 && "$backs" -ge 1 ]] || { echo "WindowKeys: the keys were not recorded" >&2; exit 1; }
-first=$(grep -m1 -oE '^[0-9]+ k' "$work/keys.lkrec" | cut -d' ' -f1)
-[[ "$first" -gt 330 ]] || {
-  echo "WindowKeys: the first key came at frame $first, while the opening card was up: the window ran too slowly" >&2
-  exit 1
-}
 "$game" --replay "$work/keys.lkrec" >"$work/replay.json" 2>"$work/replay.log" || {
   cat "$work/replay.log" >&2
   echo "WindowKeys: the headless replay did not reach the window's state" >&2
