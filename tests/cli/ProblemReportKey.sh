@@ -9,9 +9,6 @@
 set -euo pipefail
 game=$1
 work=$2
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "ProblemReportKey: $tool is missing (scripts/install-deps.sh installs it)" >&2; exit 2; }
-done
 rm -rf "$work" && mkdir -p "$work/data" "$work/opener" "$work/none"
 xvfb_pid= game_pid=
 cleanup() {
@@ -24,14 +21,7 @@ fail() {
   echo "ProblemReportKey: $*" >&2
   exit 1
 }
-for n in $(seq 191 240); do
-  [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  export DISPLAY=":$n"
-  break
-done
-for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X${DISPLAY#:} ]] && break; sleep 0.1; done
+. "$(dirname "$0")/VirtualDisplay.sh" ProblemReportKey "$work"
 
 # The stand-in opener: notes its argument, then is as slow as a file manager that never comes.
 cat >"$work/opener/xdg-open" <<EOF
@@ -43,7 +33,7 @@ EOF
 chmod +x "$work/opener/xdg-open"
 
 export SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0
-# A player who accepted the terms before (the system's alert does not show under a bare X server).
+# A player who accepted the terms before: the system's alert that asks for them would hold the window.
 echo '{"termsAccepted": 1}' >"$work/data/prefs.json"
 
 # Starts the game in a window with the given PATH and waits for its first frame (a debug build

@@ -6,9 +6,6 @@
 set -euo pipefail
 game=$1
 work=$2
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "WindowReplay: $tool is missing (scripts/install-deps.sh installs it)" >&2; exit 2; }
-done
 rm -rf "$work" && mkdir -p "$work/data"
 xvfb_pid= game_pid=
 cleanup() {
@@ -16,18 +13,11 @@ cleanup() {
   [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
 }
 trap cleanup EXIT
-for n in $(seq 140 190); do
-  [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  export DISPLAY=":$n"
-  break
-done
-for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X${DISPLAY#:} ]] && break; sleep 0.1; done
+. "$(dirname "$0")/VirtualDisplay.sh" WindowReplay "$work"
 
 export SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0
-# A player who accepted the terms before: the system's own alert that asks for them does not show
-# under a bare X server (SDL's alert process waits there for ever), so nothing could answer it.
+# A player who accepted the terms before: the system's own alert that asks for them would hold the
+# window until answered, and the clicks below are for the game.
 echo '{"termsAccepted": 1}' >"$work/data/prefs.json"
 "$game" --window 540x960 --renderer software --data-dir "$work/data" --record "$work/window.lkrec" \
   2>"$work/window.log" &
