@@ -1,11 +1,13 @@
 #include "bench/BenchWindow.h"
 #include "bench/FightingBoard.h"
 #include "engine/sdl/SdlBackend.h"
+#include "engine/sdl/SdlPainter.h"
 #include "engine/ui/DrawList.h"
 #include "engine/ui/SceneDraw.h"
 #include "presentation/UIFogTest.h"
 
 #include <SDL.h>
+#include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -155,5 +157,35 @@ void BM_BuildFightDrawList(benchmark::State& state) {
     state.counters["triangles"] = static_cast<double>(dl.TriangleCount());
 }
 BENCHMARK(BM_BuildFightDrawList)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+// The fighting board's list drawn in full into a 540 x 960 surface by the caller alone: the
+// rasteriser's own cost, with no scene walk and no dirty tiles (the whole process's CPU; under
+// taskset -c 0, one thread's).
+void BM_RasterFightFrame(benchmark::State& state) {
+    FightingBoard board;
+    lk::GameContext& ctx = board.d.Ctx();
+    ctx.screen = lk::SdlBackend::Letterbox(540, 960, ctx.screen.canvasWidth, ctx.screen.canvasHeight);
+    lk::DrawList dl;
+    dl.SetDeferSprites(true);
+    lk::BuildDrawList(ctx, dl);
+    if (TTF_Init() != 0) {
+        state.SkipWithError("no SDL_ttf");
+        return;
+    }
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+    {
+        lk::SdlPainter painter(nullptr, &ctx.log, target);
+        for (auto _ : state) {
+            painter.Raster().Invalidate();
+            painter.Clear(lk::Color::RGB(0x1b1424));
+            painter.Render(dl, ctx.screen.scale, {ctx.screen.offsetX, ctx.screen.offsetY},
+                           SDL_Rect{0, 0, 540, 960});
+        }
+    }
+    SDL_FreeSurface(target);
+    TTF_Quit();
+    state.counters["triangles"] = static_cast<double>(dl.TriangleCount());
+}
+BENCHMARK(BM_RasterFightFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace

@@ -72,35 +72,78 @@ struct Point {
     float x, y;
 };
 
-// An edge as a line x = a.x + (y - a.y) * slope. Its two ends are put in one fixed order first,
-// so both triangles that share an edge get bit-identical crossings and no pixel is drawn twice.
-struct Edge {
-    Point a;
-    float slope;
-    Edge(Point p, Point q) {
-        if (q.y < p.y || (q.y == p.y && q.x < p.x)) std::swap(p, q);
-        a = p;
-        slope = q.y == p.y ? 0 : (q.x - p.x) / (q.y - p.y);
-    }
-    float X(float y) const { return a.x + (y - a.y) * slope; }
-};
+// Four lanes of floats or ints, for the rows of a triangle worked out four at a time. Every lane
+// does the very float operations the scalar code would, so the results are the same to the bit.
+using F4 = float __attribute__((vector_size(16)));
+using I4 = int32_t __attribute__((vector_size(16)));
+
+inline F4 Sel(I4 m, F4 a, F4 b) {
+    return reinterpret_cast<F4>((m & reinterpret_cast<I4>(a)) | (~m & reinterpret_cast<I4>(b)));
+}
+inline I4 Sel(I4 m, I4 a, I4 b) {
+    return (m & a) | (~m & b);
+}
+inline I4 Max(I4 a, I4 b) {
+    return Sel(a > b, a, b);
+}
+inline I4 Min(I4 a, I4 b) {
+    return Sel(a < b, a, b);
+}
+// Ceil of each lane, as Ceil above (a true comparison is -1).
+inline I4 Ceil(F4 v) {
+    const I4 i = __builtin_convertvector(v, I4);
+    return i - (__builtin_convertvector(i, F4) < v);
+}
 
 // Rows of a triangle: each span from the left edge (inclusive) to the right (exclusive) of the
-// pixel centres, cut to the columns.
-struct Spans {
-    Edge longEdge, upper, lower;
-    bool longLeft;  // the long edge (top to bottom vertex) is the left side
-    int yMid;       // the first row below the middle vertex
-    int colLo, colHi;
+// pixel centres, cut to the columns. An edge is the line x = a.x + (y - a.y) * slope, its two ends
+// put in one fixed order first, so both triangles that share an edge get bit-identical crossings
+// and no pixel is drawn twice.
+class Spans {
+  public:
+    static constexpr int kRows = 16;  // worked out at a time
 
-    bool Span(int y, int& xs, int& xe) const {
-        const float yc = static_cast<float>(y) + 0.5f;
-        const float xl = longEdge.X(yc), xo = y < yMid ? upper.X(yc) : lower.X(yc);
-        const float xa = longLeft ? xl : xo, xb = longLeft ? xo : xl;
-        xs = std::max(colLo, Ceil(xa - 0.5f));
-        xe = std::min(colHi, Ceil(xb - 0.5f));
-        return xs < xe;
+    // p0..p2 sorted top to bottom; longLeft: the long edge (top to bottom vertex) is the left side.
+    Spans(Point p0, Point p1, Point p2, bool longLeft, int colLo, int colHi)
+        : yMid_(Ceil(p1.y - 0.5f)), longLeft_(longLeft ? -1 : 0), colLo_(colLo), colHi_(colHi) {
+        // The long edge, the upper and the lower one in lanes 0, 1 and 2.
+        const F4 px{p0.x, p0.x, p1.x, 0}, py{p0.y, p0.y, p1.y, 0};
+        const F4 qx{p2.x, p1.x, p2.x, 0}, qy{p2.y, p1.y, p2.y, 1};
+        const I4 swap = (qy < py) | ((qy == py) & (qx < px));
+        const F4 ax = Sel(swap, qx, px), ay = Sel(swap, qy, py);
+        const F4 bx = Sel(swap, px, qx), by = Sel(swap, py, qy);
+        const F4 slope = Sel(by == ay, F4{}, (bx - ax) / (by - ay));
+        for (int k = 0; k < 3; ++k) ax_[k] = ax[k], ay_[k] = ay[k], slope_[k] = slope[k];
     }
+
+    // Works out rows [y, y + count) (count <= kRows) into Start and End.
+    void Rows(int y, int count) {
+        first_ = y;
+        const F4 lax = F4{} + ax_[0], lay = F4{} + ay_[0], lsl = F4{} + slope_[0];
+        const I4 lo = I4{} + colLo_, hi = I4{} + colHi_, mid = I4{} + yMid_, left = I4{} + longLeft_;
+        for (int k = 0; k < count; k += 4) {
+            const I4 row = I4{y + k, y + k + 1, y + k + 2, y + k + 3};
+            const F4 yc = __builtin_convertvector(row, F4) + 0.5f;
+            const F4 xl = lax + (yc - lay) * lsl;
+            const I4 up = row < mid;
+            const F4 oax = Sel(up, F4{} + ax_[1], F4{} + ax_[2]), oay = Sel(up, F4{} + ay_[1], F4{} + ay_[2]),
+                     osl = Sel(up, F4{} + slope_[1], F4{} + slope_[2]);
+            const F4 xo = oax + (yc - oay) * osl;
+            const F4 xa = Sel(left, xl, xo), xb = Sel(left, xo, xl);
+            const I4 xs = Max(lo, Ceil(xa - 0.5f)), xe = Min(hi, Ceil(xb - 0.5f));
+            for (int j = 0; j < 4; ++j) start_[k + j] = xs[j], end_[k + j] = xe[j];
+        }
+    }
+    int Start(int y) const { return start_[y - first_]; }
+    int End(int y) const { return end_[y - first_]; }
+
+  private:
+    float ax_[3], ay_[3], slope_[3];
+    int yMid_;  // the first row below the middle vertex
+    int32_t longLeft_;
+    int colLo_, colHi_;
+    int first_ = 0;
+    int32_t start_[kRows], end_[kRows];
 };
 
 // A colour plane over a triangle, in 0..255 units.
@@ -137,25 +180,33 @@ void Triangle(uint8_t* pixels, int pitch, int rowLo, int rowHi, int colLo, int c
     const float det = (p1.x - p0.x) * (p2.y - p0.y) - (p2.x - p0.x) * (p1.y - p0.y);
     if (!(std::fabs(det) >= 1e-6f)) return;
 
-    const Spans sp{Edge(p0, p2), Edge(p0, p1), Edge(p1, p2), det > 0, Ceil(p1.y - 0.5f), colLo, colHi};
+    Spans sp(p0, p1, p2, det > 0, colLo, colHi);
     // The first row that has pixels: a sliver that has none costs no colour set-up.
-    int y = y0, xs = 0, xe = 0;
-    while (!sp.Span(y, xs, xe))
-        if (++y >= y1) return;
+    int y = y0, block = y0;
+    for (;;) {
+        const int n = std::min(Spans::kRows, y1 - block);
+        sp.Rows(block, n);
+        while (y < block + n && sp.Start(y) >= sp.End(y)) ++y;
+        if (y < block + n) break;
+        block += n;
+        if (block >= y1) return;
+    }
     auto rowAt = [&](int row) {
         return reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(row) * pitch);
     };
     // Calls f on every non-empty span from the first one found.
     // f(row, s, e, y, d0, d1): the span [s, e) as a whole, of which [d0, d1) is written.
     auto each = [&](auto&& f) {
-        auto one = [&](int r, int s, int e) {
-            const int d0 = std::max(s, drawLo), d1 = std::min(e, drawHi);
-            if (d0 < d1) f(rowAt(r), s, e, r, d0, d1);
-        };
-        one(y, xs, xe);
-        for (int r = y + 1; r < y1; ++r) {
-            int s, e;
-            if (sp.Span(r, s, e)) one(r, s, e);
+        for (int r = y;;) {
+            const int end = std::min(y1, block + Spans::kRows);
+            for (; r < end; ++r) {
+                const int s = sp.Start(r), e = sp.End(r);
+                const int d0 = std::max(s, drawLo), d1 = std::min(e, drawHi);
+                if (s < e && d0 < d1) f(rowAt(r), s, e, r, d0, d1);
+            }
+            if (r >= y1) break;
+            block = r;
+            sp.Rows(block, std::min(Spans::kRows, y1 - block));
         }
     };
 
