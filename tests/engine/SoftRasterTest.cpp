@@ -48,6 +48,70 @@ TEST_F(SoftRasterTest, SharedEdgesAreFilledOnce) {
     EXPECT_EQ(reds, (std::set<int>{128}));
 }
 
+// A rectangle cut into a jittered grid of small triangles, each a pixel or two, every corner
+// inside shared by six of them: drawn translucent at several scales, from whole pixels down to
+// slivers thinner than one, each pixel whose centre lies inside is blended exactly once (no
+// seam drawn twice, no gap) and none outside is touched.
+TEST_F(SoftRasterTest, SmallTrianglesSharingEdgesCoverEachPixelOnce) {
+    struct Case {
+        float cell, jitter, scale;
+    } cases[] = {
+        {1.3f, 0.45f, 1}, {0.7f, 0.3f, 1}, {2.9f, 1.2f, 1}, {1.3f, 0.45f, 0.37f}, {5.5f, 2.5f, 2.3f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "cell " << c.cell << " at scale " << c.scale);
+        Reset();
+        const Vec2 lo{20.25f, 30.75f};
+        const int cols = static_cast<int>(130 / c.cell), rows = static_cast<int>(110 / c.cell);
+        const Vec2 hi{lo.x + cols * c.cell, lo.y + rows * c.cell};
+        std::vector<DrawVertex> v;
+        uint32_t seed = 12345;
+        auto jitter = [&] {
+            seed = seed * 1664525u + 1013904223u;
+            // Less than a quarter of a cell, so no corner crosses a neighbouring diagonal.
+            return (static_cast<float>(seed >> 8) / 16777216.0f - 0.5f) * 0.44f * c.cell;
+        };
+        for (int j = 0; j <= rows; ++j)
+            for (int i = 0; i <= cols; ++i) {
+                Vec2 p{lo.x + i * c.cell, lo.y + j * c.cell};
+                if (i > 0 && i < cols) p.x += jitter();  // the rectangle's sides stay straight
+                if (j > 0 && j < rows) p.y += jitter();
+                v.push_back({p, {1, 1, 1, 0.5f}});
+            }
+        std::vector<uint32_t> idx;
+        for (int j = 0; j < rows; ++j)
+            for (int i = 0; i < cols; ++i) {
+                const uint32_t a = static_cast<uint32_t>(j * (cols + 1) + i), b = a + 1,
+                               d = a + static_cast<uint32_t>(cols + 1), e = d + 1;
+                // Diagonals both ways, so edges meet at every angle.
+                if ((i + j) % 2)
+                    idx.insert(idx.end(), {a, b, e, a, e, d});
+                else
+                    idx.insert(idx.end(), {a, b, d, b, e, d});
+            }
+        SoftRaster raster(3, 1);  // the bands shared out, so triangles straddle them
+        raster.Begin(s_);
+        raster.Triangles(all_, v, idx, 0, static_cast<uint32_t>(idx.size()), c.scale, {0, 0});
+        raster.Finish();
+        int inside = 0, wrong = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x) {
+                const float cx = x + 0.5f, cy = y + 0.5f;
+                const bool in = cx >= lo.x * c.scale + 0.01f && cx < hi.x * c.scale - 0.01f &&
+                                cy >= lo.y * c.scale + 0.01f && cy < hi.y * c.scale - 0.01f;
+                const bool out = cx < lo.x * c.scale - 0.01f || cx > hi.x * c.scale + 0.01f ||
+                                 cy < lo.y * c.scale - 0.01f || cy > hi.y * c.scale + 0.01f;
+                if (in) {
+                    ++inside;
+                    if (R(At(x, y)) != 128) ++wrong;
+                } else if (out && At(x, y) != 0xff000000u) {
+                    ++wrong;
+                }
+            }
+        EXPECT_GT(inside, 100);
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST_F(SoftRasterTest, ClipsAndInterpolates) {
     // A square from red at the top to blue at the bottom, clipped to its left half.
     std::vector<DrawVertex> v{{{0, 0}, {1, 0, 0, 1}},
