@@ -78,6 +78,11 @@ int EllipseSegments(float worldRadius) {
 constexpr float kStrayPixels = 0.2f;
 // Parts narrower than this many screen pixels are left out.
 constexpr float kLeastPixels = 0.35f;
+// An opaque part with an outline, spanning fewer screen pixels than this outline and all, has
+// no soft edges inside its outline: the fill's rim over the outline and the outline's inner rim
+// under the fill. They soften a short line between two colours of the figure yet make nearly a
+// third of its triangles; what stays soft is the part's edge against everything else.
+constexpr float kSmallPartPixels = 24;
 
 // The scale an outline is made for: world scale (canvas units a bone unit) and screen pixels a
 // canvas unit. At a pixel a canvas unit or more (the canvas's own size, screenshots drawn
@@ -1073,6 +1078,18 @@ void Figure::BuildMesh(const Affine& world, float pixelSize, float opacity, Draw
             area += a.x * b.y - b.x * a.y;
         }
         bool strokedSame = false;  // the outline's corner offsets are those of pts
+        // Small on a coarse screen, outline and all.
+        bool small = false;
+        if (ds.Coarse() && hasOutline) {
+            Vec2 lo = pts[0], hi = pts[0];
+            for (Vec2 q : pts) {
+                lo = {std::min(lo.x, q.x), std::min(lo.y, q.y)};
+                hi = {std::max(hi.x, q.x), std::max(hi.y, q.y)};
+            }
+            small =
+                (std::max(hi.x - lo.x, hi.y - lo.y) + 2 * p.outlineWidth * s) * ds.pixels < kSmallPartPixels;
+        }
+        bool fillOverOutline = false;  // an opaque fill on a small part: no soft rim inside the outline
         if (hasOutline) {
             // The inner soft edge of the outline lies under the fill: when that is opaque and
             // wide enough to cover it, it would never be seen.
@@ -1092,7 +1109,9 @@ void Figure::BuildMesh(const Affine& world, float pixelSize, float opacity, Draw
                 const float sq = m.a * m.a + m.b * m.b + m.c * m.c + m.d * m.d, det = m.a * m.d - m.b * m.c;
                 const float least = std::sqrt(
                     std::max(0.0f, (sq - std::sqrt(std::max(0.0f, sq * sq - 4 * det * det))) * 0.5f));
-                if (1.82f * (p.outlineWidth * s + feather) < reach * least) hidden = area > 0 ? 1 : -1;
+                if (1.82f * (p.outlineWidth * s + feather) < reach * least || small)
+                    hidden = area > 0 ? 1 : -1;
+                fillOverOutline = small;
                 // An ellipse or capsule is convex: its soft edge is hidden wherever the edge's
                 // deepest points lie inside the fill, which is worth making sure of on small ones.
                 if (!hidden && (p.kind == PartKind::Ellipse || p.kind == PartKind::Capsule) &&
@@ -1146,7 +1165,7 @@ void Figure::BuildMesh(const Affine& world, float pixelSize, float opacity, Draw
                 mesh.Triangle(base, base + 1 + i, base + 1 + (i + 1 < n ? i + 1 : 0));
         }
         // Soften the fill's rim outward (over the outline, or over what lies behind).
-        if (feather > 0) {
+        if (feather > 0 && !(fillOverOutline && strokedSame)) {
             if (strokedSame)
                 offs = sc.offs;
             else

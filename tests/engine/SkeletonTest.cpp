@@ -586,6 +586,47 @@ INSTANTIATE_TEST_SUITE_P(
                       DetailCase{"polygonInATinyWindow", PartKind::Polygon, 40, 8, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A small opaque part with an outline on a coarse screen keeps the soft edge of its outline
+// against what lies behind, but not the soft rims inside it (its fill's over the outline); a
+// large one, a see-through one and any on a finer screen keep them all.
+TEST(FigureDetail, SmallPartsKeepOnlyTheirOuterSoftEdgeOnACoarseScreen) {
+    struct Case {
+        const char* name;
+        float radius, fillAlpha, pixelSize;
+        bool innerRims;
+    } cases[] = {{"smallDiscInAHalfSizeWindow", 10, 1, 2, false},
+                 {"smallDiscOnTheCanvas", 10, 1, 1, true},
+                 {"largeDiscInAHalfSizeWindow", 40, 1, 2, true},
+                 {"smallSeeThroughDisc", 10, 0.6f, 2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto d = std::make_shared<SkeletonData>();
+        d->bones.push_back({"root", -1, {0, 0}, 0, {1, 1}, 0});
+        Part p;
+        p.kind = PartKind::Ellipse;
+        p.radii = {c.radius, c.radius};
+        p.fill = Color{0.8f, 0.3f, 0.3f, c.fillAlpha};
+        p.outlineColor = Color{0.1f, 0.1f, 0.1f, 1};
+        p.outlineWidth = 3;
+        d->parts.push_back(p);
+        d->Prepare();
+        GameContext ctx{1};
+        Figure* fig = ctx.GetScene().CreateNode("f")->AddComponent<Figure>(d);
+        DrawList dl;
+        dl.SetPixelSize(c.pixelSize);
+        fig->Draw(dl, Affine{});
+        // Points fading to nothing: outside the outline (its outer rim) or short of it (a rim
+        // inside: the fill's, reaching a pixel out over the outline, or the outline's own).
+        int outer = 0, inner = 0;
+        for (auto& v : dl.Vertices()) {
+            if (v.color.a > 0) continue;
+            (v.pos.Length() > c.radius + p.outlineWidth ? outer : inner)++;
+        }
+        EXPECT_GT(outer, 0);
+        EXPECT_EQ(inner > 0, c.innerRims);
+    }
+}
+
 TEST(FigureDetail, PartsTooSmallToSeeAreLeftOutOnlyOnACoarseScreen) {
     auto d = std::make_shared<SkeletonData>();
     d->bones.push_back({"root", -1, {0, 0}, 0, {1, 1}, 0});
