@@ -6,6 +6,7 @@
 #include "app/Recorder.h"
 #include "app/Replay.h"
 #include "app/SaveProblem.h"
+#include "app/SoundBank.h"
 #include "app/Runner.h"
 #include "app/WebRun.h"
 #include "engine/audio/AudioDevice.h"
@@ -239,8 +240,11 @@ int RunWindow(const RunConfig& config, const Recording* replay) {
         std::fprintf(stderr, "No window could be opened. Try --headless, or check the display.\n");
         return 1;
     }
+    // The sound card is looked for while the game starts, and the sounds are made once it is
+    // found: a machine without one makes none.
     SdlAudioDevice audio(warn);
-    audio.Open();
+    audio.onOpen = [] { PrepareSoundTable(); };
+    audio.OpenInBackground();
     DesktopDevice device(dataDir, &backend, warn);
     device.offline = config.offline;
     // The window opens where the player left it, and goes back exactly from fullscreen.
@@ -343,6 +347,7 @@ int RunWindow(const RunConfig& config, const Recording* replay) {
     FixedStep simulation;
     FrameStatsPrinter stats(backend, launched, config.frameStats);
     auto frame = [&] {
+        audio.Pump();
         backend.PollEvents(ctx);
         uint64_t now = SDL_GetPerformanceCounter();
         if (feed) {

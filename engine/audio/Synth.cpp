@@ -336,9 +336,9 @@ void LoopRoom(Loop& loop) {
 }  // namespace synth
 
 AudioClipPtr Synth::Resample(const AudioClipPtr& clip, float pitch) {
-    if (!clip || !(pitch > 0) || !std::isfinite(pitch) || clip->samples.empty()) return clip;
+    if (!clip || !(pitch > 0) || !std::isfinite(pitch) || clip->Samples().empty()) return clip;
     pitch = std::clamp(pitch, 0.125f, 8.0f);
-    const std::vector<int16_t>& in = clip->samples;
+    const std::vector<int16_t>& in = clip->Samples();
     const size_t outLen = std::max<size_t>(1, static_cast<size_t>(static_cast<double>(in.size()) / pitch));
     auto out = std::make_shared<AudioClip>();
     out->name = clip->name;
