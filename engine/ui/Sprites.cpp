@@ -17,10 +17,10 @@ using icons::SpriteMesh;
 namespace {
 
 // Every registered icon, as one read-only snapshot. Registering makes a new snapshot and keeps
-// the old ones alive, so a draw on any thread reads without a lock; icons are few and registered
-// at start-up, so the copies cost nothing worth a lock on every draw.
+// the old ones alive, so a draw on any thread reads without a lock. The snapshots share the
+// meshes themselves, which are megabytes; only the index is copied.
 struct Library {
-    std::map<std::string, SpriteMesh> meshes;
+    std::map<std::string, std::shared_ptr<const SpriteMesh>> meshes;
     std::vector<std::string> names;        // in registration order
     std::vector<std::string> inlineNames;  // by index
 };
@@ -51,7 +51,7 @@ void Publish(std::unique_ptr<Library> next) {
 const SpriteMesh* Find(const std::string& name) {
     const Library& lib = Lib();
     auto it = lib.meshes.find(name);
-    return it == lib.meshes.end() ? nullptr : &it->second;
+    return it == lib.meshes.end() ? nullptr : it->second.get();
 }
 
 // Below this many screen pixels across, the coarser tracing looks the same.
@@ -91,7 +91,7 @@ void RegisterSprites(const std::vector<SpriteRecipe>& recipes) {
     auto next = std::make_unique<Library>(Lib());
     for (const SpriteRecipe& r : recipes) {
         if (!r.paint || next->meshes.count(r.name)) continue;
-        next->meshes.emplace(r.name, icons::Paint(r.paint));
+        next->meshes.emplace(r.name, std::make_shared<const SpriteMesh>(icons::Paint(r.paint)));
         next->names.push_back(r.name);
     }
     Publish(std::move(next));
