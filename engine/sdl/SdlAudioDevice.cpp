@@ -85,7 +85,9 @@ bool SdlAudioDevice::OpenNow(std::string& warning) {
         return false;
     }
     ownsAudio_ = true;
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    // Mono, as every clip is: the sound system spreads it over the speakers, and the clips then
+    // play from their own samples, where two channels would double each in memory.
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 1, 1024) != 0) {
         warning = std::string("No sound: ") + Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         ownsAudio_ = false;
@@ -108,6 +110,7 @@ void SdlAudioDevice::FreeChunk(Cached& c) {
     if (c.chunk) Mix_FreeChunk(c.chunk);  // halts any channel still playing it
     c.chunk = nullptr;
     c.data.clear();
+    c.shared.reset();
 }
 
 Mix_Chunk* SdlAudioDevice::ChunkFor(const AudioClipPtr& clip) {
@@ -128,15 +131,20 @@ Mix_Chunk* SdlAudioDevice::ChunkFor(const AudioClipPtr& clip) {
     const int srcLen = static_cast<int>(samples.size() * sizeof(int16_t));
     Cached c;
     c.clip = clip;
-    c.data.resize(static_cast<size_t>(srcLen) * std::max(1, cvt.len_mult));
-    std::memcpy(c.data.data(), samples.data(), static_cast<size_t>(srcLen));
-    if (cvt.needed) {
+    if (!cvt.needed) {
+        // The device plays the clip as it is: straight from its samples, held while cached.
+        c.shared = clip;
+        c.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<int16_t*>(samples.data())),
+                                    static_cast<Uint32>(srcLen));
+    } else {
+        c.data.resize(static_cast<size_t>(srcLen) * std::max(1, cvt.len_mult));
+        std::memcpy(c.data.data(), samples.data(), static_cast<size_t>(srcLen));
         cvt.len = srcLen;
         cvt.buf = c.data.data();
         if (SDL_ConvertAudio(&cvt) != 0) return nullptr;
         c.data.resize(static_cast<size_t>(cvt.len_cvt));
+        c.chunk = Mix_QuickLoad_RAW(c.data.data(), static_cast<Uint32>(c.data.size()));
     }
-    c.chunk = Mix_QuickLoad_RAW(c.data.data(), static_cast<Uint32>(c.data.size()));
     if (!c.chunk) return nullptr;
     Mix_Chunk* chunk = c.chunk;
     chunks_[clip.get()] = std::move(c);
@@ -151,7 +159,7 @@ void SdlAudioDevice::PlayOneShot(const AudioClipPtr& clip, float volume) {
     if (++playsSinceSweep_ >= 256) {
         playsSinceSweep_ = 0;
         for (auto it = chunks_.begin(); it != chunks_.end();) {
-            if (it->second.clip.expired()) {
+            if (Unused(it->second)) {
                 FreeChunk(it->second);
                 it = chunks_.erase(it);
             } else {

@@ -59,6 +59,8 @@ class SdlAudioDevice : public AudioDevice {
         std::weak_ptr<const AudioClip> clip;
         Mix_Chunk* chunk = nullptr;
         std::vector<unsigned char> data;  // the chunk's samples, in the device's format
+        // Held while the chunk plays the clip's own samples (a device that took them as they are).
+        AudioClipPtr shared;
     };
     // Takes the result of a background open, waiting for it if asked to.
     void Settle(bool wait);
@@ -67,6 +69,7 @@ class SdlAudioDevice : public AudioDevice {
     void StartMusic();
     Mix_Chunk* ChunkFor(const AudioClipPtr& clip);
     void FreeChunk(Cached& c);
+    static bool Unused(const Cached& c) { return c.shared ? c.shared.use_count() == 1 : c.clip.expired(); }
     void ApplyMusicVolume();
     void Warn(const std::string& text);
 

@@ -60,6 +60,32 @@ TEST(SdlAudioDevice, PlaysEffectsOnTheirOwnChannelsAndCachesChunks) {
     EXPECT_TRUE(dev.EffectsMuted());
 }
 
+// The device takes the clips' own format where it can: a clip then plays from its own samples,
+// with no copy, and its chunk goes once nobody else holds the clip.
+TEST(SdlAudioDevice, ClipsPlayFromTheirOwnSamplesUntilLetGo) {
+    SdlAudioDevice dev;
+    ASSERT_TRUE(dev.Open());
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&freq, &format, &channels);
+    if (channels != 1 || freq != AudioClip::kSampleRate || format != AUDIO_S16SYS)
+        GTEST_SKIP() << "this sound device took another format";
+    auto click = Tone("Click", 0.2f);
+    dev.PlayOneShot(click, 1.0f);
+    ASSERT_GE(dev.LastEffectChannel(), 1);
+    Mix_Chunk* chunk = Mix_GetChunk(dev.LastEffectChannel());
+    ASSERT_NE(chunk, nullptr);
+    EXPECT_EQ(static_cast<const void*>(chunk->abuf), static_cast<const void*>(click->samples.data()));
+    EXPECT_EQ(chunk->alen, click->samples.size() * sizeof(int16_t));
+    const std::weak_ptr<const AudioClip> gone = click;
+    click.reset();
+    EXPECT_FALSE(gone.expired());  // still playing from it
+    auto other = Tone("Other", 0.01f);
+    for (int i = 0; i < 256; ++i) dev.PlayOneShot(other, 1.0f);
+    EXPECT_TRUE(gone.expired());
+    EXPECT_EQ(dev.CachedChunkCount(), 1u);
+}
+
 TEST(SdlAudioDevice, MoreSoundsThanChannelsReuseTheOldest) {
     SdlAudioDevice dev;
     ASSERT_TRUE(dev.Open());
