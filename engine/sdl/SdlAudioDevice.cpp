@@ -49,6 +49,9 @@ bool SdlAudioDevice::Open() {
 
 void SdlAudioDevice::OpenInBackground() {
     if (open_ || opener_.joinable()) return;
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    Open();  // a page without threads: here and now
+#else
     openerDone_ = false;
     try {
         opener_ = std::thread([this] {
@@ -59,6 +62,7 @@ void SdlAudioDevice::OpenInBackground() {
     } catch (...) {
         Open();  // no thread to be had: here and now
     }
+#endif
 }
 
 void SdlAudioDevice::Settle(bool wait) {
