@@ -2,8 +2,6 @@
 
 #include "game/art/GameSounds.h"
 
-#include <mutex>
-
 namespace lk {
 
 const std::vector<KeySoundPair>& SoundTable() {
@@ -13,12 +11,18 @@ const std::vector<KeySoundPair>& SoundTable() {
             KeySoundPair p;
             p.key = key;
             for (int v = 0; v < GameSounds::VariantCount(key); ++v)
-                if (auto clip = GameSounds::MakeClip(key, v)) p.clips.push_back(clip);
+                p.clips.push_back(
+                    AudioClip::Deferred(key, [key, v] { return GameSounds::MakeClip(key, v); }));
             t.push_back(std::move(p));
         }
         return t;
     }();
     return table;
+}
+
+void PrepareSoundTable() {
+    for (const KeySoundPair& p : SoundTable())
+        for (const AudioClipPtr& clip : p.clips) clip->Prepare();
 }
 
 const std::vector<KeySoundPair>& SilentSoundTable() {
@@ -40,9 +44,8 @@ const std::vector<KeySoundPair>& SilentSoundTable() {
 }
 
 AudioClipPtr MusicLoop() {
-    static std::once_flag once;
-    static AudioClipPtr music;
-    std::call_once(once, [] { music = GameSounds::MakeMusicLoop(32); });
+    static const AudioClipPtr music =
+        AudioClip::Deferred("Music", [] { return GameSounds::MakeMusicLoop(32); });
     return music;
 }
 

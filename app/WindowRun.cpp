@@ -6,6 +6,7 @@
 #include "app/Recorder.h"
 #include "app/Replay.h"
 #include "app/SaveProblem.h"
+#include "app/SoundBank.h"
 #include "app/Runner.h"
 #include "app/WebRun.h"
 #include "engine/audio/AudioDevice.h"
@@ -100,9 +101,12 @@ class FrameStatsPrinter {
         if (!first_) {
             first_ = true;
             if (print_)
-                std::fprintf(stderr, "frame-stats: first frame %.0f ms after launch, renderer %s (%s)\n",
-                             std::chrono::duration<double, std::milli>(now - launched_).count(),
-                             backend_.RendererName().c_str(), backend_.RendererReason().c_str());
+                std::fprintf(
+                    stderr,
+                    "frame-stats: first frame %.0f ms after launch (window open at %.0f ms, game built "
+                    "at %.0f ms), renderer %s (%s)\n",
+                    Ms(now), Ms(windowOpen), Ms(gameBuilt), backend_.RendererName().c_str(),
+                    backend_.RendererReason().c_str());
         }
         const double wall = std::chrono::duration<double>(now - since_).count();
         if (wall < 1) return;
@@ -132,7 +136,13 @@ class FrameStatsPrinter {
         skipped_ = s.framesSkipped;
     }
 
+    // The steps of the start, told with the first frame.
+    std::chrono::steady_clock::time_point windowOpen, gameBuilt;
+
   private:
+    double Ms(std::chrono::steady_clock::time_point t) const {
+        return std::chrono::duration<double, std::milli>(t - launched_).count();
+    }
     SdlBackend& backend_;
     std::chrono::steady_clock::time_point launched_, since_;
     std::clock_t cpu_;
@@ -239,8 +249,12 @@ int RunWindow(const RunConfig& config, const Recording* replay) {
         std::fprintf(stderr, "No window could be opened. Try --headless, or check the display.\n");
         return 1;
     }
+    const auto windowOpen = std::chrono::steady_clock::now();
+    // The sound card is looked for while the game starts, and the sounds are made once it is
+    // found: a machine without one makes none.
     SdlAudioDevice audio(warn);
-    audio.Open();
+    audio.onOpen = [] { PrepareSoundTable(); };
+    audio.OpenInBackground();
     DesktopDevice device(dataDir, &backend, warn);
     device.offline = config.offline;
     // The window opens where the player left it, and goes back exactly from fullscreen.
@@ -308,6 +322,7 @@ int RunWindow(const RunConfig& config, const Recording* replay) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
+    const auto gameBuilt = std::chrono::steady_clock::now();
     // A replay meets the card its recorded run met: its own fresh folder can always be written.
     if (replay) saveProblem = replay->saveProblem;
     if (!saveProblem.empty()) ShowSaveProblem(ctx, shownDir, saveProblem);
@@ -342,7 +357,10 @@ int RunWindow(const RunConfig& config, const Recording* replay) {
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     FixedStep simulation;
     FrameStatsPrinter stats(backend, launched, config.frameStats);
+    stats.windowOpen = windowOpen;
+    stats.gameBuilt = gameBuilt;
     auto frame = [&] {
+        audio.Pump();
         backend.PollEvents(ctx);
         uint64_t now = SDL_GetPerformanceCounter();
         if (feed) {

@@ -317,28 +317,42 @@ void Shake(Loop& loop, size_t start, float gain, Rng& rng, float cutoff, float s
 }
 
 // A light room on the whole loop: two feedback delays run twice round the circle, so the echo of
-// the end is already in the start.
+// the end is already in the start. The first time round is kept only as far as the second needs
+// it, its last `d` samples, so the loop (megabytes) is never copied.
 void LoopRoom(Loop& loop) {
     const size_t size = loop.buf.size();
     const size_t delays[2] = {static_cast<size_t>(0.053f * kRate), static_cast<size_t>(0.079f * kRate)};
     const float feedback[2] = {0.28f, 0.22f};
+    std::vector<float> ring;
     for (int k = 0; k < 2; ++k) {
         if (delays[k] >= size) continue;
         const size_t d = delays[k];
-        const std::vector<float> dry = loop.buf;
-        for (int pass = 0; pass < 2; ++pass) {
-            for (size_t i = 0; i < d; ++i) loop.buf[i] = dry[i] + feedback[k] * loop.buf[i + size - d];
-            for (size_t i = d; i < size; ++i) loop.buf[i] = dry[i] + feedback[k] * loop.buf[i - d];
+        const float fb = feedback[k];
+        std::vector<float>& buf = loop.buf;
+        // The first time round: the start echoes the dry end, the rest its own first pass.
+        ring.assign(d, 0.0f);
+        for (size_t i = 0; i < d; ++i) ring[i] = buf[i] + fb * buf[i + size - d];
+        size_t at = 0;  // i % d
+        for (size_t i = d; i < size; ++i) {
+            ring[at] = buf[i] + fb * ring[at];
+            if (++at == d) at = 0;
         }
+        // The second, in place: the start echoes the first pass's end (now from `at` on), the
+        // rest this pass.
+        for (size_t i = 0; i < d; ++i) {
+            buf[i] = buf[i] + fb * ring[at];
+            if (++at == d) at = 0;
+        }
+        for (size_t i = d; i < size; ++i) buf[i] = buf[i] + fb * buf[i - d];
     }
 }
 
 }  // namespace synth
 
 AudioClipPtr Synth::Resample(const AudioClipPtr& clip, float pitch) {
-    if (!clip || !(pitch > 0) || !std::isfinite(pitch) || clip->samples.empty()) return clip;
+    if (!clip || !(pitch > 0) || !std::isfinite(pitch) || clip->Samples().empty()) return clip;
     pitch = std::clamp(pitch, 0.125f, 8.0f);
-    const std::vector<int16_t>& in = clip->samples;
+    const std::vector<int16_t>& in = clip->Samples();
     const size_t outLen = std::max<size_t>(1, static_cast<size_t>(static_cast<double>(in.size()) / pitch));
     auto out = std::make_shared<AudioClip>();
     out->name = clip->name;

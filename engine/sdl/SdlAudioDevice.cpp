@@ -19,6 +19,10 @@ int MixVolume(float v) {
 SdlAudioDevice::SdlAudioDevice(std::function<void(const std::string&)> warn) : warn_(std::move(warn)) {}
 
 SdlAudioDevice::~SdlAudioDevice() {
+    if (opener_.joinable()) {
+        opener_.join();
+        open_ = openerResult_;
+    }
     if (open_) {
         Mix_HaltChannel(-1);
         for (auto& [k, c] : chunks_) FreeChunk(c);
@@ -35,14 +39,60 @@ void SdlAudioDevice::Warn(const std::string& text) {
 }
 
 bool SdlAudioDevice::Open() {
+    Settle(true);
     if (open_) return true;
+    std::string warning;
+    open_ = OpenNow(warning);
+    if (!warning.empty()) Warn(warning);
+    return open_;
+}
+
+void SdlAudioDevice::OpenInBackground() {
+    if (open_ || opener_.joinable()) return;
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    Open();  // a page without threads: here and now
+#else
+    openerDone_ = false;
+    try {
+        opener_ = std::thread([this] {
+            openerResult_ = OpenNow(openerWarning_);
+            SDL_TLSCleanup();  // SDL's error text for this thread, which SDL frees only for its own
+            openerDone_ = true;
+        });
+    } catch (...) {
+        Open();  // no thread to be had: here and now
+    }
+#endif
+}
+
+void SdlAudioDevice::Settle(bool wait) {
+    if (!opener_.joinable() || (!wait && !openerDone_)) return;
+    opener_.join();
+    open_ = openerResult_;
+    if (!openerWarning_.empty()) Warn(openerWarning_);
+    openerWarning_.clear();
+    if (!open_) return;
+    if (effectsMuted_) SetEffectsMuted(true);
+    StartMusic();  // first, so that the tune is made before anything onOpen asks for
+    if (onOpen) onOpen();
+}
+
+void SdlAudioDevice::Pump() {
+    Settle(false);
+    StartMusic();
+}
+
+// Any thread, while nothing else uses the mixer.
+bool SdlAudioDevice::OpenNow(std::string& warning) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Warn(std::string("No sound: ") + SDL_GetError());
+        warning = std::string("No sound: ") + SDL_GetError();
         return false;
     }
     ownsAudio_ = true;
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-        Warn(std::string("No sound: ") + Mix_GetError());
+    // Mono, as every clip is: the sound system spreads it over the speakers, and the clips then
+    // play from their own samples, where two channels would double each in memory.
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 1, 1024) != 0) {
+        warning = std::string("No sound: ") + Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         ownsAudio_ = false;
         return false;
@@ -57,7 +107,6 @@ bool SdlAudioDevice::Open() {
     // Channel 0 is kept for the music; effects share the rest.
     Mix_ReserveChannels(1);
     Mix_GroupChannels(1, kChannels - 1, kEffectsGroup);
-    open_ = true;
     return true;
 }
 
@@ -65,6 +114,7 @@ void SdlAudioDevice::FreeChunk(Cached& c) {
     if (c.chunk) Mix_FreeChunk(c.chunk);  // halts any channel still playing it
     c.chunk = nullptr;
     c.data.clear();
+    c.shared.reset();
 }
 
 Mix_Chunk* SdlAudioDevice::ChunkFor(const AudioClipPtr& clip) {
@@ -75,24 +125,30 @@ Mix_Chunk* SdlAudioDevice::ChunkFor(const AudioClipPtr& clip) {
         FreeChunk(it->second);
         chunks_.erase(it);
     }
-    if (clip->samples.empty()) return nullptr;
+    const std::vector<int16_t>& samples = clip->Samples();  // a deferred clip is made now, if need be
+    if (samples.empty()) return nullptr;
     // Mono 16-bit at 44.1 kHz into whatever the device took.
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, AudioClip::kSampleRate, format_,
                           static_cast<Uint8>(channels_), freq_) < 0)
         return nullptr;
-    const int srcLen = static_cast<int>(clip->samples.size() * sizeof(int16_t));
+    const int srcLen = static_cast<int>(samples.size() * sizeof(int16_t));
     Cached c;
     c.clip = clip;
-    c.data.resize(static_cast<size_t>(srcLen) * std::max(1, cvt.len_mult));
-    std::memcpy(c.data.data(), clip->samples.data(), static_cast<size_t>(srcLen));
-    if (cvt.needed) {
+    if (!cvt.needed) {
+        // The device plays the clip as it is: straight from its samples, held while cached.
+        c.shared = clip;
+        c.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<int16_t*>(samples.data())),
+                                    static_cast<Uint32>(srcLen));
+    } else {
+        c.data.resize(static_cast<size_t>(srcLen) * std::max(1, cvt.len_mult));
+        std::memcpy(c.data.data(), samples.data(), static_cast<size_t>(srcLen));
         cvt.len = srcLen;
         cvt.buf = c.data.data();
         if (SDL_ConvertAudio(&cvt) != 0) return nullptr;
         c.data.resize(static_cast<size_t>(cvt.len_cvt));
+        c.chunk = Mix_QuickLoad_RAW(c.data.data(), static_cast<Uint32>(c.data.size()));
     }
-    c.chunk = Mix_QuickLoad_RAW(c.data.data(), static_cast<Uint32>(c.data.size()));
     if (!c.chunk) return nullptr;
     Mix_Chunk* chunk = c.chunk;
     chunks_[clip.get()] = std::move(c);
@@ -101,12 +157,13 @@ Mix_Chunk* SdlAudioDevice::ChunkFor(const AudioClipPtr& clip) {
 
 void SdlAudioDevice::PlayOneShot(const AudioClipPtr& clip, float volume) {
     lastChannel_ = -1;
+    Settle(true);  // a sound asked for while the device opens still plays
     if (!open_ || !clip || effectsMuted_ || volume <= 0) return;
     // Now and then, drop the chunks of clips nobody holds any more.
     if (++playsSinceSweep_ >= 256) {
         playsSinceSweep_ = 0;
         for (auto it = chunks_.begin(); it != chunks_.end();) {
-            if (it->second.clip.expired()) {
+            if (Unused(it->second)) {
                 FreeChunk(it->second);
                 it = chunks_.erase(it);
             } else {
@@ -128,21 +185,35 @@ void SdlAudioDevice::PlayOneShot(const AudioClipPtr& clip, float volume) {
 }
 
 void SdlAudioDevice::SetEffectsMuted(bool muted) {
+    Settle(false);
     effectsMuted_ = muted;
     if (open_ && muted)
         for (int ch = 1; ch < kChannels; ++ch) Mix_HaltChannel(ch);
 }
 
 void SdlAudioDevice::PlayMusic(const AudioClipPtr& clip) {
-    if (clip == music_ && (!open_ || Mix_Playing(kMusicChannel))) return;
+    Settle(false);
+    if (clip == music_ && (!open_ || !musicStarted_ || Mix_Playing(kMusicChannel))) return;
     music_ = clip;
-    if (!open_) return;
+    musicStarted_ = false;
+    if (!open_) return;  // started once the device is open
     Mix_HaltChannel(kMusicChannel);
-    if (!clip) return;
-    Mix_Chunk* chunk = ChunkFor(clip);
+    StartMusic();
+}
+
+void SdlAudioDevice::StartMusic() {
+    if (!open_ || !music_ || musicStarted_) return;
+    // The loop is long to make: it is made in the background and starts at a later frame.
+    if (!music_->Ready()) {
+        music_->Prepare();
+        if (!music_->Ready()) return;
+    }
+    musicStarted_ = true;
+    Mix_Chunk* chunk = ChunkFor(music_);
     if (!chunk) return;
     ApplyMusicVolume();
     Mix_PlayChannel(kMusicChannel, chunk, -1);
+    if (musicPaused_) Mix_Pause(kMusicChannel);
 }
 
 void SdlAudioDevice::ApplyMusicVolume() {
@@ -150,12 +221,15 @@ void SdlAudioDevice::ApplyMusicVolume() {
 }
 
 void SdlAudioDevice::SetMusicVolume(float volume) {
+    Settle(false);
     musicVolume_ = std::clamp(volume, 0.0f, 1.0f);
     ApplyMusicVolume();
 }
 
 void SdlAudioDevice::SetMusicPaused(bool paused) {
-    if (!open_) return;
+    Settle(false);
+    musicPaused_ = paused;
+    if (!open_ || !musicStarted_) return;
     if (paused)
         Mix_Pause(kMusicChannel);
     else
@@ -164,6 +238,7 @@ void SdlAudioDevice::SetMusicPaused(bool paused) {
 
 void SdlAudioDevice::SetMusicMuted(bool muted) {
     // Muted music keeps looping silently, so unmuting picks up mid-tune.
+    Settle(false);
     musicMuted_ = muted;
     ApplyMusicVolume();
 }

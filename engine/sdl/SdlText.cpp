@@ -11,6 +11,13 @@
 #include <climits>
 #include <cmath>
 #include <fstream>
+#if __has_include(<sys/mman.h>)
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#define LAIRKEEP_MAP_FONTS 1
+#endif
 
 namespace lk {
 
@@ -19,13 +26,6 @@ namespace {
 constexpr int kMinPx = 4, kMaxPx = 480;
 constexpr double kKeepSeconds = 4;       // textures and layouts unused this long are freed
 constexpr double kKeepFontSeconds = 20;  // fonts are dearer to open again
-
-bool ReadFile(const std::string& path, std::vector<unsigned char>& out) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return false;
-    out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-    return !out.empty();
-}
 
 int ClampPx(float px) {
     return std::clamp(static_cast<int>(std::lround(px)), kMinPx, kMaxPx);
@@ -50,10 +50,67 @@ struct Atom {
 
 }  // namespace
 
+// A font file's bytes for the life of the text drawer. Mapped from the disk where the system
+// can, so that only the parts FreeType reads take memory, shared with the file cache; else read.
+class SdlText::FontFile {
+  public:
+    static std::shared_ptr<const FontFile> Open(const std::string& path) {
+        auto file = std::make_shared<FontFile>();
+        if (!file->Map(path) && !file->Read(path)) return nullptr;
+        return file;
+    }
+    FontFile() = default;
+    FontFile(const FontFile&) = delete;
+    FontFile& operator=(const FontFile&) = delete;
+    ~FontFile() {
+#ifdef LAIRKEEP_MAP_FONTS
+        if (mapped_) munmap(mapped_, size_);
+#endif
+    }
+    const unsigned char* Data() const {
+        return mapped_ ? static_cast<const unsigned char*>(mapped_) : read_.data();
+    }
+    size_t Size() const {
+        return size_;
+    }
+
+  private:
+    bool Map(const std::string& path) {
+#ifdef LAIRKEEP_MAP_FONTS
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        struct stat st {};
+        void* p = MAP_FAILED;
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size < INT_MAX)
+            p = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        close(fd);
+        if (p == MAP_FAILED) return false;
+        mapped_ = p;
+        size_ = static_cast<size_t>(st.st_size);
+        return true;
+#else
+        (void)path;
+        return false;
+#endif
+    }
+    bool Read(const std::string& path) {
+        std::ifstream f(path, std::ios::binary);
+        if (!f) return false;
+        read_.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+        read_.shrink_to_fit();
+        size_ = read_.size();
+        return size_ > 0 && size_ < INT_MAX;
+    }
+    void* mapped_ = nullptr;
+    std::vector<unsigned char> read_;
+    size_t size_ = 0;
+};
+
 SdlText::SdlText(SDL_Renderer* renderer, Log* log) : renderer_(renderer), log_(log) {
     std::vector<std::string> looked;
     std::string reg = FindFontFile(false, &looked), bold = FindFontFile(true, &looked);
-    if (reg.empty() || !ReadFile(reg, regular_)) {
+    if (!reg.empty()) regular_ = FontFile::Open(reg);
+    if (!regular_) {
         std::string where;
         for (auto& l : looked) where += (where.empty() ? "" : ", ") + l;
         std::string msg = "No font for the game's texts (install fonts-dejavu-core); looked for " + where;
@@ -61,15 +118,16 @@ SdlText::SdlText(SDL_Renderer* renderer, Log* log) : renderer_(renderer), log_(l
             log_->Error(msg);
         else
             SDL_Log("%s", msg.c_str());
-        regular_.clear();
         return;
     }
-    if (bold.empty() || !ReadFile(bold, bold_)) bold_ = regular_;
+    if (!bold.empty()) bold_ = FontFile::Open(bold);
+    if (!bold_) bold_ = regular_;
 }
 
 SdlText::~SdlText() {
     DropTextures();
-    for (auto& [k, f] : fonts_) TTF_CloseFont(f.font);
+    for (Font& f : fonts_)
+        if (f.font) TTF_CloseFont(f.font);
 }
 
 std::string SdlText::FindFontFile(bool bold, std::vector<std::string>* looked) {
@@ -97,22 +155,30 @@ double SdlText::Now() const {
 
 TTF_Font* SdlText::GetFont(int px, bool bold) {
     if (!HasFonts()) return nullptr;
-    auto key = std::make_pair(px, bold);
-    auto it = fonts_.find(key);
-    if (it != fonts_.end()) {
-        it->second.lastUsed = Now();
-        return it->second.font;
+    Font& slot = fonts_[bold ? 1 : 0];
+    if (slot.font && slot.px != px) {
+        // The same as a font opened at that size: opening sets its size the same way.
+        if (TTF_SetFontSize(slot.font, px) != 0) {
+            TTF_CloseFont(slot.font);
+            slot.font = nullptr;
+        } else {
+            slot.px = px;
+        }
     }
-    auto& data = bold ? bold_ : regular_;
-    SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
-    TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, px) : nullptr;
-    if (!f) {
-        if (log_) log_->Error(std::string("Cannot open the font: ") + TTF_GetError());
-        return nullptr;
+    if (!slot.font) {
+        const FontFile& file = bold ? *bold_ : *regular_;
+        SDL_RWops* rw = SDL_RWFromConstMem(file.Data(), static_cast<int>(file.Size()));
+        TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, px) : nullptr;
+        if (!f) {
+            if (log_) log_->Error(std::string("Cannot open the font: ") + TTF_GetError());
+            return nullptr;
+        }
+        TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+        slot.font = f;
+        slot.px = px;
     }
-    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-    fonts_[key] = Font{f, Now()};
-    return f;
+    slot.lastUsed = Now();
+    return slot.font;
 }
 
 float SdlText::Measure(const std::string& s, int px, bool bold) {
@@ -514,14 +580,11 @@ void SdlText::Collect() {
     }
     for (auto it = layouts_.begin(); it != layouts_.end();)
         it = now - it->second.lastUsed > kKeepSeconds ? layouts_.erase(it) : std::next(it);
-    for (auto it = fonts_.begin(); it != fonts_.end();) {
-        if (now - it->second.lastUsed > kKeepFontSeconds) {
-            TTF_CloseFont(it->second.font);
-            it = fonts_.erase(it);
-        } else {
-            ++it;
+    for (Font& f : fonts_)
+        if (f.font && now - f.lastUsed > kKeepFontSeconds) {
+            TTF_CloseFont(f.font);
+            f.font = nullptr;
         }
-    }
     // Widths are cheap to remeasure; a counter that ticks every frame would grow this forever.
     if (measures_.size() > 20000) measures_.clear();
 }

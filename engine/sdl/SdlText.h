@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -59,7 +60,7 @@ class SdlText {
     SdlText(const SdlText&) = delete;
     SdlText& operator=(const SdlText&) = delete;
 
-    bool HasFonts() const { return !regular_.empty(); }
+    bool HasFonts() const { return regular_ != nullptr; }
     // Draws a text whose box is in canvas pixels, mapped to the target by scale and offset.
     // clip is the target's clip rect in force (or nullptr); inline icons go to `icons` in target
     // pixels, for the caller to draw on top straight away.
@@ -81,6 +82,7 @@ class SdlText {
     static std::string FindFontFile(bool bold, std::vector<std::string>* looked = nullptr);
 
   private:
+    class FontFile;
     struct Texture {
         SDL_Texture* tex = nullptr;
         SDL_Surface* surface = nullptr;  // instead of tex, without a renderer
@@ -88,10 +90,14 @@ class SdlText {
         int pad = 0;  // outline pixels around the glyphs
         double lastUsed = 0;
     };
+    // One font a weight, set to the size asked for: each open font holds its own copies of the
+    // file's tables and glyph caches, and the texts use a dozen sizes.
     struct Font {
         TTF_Font* font = nullptr;
+        int px = 0;
         double lastUsed = 0;
     };
+    // Valid until the next call for the same weight at another size.
     TTF_Font* GetFont(int px, bool bold);
     // White glyphs to tint at draw time; with an outline, the fill and its rim baked together
     // (rim alpha relative to the fill's), so one copy draws it.
@@ -103,8 +109,8 @@ class SdlText {
 
     SDL_Renderer* renderer_;
     Log* log_;
-    std::vector<unsigned char> regular_, bold_;
-    std::map<std::pair<int, bool>, Font> fonts_;
+    std::shared_ptr<const FontFile> regular_, bold_;
+    Font fonts_[2];  // regular, bold
     std::unordered_map<std::string, Texture> textures_;
     std::unordered_map<std::string, Layout> layouts_;
     std::unordered_map<std::string, float> measures_;

@@ -16,11 +16,27 @@ using icons::SpriteMesh;
 
 namespace {
 
+// An icon, painted the first time it is drawn: most are not on the first screens, and all of them
+// together are megabytes of mesh.
+class LazyMesh {
+  public:
+    explicit LazyMesh(icons::Painter paint) : paint_(paint) {}
+    const SpriteMesh& Get() const {
+        std::call_once(once_, [this] { mesh_ = icons::Paint(paint_); });
+        return mesh_;
+    }
+
+  private:
+    icons::Painter paint_;
+    mutable std::once_flag once_;
+    mutable SpriteMesh mesh_;
+};
+
 // Every registered icon, as one read-only snapshot. Registering makes a new snapshot and keeps
-// the old ones alive, so a draw on any thread reads without a lock; icons are few and registered
-// at start-up, so the copies cost nothing worth a lock on every draw.
+// the old ones alive, so a draw on any thread reads without a lock. The snapshots share the
+// meshes themselves; only the index is copied.
 struct Library {
-    std::map<std::string, SpriteMesh> meshes;
+    std::map<std::string, std::shared_ptr<const LazyMesh>> meshes;
     std::vector<std::string> names;        // in registration order
     std::vector<std::string> inlineNames;  // by index
 };
@@ -48,10 +64,15 @@ void Publish(std::unique_ptr<Library> next) {
     Snapshots().push_back(std::move(next));
 }
 
-const SpriteMesh* Find(const std::string& name) {
+const LazyMesh* FindEntry(const std::string& name) {
     const Library& lib = Lib();
     auto it = lib.meshes.find(name);
-    return it == lib.meshes.end() ? nullptr : &it->second;
+    return it == lib.meshes.end() ? nullptr : it->second.get();
+}
+
+const SpriteMesh* Find(const std::string& name) {
+    const LazyMesh* entry = FindEntry(name);
+    return entry ? &entry->Get() : nullptr;
 }
 
 // Below this many screen pixels across, the coarser tracing looks the same.
@@ -91,7 +112,7 @@ void RegisterSprites(const std::vector<SpriteRecipe>& recipes) {
     auto next = std::make_unique<Library>(Lib());
     for (const SpriteRecipe& r : recipes) {
         if (!r.paint || next->meshes.count(r.name)) continue;
-        next->meshes.emplace(r.name, icons::Paint(r.paint));
+        next->meshes.emplace(r.name, std::make_shared<const LazyMesh>(r.paint));
         next->names.push_back(r.name);
     }
     Publish(std::move(next));
@@ -119,7 +140,7 @@ bool DrawSpriteSilhouette(DrawList& dl, const std::string& name, const Affine& m
 }
 
 bool HasSprite(const std::string& name) {
-    return Find(name) != nullptr;
+    return FindEntry(name) != nullptr;
 }
 
 const std::vector<std::string>& SpriteNames() {

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
 
 namespace lk {
 namespace {
@@ -19,6 +22,12 @@ void Bar(Pen& p) {
     p.Fill(Box(10, 40, 80, 20), H(0xff0000));
 }
 void Empty(Pen&) {}
+std::atomic<int> ringsPainted{0};
+void Ring(Pen& p) {
+    ++ringsPainted;
+    p.Both(Circle({50, 50}, 45), H(0x40c0ff), H(0x2060a0), H(0x101010));
+    p.Fill(Circle({50, 50}, 20), H(0xffffff));
+}
 
 Rect Bounds(const DrawList& d) {
     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
@@ -61,6 +70,40 @@ TEST(SpriteRegistry, DrawingSmallUsesTheCoarserTracing) {
     DrawSprite(big, "test.disc", Affine{}, {0, 0, 200, 200}, colors::White);
     DrawSprite(small, "test.disc", Affine{}, {0, 0, 30, 30}, colors::White);
     EXPECT_LT(small.Vertices().size(), big.Vertices().size());
+}
+
+}  // namespace
+}  // namespace lk
+
+namespace lk {
+namespace {
+
+// Icons are painted when first drawn, not when registered: the first draw, from however many
+// threads at once, paints once and draws what painting at registration drew.
+TEST(SpriteRegistry, AnIconIsPaintedOnItsFirstDrawOnceOnAnyThread) {
+    RegisterSprites({{"test.ring", Ring}});
+    EXPECT_TRUE(HasSprite("test.ring"));
+    EXPECT_EQ(ringsPainted, 0);
+    std::vector<DrawList> lists(4);
+    std::vector<std::thread> threads;
+    for (DrawList& dl : lists)
+        threads.emplace_back([&dl] {
+            DrawSprite(dl, "test.ring", Affine{}, {0, 0, 200, 200}, colors::White);
+        });
+    for (auto& t : threads) t.join();
+    const int byTheDraws = ringsPainted;
+    EXPECT_GT(byTheDraws, 0);
+    const SpriteMesh painted = Paint(Ring);
+    EXPECT_EQ(ringsPainted, 2 * byTheDraws);  // the four draws painted it once between them
+    ASSERT_FALSE(painted.full.i.empty());
+    for (const DrawList& dl : lists) {
+        ASSERT_EQ(dl.Indices().size(), painted.full.i.size());
+        ASSERT_EQ(dl.Vertices().size(), painted.full.v.size());
+        for (size_t k = 0; k < dl.Vertices().size(); ++k) {
+            EXPECT_EQ(dl.Vertices()[k].pos.x, lists[0].Vertices()[k].pos.x);
+            EXPECT_EQ(dl.Vertices()[k].pos.y, lists[0].Vertices()[k].pos.y);
+        }
+    }
 }
 
 }  // namespace

@@ -204,6 +204,19 @@ TEST(GameMusic, IsTheSameEveryRun) {
     EXPECT_EQ(GameSounds::MakeMusicLoop(8)->samples, GameSounds::MakeMusicLoop(8)->samples);
 }
 
+// The tune to the last sample, as the players know it: a faster or leaner way of making it must
+// make this one. Short loops, whose room delays come near the loop's length, included.
+TEST(GameMusic, IsTheTuneItHasAlwaysBeen) {
+    const std::pair<int, uint64_t> known[] = {
+        {1, 0xaf4a464d3235d166ull}, {3, 0x0611cd4c7688064eull}, {8, 0xd213fb5ff5b7650cull}};
+    for (const auto& [seconds, hash] : known) {
+        const AudioClipPtr music = GameSounds::MakeMusicLoop(seconds);
+        uint64_t h = 1469598103934665603ull;  // FNV-1a over the samples
+        for (int16_t v : music->samples) h = (h ^ static_cast<uint16_t>(v)) * 1099511628211ull;
+        EXPECT_EQ(h, hash) << seconds << " s";
+    }
+}
+
 TEST(GameMusic, NonPositiveLengthHasNoMusic) {
     EXPECT_EQ(GameSounds::MakeMusicLoop(0), nullptr);
     EXPECT_EQ(GameSounds::MakeMusicLoop(-5), nullptr);
