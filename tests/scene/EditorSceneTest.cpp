@@ -12,6 +12,7 @@
 #include "story/editor/MultiLineField.h"
 #include "tests/story/EditorFixture.h"
 #include "tests/scene/SceneOptions.h"
+#include "tests/scene/Shots.h"
 
 #include <cstdlib>
 
@@ -20,12 +21,7 @@ namespace lk {
 namespace {
 
 std::string EditorShot(GameContext& ctx, const std::string& name) {
-    const char* keep = std::getenv("LAIRKEEP_SHOT_DIR");
-    std::filesystem::path dir = keep ? keep : std::filesystem::temp_directory_path() / "lairkeep-shots";
-    std::filesystem::create_directories(dir);
-    const std::string path = (dir / (name + ".png")).string();
-    EXPECT_TRUE(SdlBackend::RenderToPng(ctx, path, 1920, 1080)) << path;
-    return path;
+    return SceneShot(ctx, name, 1920, 1080);
 }
 
 }  // namespace
