@@ -65,6 +65,7 @@ class UIFogTest : public Component, public IDrawable {
     float RevealRadiusPixels() const { return RevealRadius() * ScreenHeight(); }
 
     void Draw(DrawList& dl, const Affine& world) override;
+    bool StampDraw(DrawStamp& stamp, const Affine& world, float pixelSize) const override;
     std::string TypeName() const override { return "UIFogTest"; }
 
   protected:
@@ -75,6 +76,10 @@ class UIFogTest : public Component, public IDrawable {
     float ScreenWidth() const;
     float ScreenHeight() const;
     Vec2 Converted(Node* target, HighlightType type) const;
+    // The hole as drawn: its centre, its radius and the widest its breathing takes it, in whole
+    // screen pixels, so that a hole settling or breathing changes the picture only as it crosses
+    // a pixel.
+    void DrawnHole(Vec2& centre, float& r, float& widest) const;
     std::vector<DrawVertex> verts_;
     std::vector<uint32_t> idx_;
 };

@@ -333,16 +333,28 @@ void SdlBackend::Draw(GameContext& ctx) {
     if (!painter_) return;
     if (software_ && !SoftwareTarget()) return;
     ctx.screen = screen_;
+    const Vec2 offset{screen_.offsetX, screen_.offsetY};
+    const bool sameScreen = !redrawAll_ && shownScale_ == screen_.scale && shownOffset_ == offset;
+    // Nothing the scene draws has changed since the frame shown: not even listed again.
+    uint64_t stamp = 0;
+    const bool stamped = StampScene(ctx, stamp);
+    const std::string& overlay = overlay_ ? overlayText_ : std::string();
+    if (sameScreen && stamped && shownStamped_ && stamp == shownStamp_ && overlay == shownOverlay_) {
+        drawn_ = false;
+        ++stats_.framesSkipped;
+        return;
+    }
     // The rasterizer's workers are idle while the list is built: they make the figures' meshes.
     SoftRaster& raster = painter_->Raster();
     BuildDrawList(ctx, drawList_,
                   [&raster](int n, const std::function<void(int)>& job) { raster.ParallelFor(n, job); });
     stats_.triangles = drawList_.TriangleCount();
     if (overlay_ && !overlayText_.empty()) AddOverlay();
-    // Nothing moved: the window already shows this picture.
-    const Vec2 offset{screen_.offsetX, screen_.offsetY};
-    if (!redrawAll_ && shownScale_ == screen_.scale && shownOffset_ == offset &&
-        drawList_.SameAs(shownList_)) {
+    shownStamp_ = stamp;
+    shownStamped_ = stamped;
+    shownOverlay_ = overlay;
+    // Nothing moved, though some drawable could not say so: the window already shows this picture.
+    if (sameScreen && drawList_.SameAs(shownList_)) {
         drawn_ = false;
         ++stats_.framesSkipped;
         return;
@@ -396,14 +408,18 @@ void SdlBackend::Present() {
         // Only what the frame changed goes to the window (all of it after an expose or a resize).
         SDL_Surface* ws = SDL_GetWindowSurface(window_);
         const std::vector<SDL_Rect>& changed = painter_->Raster().Drawn();
+        if (ws) stats_.windowPixels = static_cast<uint64_t>(ws->w) * static_cast<uint64_t>(ws->h);
         if (ws && (presentAll_ || (drawn_ && !changed.empty()))) {
             if (presentAll_) {
                 if (softTarget_) SDL_BlitSurface(softTarget_, nullptr, ws, nullptr);
                 SDL_UpdateWindowSurface(window_);
+                stats_.pixelsShown += static_cast<uint64_t>(ws->w) * static_cast<uint64_t>(ws->h);
             } else {
                 if (softTarget_)
                     for (SDL_Rect r : changed) SDL_BlitSurface(softTarget_, &r, ws, &r);
                 SDL_UpdateWindowSurfaceRects(window_, changed.data(), static_cast<int>(changed.size()));
+                for (SDL_Rect r : changed)
+                    stats_.pixelsShown += static_cast<uint64_t>(r.w) * static_cast<uint64_t>(r.h);
             }
             presentAll_ = false;
         }

@@ -48,6 +48,8 @@ class SdlBackend : public Renderer {
     struct FrameStats {
         uint64_t framesDrawn = 0, framesSkipped = 0;  // skipped: nothing had moved
         size_t triangles = 0;                         // in the last frame's list
+        uint64_t pixelsShown = 0;                     // sent to the window, all frames together
+        uint64_t windowPixels = 0;                    // the window's, when drawn by software
     };
     const FrameStats& Stats() const { return stats_; }
     // F3 shows these figures small in the window's top left corner, F3 again hides them.
@@ -99,7 +101,10 @@ class SdlBackend : public Renderer {
     Log* log_ = nullptr;
     std::unique_ptr<SdlPainter> painter_;
     DrawList drawList_;
-    DrawList shownList_;  // what the window shows, to tell a frame where nothing moved
+    DrawList shownList_;       // what the window shows, to tell a frame where nothing moved
+    uint64_t shownStamp_ = 0;  // of the scene shown (see StampScene), when shownStamped_
+    bool shownStamped_ = false;
+    std::string shownOverlay_;
     float shownScale_ = 0;
     Vec2 shownOffset_;
     bool redrawAll_ = true, presentAll_ = true;

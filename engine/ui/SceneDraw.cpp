@@ -4,6 +4,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/DrawList.h"
+#include "engine/ui/DrawStamp.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/SpriteMarks.h"
 #include "engine/ui/Sprites.h"
@@ -515,10 +516,30 @@ struct DrawableAt {
     float opacity;
 };
 
-// Walks the scene as Walker does, but only notes the drawables, their matrices and opacities.
+// Whether an image hides every pixel of the screen's canvas: an opaque upright rectangle over
+// all of it, drawn at full opacity and clipped by no mask (a card over the whole game, such as
+// the opening one). Whatever was drawn before it is then never seen. Pixels only partly covered
+// at a canvas edge set at a fraction of a pixel keep it from counting.
+bool CoversScreen(const Image& img, const Node& n, const Affine& world, float alpha, bool clipped,
+                  const ScreenInfo& screen) {
+    if (clipped || alpha != 1 || img.color.a != 1 || img.gradientBottom.a != 1 || img.shape != Shape::Rect ||
+        !img.sprite.empty() || !FillKeepsAll(img) || world.b != 0 || world.c != 0 || screen.scale <= 0)
+        return false;
+    const Rect r = WorldRect(n, world);
+    const float s = screen.scale;
+    return r.x * s + screen.offsetX <= std::floor(screen.offsetX) &&
+           r.y * s + screen.offsetY <= std::floor(screen.offsetY) &&
+           (r.x + r.w) * s + screen.offsetX >= std::ceil(screen.offsetX + screen.canvasWidth * s) &&
+           (r.y + r.h) * s + screen.offsetY >= std::ceil(screen.offsetY + screen.canvasHeight * s);
+}
+
+// Walks the scene as Walker does, but only notes the drawables, their matrices and opacities,
+// and the last image that hides all below it.
 class DrawableFinder {
   public:
-    explicit DrawableFinder(std::vector<DrawableAt>& out) : out_(out) {}
+    DrawableFinder(std::vector<DrawableAt>& out, const ScreenInfo& screen) : out_(out), screen_(screen) {}
+    const Image* cover = nullptr;
+    size_t beneath = 0;  // the drawables found before the cover
 
     void Visit(const Node& n, const Affine& parentWorld) {
         if (!n.ActiveSelf() || n.IsDestroyed()) return;
@@ -530,24 +551,39 @@ class DrawableFinder {
             alpha_.push_back(Alpha() * a);  // as DrawList::PushAlpha, to the bit
             faded = true;
         }
+        bool masked = false;
         for (auto& c : n.Components()) {
             Component* comp = c.get();
             if (!comp->Enabled()) continue;
-            if (auto* d = dynamic_cast<IDrawable*>(comp)) out_.push_back({d, world, Alpha()});
+            if (auto* d = dynamic_cast<IDrawable*>(comp)) {
+                out_.push_back({d, world, Alpha()});
+            } else if (auto* img = dynamic_cast<const Image*>(comp)) {
+                if (CoversScreen(*img, n, world, Alpha(), masks_ > 0, screen_)) {
+                    cover = img;
+                    beneath = out_.size();
+                }
+            } else if (dynamic_cast<const Mask*>(comp)) {
+                masked = true;
+            }
         }
+        masks_ += masked;
         for (size_t i = 0; i < n.ChildCount(); ++i) Visit(*n.Child(i), world);
+        masks_ -= masked;
         if (faded) alpha_.pop_back();
     }
 
   private:
     float Alpha() const { return alpha_.empty() ? 1.0f : alpha_.back(); }
     std::vector<DrawableAt>& out_;
+    const ScreenInfo& screen_;
     std::vector<float> alpha_;
+    int masks_ = 0;
 };
 
 class Walker {
   public:
-    Walker(GameContext& ctx, DrawList& dl) : ctx_(ctx), dl_(dl) {}
+    // cover: draw nothing before this image (nullptr: draw everything).
+    Walker(GameContext& ctx, DrawList& dl, const Image* cover) : ctx_(ctx), dl_(dl), cover_(cover) {}
 
     void Visit(const Node& n, const Affine& parentWorld) {
         if (!n.ActiveSelf() || n.IsDestroyed()) return;
@@ -563,6 +599,14 @@ class Walker {
         for (auto& c : n.Components()) {
             Component* comp = c.get();
             if (!comp->Enabled()) continue;
+            if (cover_) {
+                // Still under the cover: only masks matter, for the clips to pair up.
+                if (comp != cover_) {
+                    if (dynamic_cast<Mask*>(comp)) masked = true;
+                    continue;
+                }
+                cover_ = nullptr;
+            }
             if (auto* d = dynamic_cast<IDrawable*>(comp)) {
                 d->Draw(dl_, world);
             } else if (auto* img = dynamic_cast<Image*>(comp)) {
@@ -627,9 +671,129 @@ class Walker {
 
     GameContext& ctx_;
     DrawList& dl_;
+    const Image* cover_;
+};
+
+// Walks the scene as Walker does and folds into a stamp all that Walker reads, in its order.
+class Stamper {
+  public:
+    Stamper(const ScreenInfo& screen, float pixelSize) : screen_(screen), pixelSize_(pixelSize) {}
+    bool known = true;
+    const DrawStamp& Stamp() const { return s_; }
+
+    void Visit(const Node& n, const Affine& parentWorld) {
+        if (!n.ActiveSelf() || n.IsDestroyed()) return;
+        const Affine world = parentWorld * n.LocalMatrix();
+        s_.AddPointer(&n);
+        s_.Add(world);
+        s_.Add(n.size);
+        s_.Add(n.pivot);
+        bool faded = false;
+        if (auto* g = n.GetComponent<Group>(); g && g->Enabled()) {
+            const float a = std::max(0.0f, g->alpha);
+            s_.Add(a);
+            if (Alpha() * a <= 0.002f) return;
+            alpha_.push_back(Alpha() * a);
+            faded = true;
+        }
+        bool masked = false;
+        for (auto& c : n.Components()) {
+            const Component* comp = c.get();
+            if (!comp->Enabled()) continue;
+            if (auto* d = dynamic_cast<const IDrawable*>(comp)) {
+                s_.AddPointer(comp);
+                s_.Add(Alpha());
+                if (!d->StampDraw(s_, world, pixelSize_)) known = false;
+            } else if (auto* img = dynamic_cast<const Image*>(comp)) {
+                // What lies under a cover is never seen: only what comes after it counts.
+                if (CoversScreen(*img, n, world, Alpha(), masks_ > 0, screen_)) {
+                    s_ = DrawStamp{};
+                    known = true;
+                    s_.AddPointer(&n);
+                    s_.Add(world);
+                    s_.Add(n.size);
+                    s_.Add(n.pivot);
+                }
+                s_.AddPointer(comp);
+                AddImage(*img);
+            } else if (auto* txt = dynamic_cast<const Text*>(comp)) {
+                s_.AddPointer(comp);
+                AddText(*txt, n);
+            } else {
+                s_.AddPointer(comp);
+                if (dynamic_cast<const Mask*>(comp)) masked = true;
+            }
+        }
+        s_.Add(static_cast<uint64_t>(n.ChildCount()));
+        masks_ += masked;
+        for (size_t i = 0; i < n.ChildCount(); ++i) Visit(*n.Child(i), world);
+        masks_ -= masked;
+        if (faded) alpha_.pop_back();
+    }
+
+  private:
+    float Alpha() const { return alpha_.empty() ? 1.0f : alpha_.back(); }
+    void AddImage(const Image& img) {
+        s_.Add(Alpha());
+        s_.Add(img.color);
+        s_.Add(img.sprite);
+        s_.Add(static_cast<int>(img.shape));
+        s_.Add(img.cornerRadius);
+        s_.Add(img.fillAmount);
+        s_.Add(static_cast<int>(img.fillMethod));
+        s_.Add(img.fillFromEnd);
+        s_.Add(img.outlineColor);
+        s_.Add(img.outlineWidth);
+        s_.Add(img.shadow);
+        s_.Add(img.gradientBottom);
+    }
+    void AddText(const Text& t, const Node& n) {
+        s_.Add(Alpha());
+        s_.Add(t.color);
+        s_.Add(t.text);
+        s_.Add(t.fontSize);
+        s_.Add(t.minFontSize);
+        s_.Add(t.bold);
+        s_.Add(t.wrap);
+        s_.Add(static_cast<int>(t.hAlign));
+        s_.Add(static_cast<int>(t.vAlign));
+        s_.Add(t.outlineColor);
+        s_.Add(t.outlineWidth);
+        s_.Add(t.maxVisibleCharacters);
+        s_.Add(t.richText);
+        if (!t.text.empty()) s_.Add(n.Parent() && n.Parent()->GetComponent<InputField>());
+    }
+
+    DrawStamp s_;
+    const ScreenInfo& screen_;
+    float pixelSize_;
+    std::vector<float> alpha_;
+    int masks_ = 0;
 };
 
 }  // namespace
+
+bool StampScene(GameContext& ctx, uint64_t& stamp) {
+    DrawStamp s;
+    const float pixelSize = ctx.screen.scale > 0 ? 1.0f / ctx.screen.scale : 1.0f;  // as BuildDrawList
+    s.Add(pixelSize);
+    s.Add(ctx.Statics<TextSizing>().factor);
+    s.Add(static_cast<uint64_t>(SpriteNames().size()));
+    const SpriteMarks& marks = ctx.Statics<SpriteMarks>();
+    s.Add(marks.on);
+    if (marks.on)
+        for (const auto& [name, pips] : marks.pips) {
+            s.Add(name);
+            s.Add(pips);
+        }
+    const Node& root = ctx.GetScene().Root();
+    const Affine base = root.LocalMatrix();
+    Stamper stamper(ctx.screen, pixelSize);
+    for (size_t i = 0; i < root.ChildCount(); ++i) stamper.Visit(*root.Child(i), base);
+    s.Add(stamper.Stamp().Value());
+    stamp = s.Value();
+    return stamper.known;
+}
 
 void BuildDrawList(GameContext& ctx, DrawList& out) {
     BuildDrawList(ctx, out, ParallelFor{});
@@ -641,20 +805,22 @@ void BuildDrawList(GameContext& ctx, DrawList& out, const ParallelFor& parallel)
     Scene& scene = ctx.GetScene();
     const Node& root = scene.Root();
     Affine base = root.LocalMatrix();
+    thread_local std::vector<DrawableAt> found;
+    std::vector<DrawableAt>& drawables = found;  // this thread's list, for the other threads too
+    drawables.clear();
+    DrawableFinder finder(drawables, ctx.screen);
+    for (size_t i = 0; i < root.ChildCount(); ++i) finder.Visit(*root.Child(i), base);
     if (parallel) {
-        thread_local std::vector<DrawableAt> found;
-        std::vector<DrawableAt>& drawables = found;  // this thread's list, for the other threads too
-        drawables.clear();
-        DrawableFinder finder(drawables);
-        for (size_t i = 0; i < root.ChildCount(); ++i) finder.Visit(*root.Child(i), base);
+        // Those under a cover are never drawn.
+        const size_t first = finder.cover ? finder.beneath : 0;
         const float pixelSize = out.PixelSize();
         const uint64_t generation = out.Generation();
-        parallel(static_cast<int>(drawables.size()), [&](int i) {
-            const DrawableAt& d = drawables[static_cast<size_t>(i)];
+        parallel(static_cast<int>(drawables.size() - first), [&](int i) {
+            const DrawableAt& d = drawables[first + static_cast<size_t>(i)];
             d.drawable->Prepare(d.world, pixelSize, d.opacity, generation);
         });
     }
-    Walker w(ctx, out);
+    Walker w(ctx, out, finder.cover);
     for (size_t i = 0; i < root.ChildCount(); ++i) w.Visit(*root.Child(i), base);
     ctx.Statics<SceneDrawCache>().EndFrame();
 }

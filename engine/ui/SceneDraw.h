@@ -24,6 +24,12 @@ using ParallelFor = std::function<void(int count, const std::function<void(int)>
 // first: a backend with threads to spare lends them. The list comes out the same either way.
 void BuildDrawList(GameContext& ctx, DrawList& out, const ParallelFor& parallel);
 
+// A stamp of everything the scene walk would draw (every node's place and look, every text,
+// every drawable's own state, the screen's pixel size and the interface settings that change
+// drawing): equal stamps, the same list. False when some drawable on the screen cannot tell
+// what it would draw; the stamp is then of no use.
+bool StampScene(GameContext& ctx, uint64_t& stamp);
+
 // One image (a shape or a named icon) filling localRect under the world matrix m: its soft
 // shadow, gradient, rim and fill amount. The scene walk uses it; figures may too.
 void DrawImage(DrawList& dl, const Image& img, const Affine& m, Rect localRect);

@@ -23,6 +23,10 @@ class BackdropView : public Component, public IDrawable {
     void SetLook(const BackdropLook* look);
     const BackdropLook* Look() const { return look_; }
     void Draw(DrawList& dl, const Affine& world) override;
+    bool StampDraw(DrawStamp& stamp, const Affine& world, float pixelSize) const override;
+    // The slow motion of the picture goes in steps, so that most frames show nothing new: the
+    // layers move by whole screen pixels, the stars twinkle and the weather drifts on ticks.
+    static constexpr float kTwinklePerSecond = 8, kWeatherPerSecond = 20;
     std::string TypeName() const override { return "BackdropView"; }
 
   protected:
@@ -42,10 +46,16 @@ class BackdropView : public Component, public IDrawable {
         float x, y, phase, speed, size;
     };
     void Prepare();
-    void PaintLayer(DrawList& dl, const Affine& m, size_t index, float shift);
-    void PaintGround(DrawList& dl, const Affine& m, float shift);
+    // px: how far the layer (or the ground, with the nearest layer) has scrolled, in local units.
+    void PaintLayer(DrawList& dl, const Affine& m, size_t index, float px);
+    void PaintGround(DrawList& dl, const Affine& m, float px);
     void PaintWeather(DrawList& dl, const Affine& m);
     float BankAt(const Prepared& p, float x) const;
+    // Layer i's shift in its own units, whole screen pixels of `pixel` units each.
+    float LayerPixels(size_t i, float pixel) const;
+    // The clock as the stars and the weather show it.
+    float StarClock() const;
+    float WeatherClock() const;
 
     const BackdropLook* look_ = nullptr;
     std::vector<Prepared> prepared_;

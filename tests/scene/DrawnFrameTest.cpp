@@ -1,6 +1,10 @@
+#include "engine/anim/Skeleton.h"
 #include "engine/sdl/SdlBackend.h"
 #include "engine/sdl/SdlPainter.h"
 #include "engine/ui/SceneDraw.h"
+#include "engine/ui/Widgets.h"
+#include "presentation/ParallaxBackground.h"
+#include "presentation/backdrops/BackdropView.h"
 #include "tests/scene/BoardFixture.h"
 
 #include <SDL.h>
@@ -8,6 +12,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,6 +67,97 @@ TEST_F(DrawnFrame, NothingMovedDrawsNothingAndTheNextChangeIsDrawnInFull) {
         if (incremental[i] != full[i] && differing++ == 0) first = i;
     EXPECT_EQ(differing, 0u) << "pixels left over from the frame before, the first at " << first % 540 << ","
                              << first / 540;
+    EXPECT_EQ(d.Ctx().log.ErrorCount(), 0);
+}
+
+// Whatever the game changes between frames is drawn, the frame after it draws nothing, and what
+// the window shows is what a full redraw of the scene shows: each change made straight in the
+// scene's fields, with no frame of the game run in between.
+TEST_F(DrawnFrame, EveryKindOfChangeIsDrawnAndTheFrameAfterItIsNot) {
+    Board({6, 6, 5, -1, 3});
+    SdlBackend backend;
+    ASSERT_TRUE(backend.Init(d.Ctx(), 540, 960));
+    SDL_SetWindowSize(backend.Window(), 540, 960);
+    backend.PollEvents(d.Ctx());
+    auto frame = [&] {
+        backend.Draw(d.Ctx());
+        backend.Present();
+        return backend.DrewLastFrame();
+    };
+    ASSERT_TRUE(frame());
+    Figure* figure = nullptr;
+    for (Figure* f : ObjectFinder::FindAll<Figure>(d.Ctx()))
+        if (!figure && f->GetNode().ActiveInHierarchy()) figure = f;
+    ASSERT_NE(figure, nullptr);
+    auto* parallax = ObjectFinder::FindFirst<ParallaxBackground>(d.Ctx());
+    ASSERT_NE(parallax, nullptr);
+    ASSERT_FALSE(parallax->backgrounds.empty());
+    // One window pixel of the nearest layer, in widths of the picture: the canvas is drawn at
+    // half size in a 540 x 960 window.
+    const double pixel = 2.0 / parallax->backgrounds[0]->width;
+    Node* gold = d.Find("Canvas/TopBar/Gold");
+    Node* gems = d.Find("Canvas/TopBar/Gems");
+    ASSERT_TRUE(gold && gems);
+    Text* amount = gold->Find("Amount")->GetComponent<Text>();
+    Image* bar = d.Find("Canvas/TopBar/Bar")->GetComponent<Image>();
+    ASSERT_TRUE(amount && bar);
+    // An opaque card over the whole canvas, as the opening one is: what lies under it is not seen.
+    Node* card = d.Find("Canvas")->AddChild("Card");
+    card->position = {540, 960};
+    card->size = {1080, 1920};
+    Image* cardImage = card->AddComponent<Image>();
+    cardImage->shape = Shape::Rect;
+    cardImage->color = Color::RGB(0x203828);
+    card->SetActive(false);
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        bool drawn;
+    };
+    const Change changes[] = {
+        {"a moved node", [&] { gold->position.x += 7; }, true},
+        {"a node moved back", [&] { gold->position.x -= 7; }, true},
+        {"a changed text", [&] { amount->text = "12.3k"; }, true},
+        {"a changed colour", [&] { bar->color = Color::RGB(0x803050); }, true},
+        {"a hidden node", [&] { gems->SetActive(false); }, true},
+        {"a shown node", [&] { gems->SetActive(true); }, true},
+        {"a figure's tint", [&] { figure->SetTint(Color::RGB(0xff8080)); }, true},
+        {"a figure's pose", [&] { figure->SetTime(figure->CurrentTime() + 0.3f); }, true},
+        {"the backdrop scrolled by a tenth of a pixel",
+         [&] {
+             parallax->offset += pixel * 0.1;
+             parallax->Apply();
+         },
+         false},
+        {"the backdrop scrolled by a whole pixel",
+         [&] {
+             parallax->offset += pixel;
+             parallax->Apply();
+         },
+         true},
+        {"a card over the whole screen", [&] { card->SetActive(true); }, true},
+        {"a node moved under the card", [&] { gold->position.x += 7; }, false},
+        {"a changed colour of the card", [&] { cardImage->color = Color::RGB(0x283820); }, true},
+        {"the card taken away", [&] { card->SetActive(false); }, true},
+    };
+    SDL_Surface* ws = SDL_GetWindowSurface(backend.Window());
+    ASSERT_NE(ws, nullptr);
+    for (const Change& c : changes) {
+        c.make();
+        EXPECT_EQ(frame(), c.drawn) << c.what;
+        const std::vector<uint32_t> incremental = Pixels(ws);
+        EXPECT_FALSE(frame()) << "the frame after " << c.what << " was drawn again";
+        backend.RedrawAll();
+        ASSERT_TRUE(frame());
+        EXPECT_TRUE(Pixels(ws) == incremental) << c.what << " is not shown as a full redraw shows it";
+    }
+    // What lies under the card is not even listed.
+    DrawList whole, covered;
+    BuildDrawList(d.Ctx(), whole);
+    card->SetActive(true);
+    BuildDrawList(d.Ctx(), covered);
+    EXPECT_LT(covered.TriangleCount() * 20, whole.TriangleCount());
+    EXPECT_TRUE(covered.Texts().empty());
     EXPECT_EQ(d.Ctx().log.ErrorCount(), 0);
 }
 
