@@ -2,6 +2,7 @@
 
 #include "engine/scene/GameContext.h"
 #include "engine/ui/DrawStamp.h"
+#include "presentation/AmbientTick.h"
 #include "engine/scene/Node.h"
 
 #include <algorithm>
@@ -80,6 +81,10 @@ float UIFogTest::RevealRadius() const {
 }
 
 void UIFogTest::Update(float dt) {
+    if (const int64_t tick = AmbientTick(Ctx()); tick != tick_) {
+        tick_ = tick;
+        shownTime_ = Ctx().time.time;
+    }
     if (currentTarget && currentRadius < kNoFog) {
         if (currentTarget->IsDestroyed())
             currentTarget = nullptr;
@@ -98,7 +103,8 @@ void UIFogTest::DrawnHole(Vec2& centre, float& r, float& widest) const {
     auto snap = [pixel](float v) { return std::round(v / pixel) * pixel; };
     const Vec2 c = RevealCentre();
     centre = {snap(c.x), snap(c.y)};
-    r = snap(std::max(0.0f, RevealRadiusPixels()));
+    const float breath = static_cast<float>(std::sin(shownTime_ * bounceSpeed)) * 0.001f * bounceMagnitude;
+    r = snap(std::max(0.0f, (currentRadius + breath) * ScreenHeight()));
     widest = snap((currentRadius + 0.001f * std::fabs(bounceMagnitude)) * ScreenHeight());
 }
 

@@ -82,6 +82,8 @@ class UIFogTest : public Component, public IDrawable {
     void DrawnHole(Vec2& centre, float& r, float& widest) const;
     std::vector<DrawVertex> verts_;
     std::vector<uint32_t> idx_;
+    double shownTime_ = 0;  // the breathing drawn is the one at the last ambient tick
+    int64_t tick_ = -1;
 };
 
 }  // namespace lk

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <typeinfo>
 #include <unordered_map>
 
 namespace lk {
@@ -516,6 +517,32 @@ struct DrawableAt {
     float opacity;
 };
 
+// What the scene walks do with a component. Looked up once per type of component: a
+// dynamic_cast for each component on each walk costs more than the rest of the walk.
+enum class DrawKind : uint8_t { Other, Drawable, Image, Text, Mask };
+DrawKind KindOf(const Component& c) {
+    struct Known {
+        const std::type_info* type;
+        DrawKind kind;
+    };
+    thread_local std::vector<Known> known;
+    const std::type_info* type = &typeid(c);
+    for (const Known& k : known)
+        if (k.type == type) return k.kind;
+    const DrawKind kind = dynamic_cast<const IDrawable*>(&c) ? DrawKind::Drawable
+                          : dynamic_cast<const Image*>(&c)   ? DrawKind::Image
+                          : dynamic_cast<const Text*>(&c)    ? DrawKind::Text
+                          : dynamic_cast<const Mask*>(&c)    ? DrawKind::Mask
+                                                             : DrawKind::Other;
+    known.push_back({type, kind});
+    return kind;
+}
+
+// A node's group, if it has one; most have none, and say so in their roles.
+const Group* GroupOf(const Node& n) {
+    return (n.Roles() & kRoleGroup) ? n.GetComponent<Group>() : nullptr;
+}
+
 // Whether an image hides every pixel of the screen's canvas: an opaque upright rectangle over
 // all of it, drawn at full opacity and clipped by no mask (a card over the whole game, such as
 // the opening one). Whatever was drawn before it is then never seen. Pixels only partly covered
@@ -545,7 +572,7 @@ class DrawableFinder {
         if (!n.ActiveSelf() || n.IsDestroyed()) return;
         Affine world = parentWorld * n.LocalMatrix();
         bool faded = false;
-        if (auto* g = n.GetComponent<Group>(); g && g->Enabled()) {
+        if (auto* g = GroupOf(n); g && g->Enabled()) {
             float a = std::max(0.0f, g->alpha);
             if (Alpha() * a <= 0.002f) return;
             alpha_.push_back(Alpha() * a);  // as DrawList::PushAlpha, to the bit
@@ -555,15 +582,22 @@ class DrawableFinder {
         for (auto& c : n.Components()) {
             Component* comp = c.get();
             if (!comp->Enabled()) continue;
-            if (auto* d = dynamic_cast<IDrawable*>(comp)) {
-                out_.push_back({d, world, Alpha()});
-            } else if (auto* img = dynamic_cast<const Image*>(comp)) {
-                if (CoversScreen(*img, n, world, Alpha(), masks_ > 0, screen_)) {
-                    cover = img;
-                    beneath = out_.size();
-                }
-            } else if (dynamic_cast<const Mask*>(comp)) {
-                masked = true;
+            switch (KindOf(*comp)) {
+                case DrawKind::Drawable:
+                    out_.push_back({dynamic_cast<IDrawable*>(comp), world, Alpha()});
+                    break;
+                case DrawKind::Image:
+                    if (CoversScreen(*static_cast<const Image*>(comp), n, world, Alpha(), masks_ > 0,
+                                     screen_)) {
+                        cover = static_cast<const Image*>(comp);
+                        beneath = out_.size();
+                    }
+                    break;
+                case DrawKind::Mask:
+                    masked = true;
+                    break;
+                default:
+                    break;
             }
         }
         masks_ += masked;
@@ -589,7 +623,7 @@ class Walker {
         if (!n.ActiveSelf() || n.IsDestroyed()) return;
         Affine world = parentWorld * n.LocalMatrix();
         bool faded = false;
-        if (auto* g = n.GetComponent<Group>(); g && g->Enabled()) {
+        if (auto* g = GroupOf(n); g && g->Enabled()) {
             float a = std::max(0.0f, g->alpha);
             if (dl_.Alpha() * a <= 0.002f) return;
             dl_.PushAlpha(a);
@@ -599,26 +633,28 @@ class Walker {
         for (auto& c : n.Components()) {
             Component* comp = c.get();
             if (!comp->Enabled()) continue;
+            const DrawKind kind = KindOf(*comp);
             if (cover_) {
                 // Still under the cover: only masks matter, for the clips to pair up.
                 if (comp != cover_) {
-                    if (dynamic_cast<Mask*>(comp)) masked = true;
+                    if (kind == DrawKind::Mask) masked = true;
                     continue;
                 }
                 cover_ = nullptr;
             }
-            if (auto* d = dynamic_cast<IDrawable*>(comp)) {
-                d->Draw(dl_, world);
-            } else if (auto* img = dynamic_cast<Image*>(comp)) {
+            if (kind == DrawKind::Drawable) {
+                dynamic_cast<IDrawable*>(comp)->Draw(dl_, world);
+            } else if (kind == DrawKind::Image) {
+                auto* img = static_cast<Image*>(comp);
                 if (!img->sprite.empty() && !HasSprite(img->sprite) &&
                     ctx_.Statics<SceneDrawWarnings>().sprites.insert(img->sprite).second)
                     ctx_.log.Warning("No sprite named \"" + img->sprite + "\" (on " + n.name +
                                      "); drawing its shape");
                 DrawImageWith(dl_, *img, world, n.LocalRect(), &ctx_.Statics<SceneDrawCache>());
                 if (!img->sprite.empty()) DrawPips(*img, world, n.LocalRect());
-            } else if (auto* txt = dynamic_cast<Text*>(comp)) {
-                AddText(*txt, n, world);
-            } else if (dynamic_cast<Mask*>(comp)) {
+            } else if (kind == DrawKind::Text) {
+                AddText(*static_cast<Text*>(comp), n, world);
+            } else if (kind == DrawKind::Mask) {
                 masked = true;
             }
         }
@@ -689,7 +725,7 @@ class Stamper {
         s_.Add(n.size);
         s_.Add(n.pivot);
         bool faded = false;
-        if (auto* g = n.GetComponent<Group>(); g && g->Enabled()) {
+        if (auto* g = GroupOf(n); g && g->Enabled()) {
             const float a = std::max(0.0f, g->alpha);
             s_.Add(a);
             if (Alpha() * a <= 0.002f) return;
@@ -700,11 +736,13 @@ class Stamper {
         for (auto& c : n.Components()) {
             const Component* comp = c.get();
             if (!comp->Enabled()) continue;
-            if (auto* d = dynamic_cast<const IDrawable*>(comp)) {
+            const DrawKind kind = KindOf(*comp);
+            if (kind == DrawKind::Drawable) {
                 s_.AddPointer(comp);
                 s_.Add(Alpha());
-                if (!d->StampDraw(s_, world, pixelSize_)) known = false;
-            } else if (auto* img = dynamic_cast<const Image*>(comp)) {
+                if (!dynamic_cast<const IDrawable*>(comp)->StampDraw(s_, world, pixelSize_)) known = false;
+            } else if (kind == DrawKind::Image) {
+                auto* img = static_cast<const Image*>(comp);
                 // What lies under a cover is never seen: only what comes after it counts.
                 if (CoversScreen(*img, n, world, Alpha(), masks_ > 0, screen_)) {
                     s_ = DrawStamp{};
@@ -716,12 +754,12 @@ class Stamper {
                 }
                 s_.AddPointer(comp);
                 AddImage(*img);
-            } else if (auto* txt = dynamic_cast<const Text*>(comp)) {
+            } else if (kind == DrawKind::Text) {
                 s_.AddPointer(comp);
-                AddText(*txt, n);
+                AddText(*static_cast<const Text*>(comp), n);
             } else {
                 s_.AddPointer(comp);
-                if (dynamic_cast<const Mask*>(comp)) masked = true;
+                if (kind == DrawKind::Mask) masked = true;
             }
         }
         s_.Add(static_cast<uint64_t>(n.ChildCount()));

@@ -2,6 +2,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/ui/DrawStamp.h"
+#include "presentation/AmbientTick.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,10 +41,6 @@ float PixelUnits(const Affine& world, float pixelSize) {
     return scale > 1e-6f ? pixelSize / scale : pixelSize;
 }
 
-float Ticked(float clock, float perSecond) {
-    return std::floor(clock * perSecond) / perSecond;
-}
-
 }  // namespace
 
 float BackdropView::LayerPixels(size_t i, float pixel) const {
@@ -52,12 +49,12 @@ float BackdropView::LayerPixels(size_t i, float pixel) const {
     return pixel > 0 ? std::round(px / pixel) * pixel : px;
 }
 
-float BackdropView::StarClock() const {
-    return Ticked(clock_, kTwinklePerSecond);
-}
-
-float BackdropView::WeatherClock() const {
-    return Ticked(clock_, kWeatherPerSecond);
+void BackdropView::Update(float dt) {
+    clock_ += dt;
+    if (const int64_t tick = AmbientTick(Ctx()); tick != tick_) {
+        tick_ = tick;
+        shownClock_ = clock_;
+    }
 }
 
 bool BackdropView::StampDraw(DrawStamp& stamp, const Affine& world, float pixelSize) const {
@@ -69,8 +66,7 @@ bool BackdropView::StampDraw(DrawStamp& stamp, const Affine& world, float pixelS
     stamp.Add(tint.a);
     const float pixel = PixelUnits(world, pixelSize);
     for (size_t i = 0; i < std::max<size_t>(1, look_->layers.size()); ++i) stamp.Add(LayerPixels(i, pixel));
-    if (look_->stars > 0) stamp.Add(StarClock());
-    if (look_->weather != BackdropWeather::None) stamp.Add(WeatherClock());
+    if (look_->stars > 0 || look_->weather != BackdropWeather::None) stamp.Add(shownClock_);
     return true;
 }
 
@@ -179,7 +175,7 @@ void BackdropView::Draw(DrawList& dl, const Affine& world) {
     Random stars(L.layers.empty() ? 3 : L.layers.back().seed + 11);
     for (int i = 0; i < L.stars; ++i) {
         const float x = stars.Range(-b, w + b), y = stars.Range(0.0f, h * 0.42f);
-        const float tw = 0.5f + 0.5f * std::sin(StarClock() * stars.Range(1.0f, 3.0f) + i);
+        const float tw = 0.5f + 0.5f * std::sin(shownClock_ * stars.Range(1.0f, 3.0f) + i);
         const float s = stars.Range(1.8f, 4.2f);
         dl.AddEllipse(m, {x, y}, {s, s}, Color::RGB(0xfffbe8, 0.3f + 0.5f * tw), Color::RGB(0xfffbe8, 0), 8);
     }
@@ -503,7 +499,7 @@ void BackdropView::PaintWeather(DrawList& dl, const Affine& m) {
         return lo + u - std::floor(u / len) * len;
     };
     for (const Particle& p : particles_) {
-        const float t = WeatherClock() * p.speed;
+        const float t = shownClock_ * p.speed;
         switch (L.weather) {
             case BackdropWeather::Fireflies: {
                 const float x = p.x + std::sin(t + p.phase) * 40;

@@ -25,12 +25,12 @@ class BackdropView : public Component, public IDrawable {
     void Draw(DrawList& dl, const Affine& world) override;
     bool StampDraw(DrawStamp& stamp, const Affine& world, float pixelSize) const override;
     // The slow motion of the picture goes in steps, so that most frames show nothing new: the
-    // layers move by whole screen pixels, the stars twinkle and the weather drifts on ticks.
-    static constexpr float kTwinklePerSecond = 8, kWeatherPerSecond = 20;
+    // layers move by whole screen pixels, the stars twinkle and the weather drifts on the ambient
+    // ticks (see AmbientTick).
     std::string TypeName() const override { return "BackdropView"; }
 
   protected:
-    void Update(float dt) override { clock_ += dt; }
+    void Update(float dt) override;
 
   private:
     struct Feature {
@@ -53,15 +53,14 @@ class BackdropView : public Component, public IDrawable {
     float BankAt(const Prepared& p, float x) const;
     // Layer i's shift in its own units, whole screen pixels of `pixel` units each.
     float LayerPixels(size_t i, float pixel) const;
-    // The clock as the stars and the weather show it.
-    float StarClock() const;
-    float WeatherClock() const;
 
     const BackdropLook* look_ = nullptr;
     std::vector<Prepared> prepared_;
     std::vector<Particle> particles_;
     std::vector<Feature> streaks_;  // sheen, puddles or lava pools on the ground
     float clock_ = 0;
+    float shownClock_ = 0;  // the clock at the last ambient tick: what the stars and weather show
+    int64_t tick_ = -1;
 };
 
 }  // namespace lk
