@@ -1,6 +1,6 @@
 #include "presentation/ParallaxBackground.h"
 
-#include "presentation/AmbientTick.h"
+#include "engine/ui/AmbientTick.h"
 #include "presentation/backdrops/BackdropView.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "engine/scene/GameContext.h"
 #include "engine/ui/DrawStamp.h"
-#include "presentation/AmbientTick.h"
+#include "engine/ui/AmbientTick.h"
 #include "engine/scene/Node.h"
 
 #include <algorithm>
@@ -123,6 +123,11 @@ bool UIFogTest::StampDraw(DrawStamp& stamp, const Affine&, float) const {
     stamp.Add(fogColor);
     stamp.Add(segments);
     return true;
+}
+
+bool UIFogTest::MovesSlowly() const {
+    const float h = ScreenHeight();
+    return std::fabs(radius - currentRadius) * h < 2 && (targetPoint - highlightPoint).Length() * h < 2;
 }
 
 void UIFogTest::Draw(DrawList& dl, const Affine&) {

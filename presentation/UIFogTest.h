@@ -66,6 +66,8 @@ class UIFogTest : public Component, public IDrawable {
 
     void Draw(DrawList& dl, const Affine& world) override;
     bool StampDraw(DrawStamp& stamp, const Affine& world, float pixelSize) const override;
+    // Once the hole has settled on its target only its breathing moves it.
+    bool MovesSlowly() const override;
     std::string TypeName() const override { return "UIFogTest"; }
 
   protected:

@@ -148,6 +148,10 @@ struct IDrawable {
     virtual bool StampDraw(DrawStamp& /*stamp*/, const Affine& /*world*/, float /*pixelSize*/) const {
         return false;
     }
+    // Optional: true while what it draws changes only slowly (an idle loop, ambient drift), so
+    // that a window may draw a quiet screen less often. False, the default: any change it shows
+    // counts as fast motion.
+    virtual bool MovesSlowly() const { return false; }
 };
 
 }  // namespace lk

@@ -3,6 +3,7 @@
 #include "engine/scene/GameContext.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/AmbientTick.h"
 #include "engine/ui/DrawList.h"
 #include "engine/ui/DrawStamp.h"
 #include "engine/ui/InputField.h"
@@ -713,7 +714,8 @@ class Walker {
 // Walks the scene as Walker does and folds into a stamp all that Walker reads, in its order.
 class Stamper {
   public:
-    Stamper(const ScreenInfo& screen, float pixelSize) : screen_(screen), pixelSize_(pixelSize) {}
+    Stamper(const ScreenInfo& screen, float pixelSize, MotionWatch* motion, bool tick)
+        : screen_(screen), pixelSize_(pixelSize), motion_(motion), tick_(tick) {}
     bool known = true;
     const DrawStamp& Stamp() const { return s_; }
 
@@ -732,6 +734,7 @@ class Stamper {
             alpha_.push_back(Alpha() * a);
             faded = true;
         }
+        if (motion_) Watch(n, world);  // what a group hides does not move on the screen
         bool masked = false;
         for (auto& c : n.Components()) {
             const Component* comp = c.get();
@@ -740,13 +743,18 @@ class Stamper {
             if (kind == DrawKind::Drawable) {
                 s_.AddPointer(comp);
                 s_.Add(Alpha());
-                if (!dynamic_cast<const IDrawable*>(comp)->StampDraw(s_, world, pixelSize_)) known = false;
+                const auto* d = dynamic_cast<const IDrawable*>(comp);
+                DrawStamp own;
+                if (!d->StampDraw(own, world, pixelSize_)) known = false;
+                s_.Add(own.Value());
+                if (motion_) Watch(*d, own.Value());
             } else if (kind == DrawKind::Image) {
                 auto* img = static_cast<const Image*>(comp);
                 // What lies under a cover is never seen: only what comes after it counts.
                 if (CoversScreen(*img, n, world, Alpha(), masks_ > 0, screen_)) {
                     s_ = DrawStamp{};
                     known = true;
+                    if (motion_) motion_->fast = false;  // what moved under it is not seen
                     s_.AddPointer(&n);
                     s_.Add(world);
                     s_.Add(n.size);
@@ -771,6 +779,29 @@ class Stamper {
 
   private:
     float Alpha() const { return alpha_.empty() ? 1.0f : alpha_.back(); }
+    // A node is fast when a corner of it has come far from where it was at the last tick.
+    void Watch(const Node& n, const Affine& world) {
+        const Vec2 a{world.tx, world.ty}, b = world.Apply(n.size);
+        const size_t i = node_++;
+        if (i < motion_->nodes.size() && motion_->nodes[i] == &n) {
+            const float moved = std::max(Vec2::Distance(a, motion_->points[2 * i]),
+                                         Vec2::Distance(b, motion_->points[2 * i + 1]));
+            if (moved * screen_.scale > MotionWatch::kFastPixels) motion_->fast = true;
+        }
+        if (tick_) {
+            motion_->nextNodes.push_back(&n);
+            motion_->nextPoints.push_back(a);
+            motion_->nextPoints.push_back(b);
+        }
+    }
+    // A drawable is fast when it draws anything new and does not move slowly.
+    void Watch(const IDrawable& d, uint64_t own) {
+        const size_t i = drawable_++;
+        if (i < motion_->drawables.size() && motion_->drawables[i].first == &d &&
+            motion_->drawables[i].second != own && !d.MovesSlowly())
+            motion_->fast = true;
+        motion_->nextDrawables.push_back({&d, own});
+    }
     void AddImage(const Image& img) {
         s_.Add(Alpha());
         s_.Add(img.color);
@@ -805,6 +836,9 @@ class Stamper {
     DrawStamp s_;
     const ScreenInfo& screen_;
     float pixelSize_;
+    MotionWatch* motion_;
+    bool tick_;  // a new ambient tick: the nodes' places are kept for the next ones
+    size_t node_ = 0, drawable_ = 0;
     std::vector<float> alpha_;
     int masks_ = 0;
 };
@@ -812,6 +846,10 @@ class Stamper {
 }  // namespace
 
 bool StampScene(GameContext& ctx, uint64_t& stamp) {
+    return StampScene(ctx, stamp, nullptr);
+}
+
+bool StampScene(GameContext& ctx, uint64_t& stamp, MotionWatch* motion) {
     DrawStamp s;
     const float pixelSize = ctx.screen.scale > 0 ? 1.0f / ctx.screen.scale : 1.0f;  // as BuildDrawList
     s.Add(pixelSize);
@@ -826,9 +864,25 @@ bool StampScene(GameContext& ctx, uint64_t& stamp) {
         }
     const Node& root = ctx.GetScene().Root();
     const Affine base = root.LocalMatrix();
-    Stamper stamper(ctx.screen, pixelSize);
+    const int64_t tick = AmbientTick(ctx);
+    const bool newTick = motion && tick != motion->tick;
+    if (motion) {
+        motion->fast = false;
+        motion->nextNodes.clear();
+        motion->nextPoints.clear();
+        motion->nextDrawables.clear();
+    }
+    Stamper stamper(ctx.screen, pixelSize, motion, newTick);
     for (size_t i = 0; i < root.ChildCount(); ++i) stamper.Visit(*root.Child(i), base);
     s.Add(stamper.Stamp().Value());
+    if (motion) {
+        if (newTick || motion->tick < 0) {
+            motion->tick = tick;
+            motion->nodes.swap(motion->nextNodes);
+            motion->points.swap(motion->nextPoints);
+        }
+        motion->drawables.swap(motion->nextDrawables);
+    }
     stamp = s.Value();
     return stamper.known;
 }

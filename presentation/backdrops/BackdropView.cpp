@@ -2,7 +2,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/ui/DrawStamp.h"
-#include "presentation/AmbientTick.h"
+#include "engine/ui/AmbientTick.h"
 
 #include <algorithm>
 #include <cmath>

@@ -24,6 +24,7 @@ class BackdropView : public Component, public IDrawable {
     const BackdropLook* Look() const { return look_; }
     void Draw(DrawList& dl, const Affine& world) override;
     bool StampDraw(DrawStamp& stamp, const Affine& world, float pixelSize) const override;
+    bool MovesSlowly() const override { return true; }
     // The slow motion of the picture goes in steps, so that most frames show nothing new: the
     // layers move by whole screen pixels, the stars twinkle and the weather drifts on the ambient
     // ticks (see AmbientTick).

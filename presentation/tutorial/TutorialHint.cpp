@@ -3,7 +3,7 @@
 #include "engine/scene/GameContext.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Widgets.h"
-#include "presentation/AmbientTick.h"
+#include "engine/ui/AmbientTick.h"
 
 #include <algorithm>
 #include <cmath>

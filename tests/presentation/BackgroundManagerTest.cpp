@@ -1,6 +1,6 @@
 #include "engine/headless/TestDriver.h"
 #include "presentation/BackgroundManager.h"
-#include "presentation/AmbientTick.h"
+#include "engine/ui/AmbientTick.h"
 #include "presentation/ParallaxBackground.h"
 #include "presentation/backdrops/BackdropView.h"
 

@@ -1,7 +1,9 @@
 #include "engine/anim/Skeleton.h"
 #include "engine/sdl/SdlBackend.h"
 #include "engine/sdl/SdlPainter.h"
+#include "engine/ui/AmbientTick.h"
 #include "engine/ui/SceneDraw.h"
+#include "game/looks/FigureKit.h"
 #include "engine/ui/Widgets.h"
 #include "presentation/ParallaxBackground.h"
 #include "presentation/backdrops/BackdropView.h"
@@ -159,6 +161,85 @@ TEST_F(DrawnFrame, EveryKindOfChangeIsDrawnAndTheFrameAfterItIsNot) {
     EXPECT_LT(covered.TriangleCount() * 20, whole.TriangleCount());
     EXPECT_TRUE(covered.Texts().empty());
     EXPECT_EQ(d.Ctx().log.ErrorCount(), 0);
+}
+
+// The window draws a quiet screen less often, so it must tell fast motion from slow: a node that
+// moves a few pixels within an ambient tick, or a drawable that does not move slowly drawing
+// anything new, is fast; monsters breathing in their idle loops, a node creeping by a pixel
+// and a changed text are not.
+TEST_F(DrawnFrame, FastMotionIsToldFromSlow) {
+    Board({6, 6, 5, -1, 3});
+    d.Step(60);
+    MotionWatch motion;
+    uint64_t stamp = 0;
+    auto look = [&] {
+        StampScene(d.Ctx(), stamp, &motion);
+        return motion.fast;
+    };
+    // A whole tick of the game: the idle loops and the ambient drift.
+    auto tick = [&] {
+        bool fast = false;
+        for (int i = 0; i < kStepsPerAmbientTick; ++i) {
+            d.Step(1);
+            fast = look() || fast;
+        }
+        return fast;
+    };
+    look();
+    EXPECT_FALSE(tick()) << "a quiet board";
+    Figure* figure = nullptr;  // a monster on the board
+    for (Figure* f : ObjectFinder::FindAll<Figure>(d.Ctx()))
+        if (!figure && f->GetNode().ActiveInHierarchy() && f->Data() &&
+            f->Data()->FindAnimation(monster_anim::kDeath))
+            figure = f;
+    ASSERT_NE(figure, nullptr);
+    Node* gold = d.Find("Canvas/TopBar/Gold");
+    ASSERT_NE(gold, nullptr);
+    Text* amount = gold->Find("Amount")->GetComponent<Text>();
+    const float pixel = 1 / d.Ctx().screen.scale;
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        bool fast;
+    };
+    const Case cases[] = {
+        {"a node crept by a pixel", [&] { gold->position.x += pixel; }, false},
+        {"a changed text", [&] { amount->text = "12.3k"; }, false},
+        {"a node moved by ten pixels", [&] { gold->position.x += 10 * pixel; }, true},
+        {"a node grown by a tenth", [&] { gold->scale = gold->scale * 1.1f; }, true},
+        {"a monster played its death once", [&] { figure->Play(monster_anim::kDeath, false); }, true},
+    };
+    for (const Case& c : cases) {
+        tick();
+        c.make();
+        bool fast = look();
+        for (int i = 0; i < 3; ++i) {
+            d.Step(1);
+            fast = look() || fast;
+        }
+        EXPECT_EQ(fast, c.fast) << c.what;
+    }
+}
+
+// A quiet screen is drawn at the lower rate, and a press brings the full rate back at once.
+TEST_F(DrawnFrame, AQuietScreenIsDrawnLessOftenUntilThePlayerActs) {
+    Board({6, 6, 5, -1, 3});
+    SdlBackend backend;
+    ASSERT_TRUE(backend.Init(d.Ctx(), 540, 960));
+    SDL_SetWindowSize(backend.Window(), 540, 960);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    backend.PollEvents(d.Ctx());
+    backend.Draw(d.Ctx());
+    EXPECT_EQ(backend.FrameRateNow(), SdlBackend::kQuietFrameRate);
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 270;
+    e.button.y = 900;
+    SDL_PushEvent(&e);
+    backend.PollEvents(d.Ctx());
+    EXPECT_EQ(backend.FrameRateNow(), backend.TargetFrameRate());
+    EXPECT_GT(backend.TargetFrameRate(), SdlBackend::kQuietFrameRate);
 }
 
 // F3 in the window shows the frame figures small in the top left corner, over the game, and F3
