@@ -117,23 +117,27 @@ class FrameStatsPrinter {
         const double core = 100.0 * (cpu - cpu_) / CLOCKS_PER_SEC / wall;
         const auto drawn = static_cast<unsigned long long>(s.framesDrawn - drawn_);
         const auto skipped = static_cast<unsigned long long>(s.framesSkipped - skipped_);
+        // The share of the window a frame sent to it, on average (a software window only).
+        const double window = std::max(1.0, static_cast<double>(s.windowPixels));
+        const double shown = 100.0 * static_cast<double>(s.pixelsShown - shown_) / window / frames_;
         const char* renderer = backend_.RendererName().c_str();
         if (print_)
             std::fprintf(stderr,
                          "frame-stats: %.2f ms a frame, %.2f ms CPU a frame (%.0f %% of a core), %llu drawn, "
-                         "%llu skipped, %zu triangles, %s\n",
-                         frameMs, cpuMs, core, drawn, skipped, s.triangles, renderer);
+                         "%llu skipped, %.1f %% of the window redrawn, %zu triangles, %s\n",
+                         frameMs, cpuMs, core, drawn, skipped, shown, s.triangles, renderer);
         char text[256];
         std::snprintf(text, sizeof text,
-                      "%.2f ms a frame, %.2f ms CPU (%.0f %% of a core)\n%llu drawn, %llu skipped a second\n"
-                      "%zu triangles, %s",
-                      frameMs, cpuMs, core, drawn, skipped, s.triangles, renderer);
+                      "%.2f ms a frame, %.2f ms CPU (%.0f %% of a core)\n%llu drawn, %llu skipped a second, "
+                      "%.0f %% redrawn\n%zu triangles, %s",
+                      frameMs, cpuMs, core, drawn, skipped, shown, s.triangles, renderer);
         backend_.SetOverlayText(text);
         since_ = now;
         cpu_ = cpu;
         frames_ = 0;
         drawn_ = s.framesDrawn;
         skipped_ = s.framesSkipped;
+        shown_ = s.pixelsShown;
     }
 
     // The steps of the start, told with the first frame.
@@ -149,7 +153,7 @@ class FrameStatsPrinter {
     bool print_;
     int frames_ = 0;
     bool first_ = false;
-    uint64_t drawn_ = 0, skipped_ = 0;
+    uint64_t drawn_ = 0, skipped_ = 0, shown_ = 0;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "presentation/ParallaxBackground.h"
 
+#include "engine/ui/AmbientTick.h"
 #include "presentation/backdrops/BackdropView.h"
 
 #include <cmath>
@@ -33,7 +34,15 @@ void ParallaxBackground::Apply() {
 
 void ParallaxBackground::Update(float dt) {
     offset += static_cast<double>(scrollSpeed) * dt;
-    Apply();
+    // A picture given a new look has no shifts yet: all take them at once, so that it comes in
+    // scrolled as far as the others.
+    bool fresh = false;
+    for (const BackdropView* view : backgrounds)
+        if (view && view->Look() && view->layerOffsets.size() != view->Look()->layers.size()) fresh = true;
+    if (const int64_t tick = AmbientTick(Ctx()); tick != tick_ || fresh) {
+        tick_ = tick;
+        Apply();
+    }
 }
 
 }  // namespace lk

@@ -8,7 +8,8 @@ namespace lk {
 class BackdropView;
 
 // Scrolls the backdrops' layers: each frame the offset grows by the scroll speed, and layer i
-// (nearest first) is shifted by offset × diff^i widths, so farther layers drift slower.
+// (nearest first) is shifted by offset × diff^i widths, so farther layers drift slower. The
+// pictures take the shifts on the ambient ticks (see AmbientTick).
 class ParallaxBackground : public Component {
   public:
     std::vector<BackdropView*> backgrounds;  // every picture that scrolls together
@@ -30,6 +31,7 @@ class ParallaxBackground : public Component {
     // diff^i of each layer, worked out again only when diff changes.
     mutable std::vector<double> factors_;
     mutable float factorsFor_ = 0;
+    int64_t tick_ = -1;
 };
 
 }  // namespace lk

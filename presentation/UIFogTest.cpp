@@ -1,6 +1,8 @@
 #include "presentation/UIFogTest.h"
 
 #include "engine/scene/GameContext.h"
+#include "engine/ui/DrawStamp.h"
+#include "engine/ui/AmbientTick.h"
 #include "engine/scene/Node.h"
 
 #include <algorithm>
@@ -79,6 +81,10 @@ float UIFogTest::RevealRadius() const {
 }
 
 void UIFogTest::Update(float dt) {
+    if (const int64_t tick = AmbientTick(Ctx()); tick != tick_) {
+        tick_ = tick;
+        shownTime_ = Ctx().time.time;
+    }
     if (currentTarget && currentRadius < kNoFog) {
         if (currentTarget->IsDestroyed())
             currentTarget = nullptr;
@@ -91,11 +97,45 @@ void UIFogTest::Update(float dt) {
     if (radius >= kNoFog && currentRadius > kNoFog - kArrived) currentRadius = kNoFog;
 }
 
+void UIFogTest::DrawnHole(Vec2& centre, float& r, float& widest) const {
+    const float scale = Ctx().screen.scale;
+    const float pixel = scale > 0 ? 1 / scale : 1;
+    auto snap = [pixel](float v) { return std::round(v / pixel) * pixel; };
+    const Vec2 c = RevealCentre();
+    centre = {snap(c.x), snap(c.y)};
+    const float breath = static_cast<float>(std::sin(shownTime_ * bounceSpeed)) * 0.001f * bounceMagnitude;
+    r = snap(std::max(0.0f, (currentRadius + breath) * ScreenHeight()));
+    widest = snap((currentRadius + 0.001f * std::fabs(bounceMagnitude)) * ScreenHeight());
+}
+
+bool UIFogTest::StampDraw(DrawStamp& stamp, const Affine&, float) const {
+    stamp.Add(Showing());
+    if (!Showing()) return true;
+    Vec2 c;
+    float r, widest;
+    DrawnHole(c, r, widest);
+    stamp.Add(ScreenWidth());
+    stamp.Add(ScreenHeight());
+    stamp.Add(c);
+    stamp.Add(r);
+    stamp.Add(widest);
+    stamp.Add(edgeSoftness);
+    stamp.Add(fogColor);
+    stamp.Add(segments);
+    return true;
+}
+
+bool UIFogTest::MovesSlowly() const {
+    const float h = ScreenHeight();
+    return std::fabs(radius - currentRadius) * h < 2 && (targetPoint - highlightPoint).Length() * h < 2;
+}
+
 void UIFogTest::Draw(DrawList& dl, const Affine&) {
     if (!Showing()) return;
     const float w = ScreenWidth(), h = ScreenHeight();
-    const Vec2 c = RevealCentre();
-    const float r = std::max(0.0f, RevealRadiusPixels());
+    Vec2 c;
+    float r, widest;
+    DrawnHole(c, r, widest);
     const float soft = std::clamp(r * edgeSoftness, 24.0f, 160.0f);
     const float inner = std::max(0.0f, r - soft / 2), outer = r + soft / 2;
     // Beyond the farthest corner the hole shows everything: nothing to draw.
@@ -107,7 +147,6 @@ void UIFogTest::Draw(DrawList& dl, const Affine&) {
     // over the rim ease the edge in rather than drawing a line. The fourth ring lies where the
     // breathing rim reaches at its widest, so the veil beyond it stays the same from frame to
     // frame and a window redraws only the hole's square while the hole breathes.
-    const float widest = (currentRadius + 0.001f * std::fabs(bounceMagnitude)) * ScreenHeight();
     const float widestOuter = widest + std::clamp(widest * edgeSoftness, 24.0f, 160.0f) / 2;
     const float still = std::max(outer, std::min(widestOuter, far));
     const float radii[5] = {inner, (inner + outer) / 2, outer, still, std::max(still, far) + 8};

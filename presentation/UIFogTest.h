@@ -65,6 +65,9 @@ class UIFogTest : public Component, public IDrawable {
     float RevealRadiusPixels() const { return RevealRadius() * ScreenHeight(); }
 
     void Draw(DrawList& dl, const Affine& world) override;
+    bool StampDraw(DrawStamp& stamp, const Affine& world, float pixelSize) const override;
+    // Once the hole has settled on its target only its breathing moves it.
+    bool MovesSlowly() const override;
     std::string TypeName() const override { return "UIFogTest"; }
 
   protected:
@@ -75,8 +78,14 @@ class UIFogTest : public Component, public IDrawable {
     float ScreenWidth() const;
     float ScreenHeight() const;
     Vec2 Converted(Node* target, HighlightType type) const;
+    // The hole as drawn: its centre, its radius and the widest its breathing takes it, in whole
+    // screen pixels, so that a hole settling or breathing changes the picture only as it crosses
+    // a pixel.
+    void DrawnHole(Vec2& centre, float& r, float& widest) const;
     std::vector<DrawVertex> verts_;
     std::vector<uint32_t> idx_;
+    double shownTime_ = 0;  // the breathing drawn is the one at the last ambient tick
+    int64_t tick_ = -1;
 };
 
 }  // namespace lk

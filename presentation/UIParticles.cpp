@@ -2,6 +2,7 @@
 
 #include "engine/core/Format.h"
 #include "engine/scene/GameContext.h"
+#include "engine/ui/DrawStamp.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Widgets.h"
 
@@ -42,6 +43,21 @@ void SoftMotes::Scatter() {
 void SoftMotes::Update(float) {
     time_ += Ctx().time.unscaledDeltaTime;
     if (area.x != scatteredFor_.x || area.y != scatteredFor_.y) Scatter();
+}
+
+bool SoftMotes::StampDraw(DrawStamp& stamp, const Affine&, float) const {
+    stamp.Add(fadeWith ? fadeWith->alpha : 1.0f);
+    stamp.Add(time_);
+    stamp.Add(static_cast<uint64_t>(motes_.size()));
+    for (const Mote& m : motes_) {
+        stamp.Add(m.home);
+        stamp.Add(m.radius);
+        stamp.Add(m.phase);
+        stamp.Add(m.speed);
+        stamp.Add(m.wander);
+        stamp.Add(m.color);
+    }
+    return true;
 }
 
 void SoftMotes::Draw(DrawList& dl, const Affine& world) {

@@ -23,6 +23,8 @@ class SoftMotes : public Component, public IDrawable {
     Group* fadeWith = nullptr;  // motes fade in and out with this group
 
     void Draw(DrawList& dl, const Affine& world) override;
+    bool StampDraw(DrawStamp& stamp, const Affine& world, float pixelSize) const override;
+    bool MovesSlowly() const override { return true; }
     size_t Count() const { return motes_.size(); }
     std::string TypeName() const override { return "SoftMotes"; }
 

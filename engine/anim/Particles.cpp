@@ -1,6 +1,7 @@
 #include "engine/anim/Particles.h"
 
 #include "engine/scene/GameContext.h"
+#include "engine/ui/DrawStamp.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,6 +59,20 @@ void ParticleBurst::Update(float dt) {
     particles_.erase(
         std::remove_if(particles_.begin(), particles_.end(), [](const P& p) { return p.age >= p.life; }),
         particles_.end());
+}
+
+bool ParticleBurst::StampDraw(DrawStamp& stamp, const Affine&, float) const {
+    stamp.Add(static_cast<int>(shape));
+    stamp.Add(static_cast<uint64_t>(particles_.size()));
+    for (const P& p : particles_) {
+        stamp.Add(p.pos);
+        stamp.Add(p.age);
+        stamp.Add(p.life);
+        stamp.Add(p.size);
+        stamp.Add(p.angle);
+        stamp.Add(p.color);
+    }
+    return true;
 }
 
 void ParticleBurst::Draw(DrawList& dl, const Affine& world) {

@@ -34,6 +34,8 @@ class ParticleBurst : public Component, public IDrawable {
     bool IsPlaying() const { return !particles_.empty(); }
     size_t Alive() const { return particles_.size(); }
     void Draw(DrawList& dl, const Affine& world) override;
+    bool StampDraw(DrawStamp& stamp, const Affine& world, float pixelSize) const override;
+    bool MovesSlowly() const override { return loop_; }  // ambient motes drift; bursts fly
     std::string TypeName() const override { return "ParticleBurst"; }
 
   protected:

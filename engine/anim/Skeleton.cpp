@@ -3,6 +3,7 @@
 #include "engine/anim/Tween.h"
 #include "engine/scene/GameContext.h"
 #include "engine/scene/Node.h"
+#include "engine/ui/DrawStamp.h"
 
 #include <algorithm>
 #include <cmath>
@@ -993,6 +994,11 @@ const Figure::DrawMesh& Figure::MeshFor(const Affine& world, float pixelSize, fl
 
 void Figure::Prepare(const Affine& world, float pixelSize, float opacity, uint64_t /*generation*/) {
     if (data_) MeshFor(world, pixelSize, opacity);
+}
+
+bool Figure::StampDraw(DrawStamp& stamp, const Affine&, float) const {
+    stamp.Add(look_);
+    return true;
 }
 
 void Figure::Draw(DrawList& dl, const Affine& world) {

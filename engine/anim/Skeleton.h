@@ -219,6 +219,10 @@ class Figure : public Component, public IDrawable {
     void Draw(DrawList& dl, const Affine& world) override;
     // Builds the mesh the coming Draw needs; safe alongside other figures' on other threads.
     void Prepare(const Affine& world, float pixelSize, float opacity, uint64_t generation) override;
+    // Its look counter: its mesh is made again exactly when that moves.
+    bool StampDraw(DrawStamp& stamp, const Affine& world, float pixelSize) const override;
+    // A looping animation (an idle) without a flash is slow motion; anything played once is not.
+    bool MovesSlowly() const override { return loop_ && flashLeft_ <= 0; }
 
     // Posed bone transforms in figure space (origin at the feet, before the flip).
     const std::vector<Affine>& BoneMatrices();

@@ -333,16 +333,29 @@ void SdlBackend::Draw(GameContext& ctx) {
     if (!painter_) return;
     if (software_ && !SoftwareTarget()) return;
     ctx.screen = screen_;
+    const Vec2 offset{screen_.offsetX, screen_.offsetY};
+    const bool sameScreen = !redrawAll_ && shownScale_ == screen_.scale && shownOffset_ == offset;
+    // Nothing the scene draws has changed since the frame shown: not even listed again.
+    uint64_t stamp = 0;
+    const bool stamped = StampScene(ctx, stamp, &motion_);
+    if (motion_.fast) lastFast_ = SDL_GetPerformanceCounter();
+    const std::string& overlay = overlay_ ? overlayText_ : std::string();
+    if (sameScreen && stamped && shownStamped_ && stamp == shownStamp_ && overlay == shownOverlay_) {
+        drawn_ = false;
+        ++stats_.framesSkipped;
+        return;
+    }
     // The rasterizer's workers are idle while the list is built: they make the figures' meshes.
     SoftRaster& raster = painter_->Raster();
     BuildDrawList(ctx, drawList_,
                   [&raster](int n, const std::function<void(int)>& job) { raster.ParallelFor(n, job); });
     stats_.triangles = drawList_.TriangleCount();
     if (overlay_ && !overlayText_.empty()) AddOverlay();
-    // Nothing moved: the window already shows this picture.
-    const Vec2 offset{screen_.offsetX, screen_.offsetY};
-    if (!redrawAll_ && shownScale_ == screen_.scale && shownOffset_ == offset &&
-        drawList_.SameAs(shownList_)) {
+    shownStamp_ = stamp;
+    shownStamped_ = stamped;
+    shownOverlay_ = overlay;
+    // Nothing moved, though some drawable could not say so: the window already shows this picture.
+    if (sameScreen && drawList_.SameAs(shownList_)) {
         drawn_ = false;
         ++stats_.framesSkipped;
         return;
@@ -396,14 +409,18 @@ void SdlBackend::Present() {
         // Only what the frame changed goes to the window (all of it after an expose or a resize).
         SDL_Surface* ws = SDL_GetWindowSurface(window_);
         const std::vector<SDL_Rect>& changed = painter_->Raster().Drawn();
+        if (ws) stats_.windowPixels = static_cast<uint64_t>(ws->w) * static_cast<uint64_t>(ws->h);
         if (ws && (presentAll_ || (drawn_ && !changed.empty()))) {
             if (presentAll_) {
                 if (softTarget_) SDL_BlitSurface(softTarget_, nullptr, ws, nullptr);
                 SDL_UpdateWindowSurface(window_);
+                stats_.pixelsShown += static_cast<uint64_t>(ws->w) * static_cast<uint64_t>(ws->h);
             } else {
                 if (softTarget_)
                     for (SDL_Rect r : changed) SDL_BlitSurface(softTarget_, &r, ws, &r);
                 SDL_UpdateWindowSurfaceRects(window_, changed.data(), static_cast<int>(changed.size()));
+                for (SDL_Rect r : changed)
+                    stats_.pixelsShown += static_cast<uint64_t>(r.w) * static_cast<uint64_t>(r.h);
             }
             presentAll_ = false;
         }
@@ -420,11 +437,22 @@ void SdlBackend::Present() {
 #endif
     // Without vsync, or to run slower than the screen, wait out the rest of the frame.
     const uint64_t freq = SDL_GetPerformanceFrequency();
+    const int fps = FrameRateNow();
     // A frame not shown did not wait for the screen either: the limiter waits for it.
-    if (targetFps_ > 0 && (!waitedForScreen || targetFps_ < 55)) {
-        const uint64_t frame = freq / static_cast<uint64_t>(targetFps_);
+    if (fps > 0 && (!waitedForScreen || fps < 55)) {
+        const uint64_t frame = freq / static_cast<uint64_t>(fps);
         uint64_t now = SDL_GetPerformanceCounter();
         uint64_t due = lastPresent_ + frame;
+        if (now < due && fps < targetFps_) {
+            // A quiet screen waits for its frame or for the player, whichever comes first: a
+            // press is drawn at once, at the full rate again.
+            const int ms = static_cast<int>((due - now) * 1000 / freq);
+            if (ms > 0 && SDL_WaitEventTimeout(nullptr, ms) == 1) {
+                lastPresent_ = SDL_GetPerformanceCounter();
+                return;
+            }
+            now = SDL_GetPerformanceCounter();
+        }
         if (now < due) {
             // Asleep until the frame is due, never spinning.
             std::this_thread::sleep_for(std::chrono::nanoseconds((due - now) * 1000000000ull / freq));
@@ -447,6 +475,17 @@ void SdlBackend::SetTargetFrameRate(int fps) {
     targetFps_ = std::clamp(fps, 0, 240);
 }
 
+bool SdlBackend::Quiet() const {
+    const uint64_t now = SDL_GetPerformanceCounter();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    return (lastInput_ == 0 || (now - lastInput_) / freq > kQuietAfterInput) &&
+           (lastFast_ == 0 || (now - lastFast_) / freq > kQuietAfterMotion);
+}
+
+int SdlBackend::FrameRateNow() const {
+    return targetFps_ > kQuietFrameRate && Quiet() ? kQuietFrameRate : targetFps_;
+}
+
 void SdlBackend::SetPaused(bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
@@ -457,6 +496,23 @@ void SdlBackend::PollEvents(GameContext& ctx) {
     InputSystem& in = ctx.Input();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+            case SDL_MOUSEMOTION:
+            case SDL_MOUSEWHEEL:
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP:
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+            case SDL_TEXTINPUT:
+            case SDL_TEXTEDITING:
+                lastInput_ = SDL_GetPerformanceCounter();
+                break;
+            default:
+                break;
+        }
         switch (e.type) {
             case SDL_QUIT:
             case SDL_APP_TERMINATING:

@@ -2,6 +2,7 @@
 #include "engine/run/Frame.h"
 #include "engine/scene/GameContext.h"
 #include "engine/ui/DrawList.h"
+#include "engine/ui/SceneDraw.h"
 
 #include <SDL.h>
 
@@ -48,6 +49,8 @@ class SdlBackend : public Renderer {
     struct FrameStats {
         uint64_t framesDrawn = 0, framesSkipped = 0;  // skipped: nothing had moved
         size_t triangles = 0;                         // in the last frame's list
+        uint64_t pixelsShown = 0;                     // sent to the window, all frames together
+        uint64_t windowPixels = 0;                    // the window's, when drawn by software
     };
     const FrameStats& Stats() const { return stats_; }
     // F3 shows these figures small in the window's top left corner, F3 again hides them.
@@ -60,6 +63,13 @@ class SdlBackend : public Renderer {
     void ToggleFullscreen();
     void SetTargetFrameRate(int framesPerSecond);
     int TargetFrameRate() const { return targetFps_; }
+    // A quiet screen (no input for a few seconds, nothing moving fast) is drawn at a lower rate;
+    // a press or any fast motion brings the full rate back at once.
+    static constexpr int kQuietFrameRate = 30;
+    static constexpr double kQuietAfterInput = 3, kQuietAfterMotion = 0.5;  // seconds
+    bool Quiet() const;
+    // The frame rate the limiter keeps now.
+    int FrameRateNow() const;
     SDL_Window* Window() const { return window_; }
     bool VSync() const { return vsync_; }
 
@@ -100,6 +110,12 @@ class SdlBackend : public Renderer {
     std::unique_ptr<SdlPainter> painter_;
     DrawList drawList_;
     DrawList shownList_;  // what the window shows, to tell a frame where nothing moved
+    MotionWatch motion_;
+    // The performance counter at the last input and the last fast motion; 0: none yet.
+    uint64_t lastInput_ = 0, lastFast_ = 0;
+    uint64_t shownStamp_ = 0;  // of the scene shown (see StampScene), when shownStamped_
+    bool shownStamped_ = false;
+    std::string shownOverlay_;
     float shownScale_ = 0;
     Vec2 shownOffset_;
     bool redrawAll_ = true, presentAll_ = true;

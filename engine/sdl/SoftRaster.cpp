@@ -521,15 +521,18 @@ void SoftRaster::Finish() {
     frame_.incremental = true;
     drawn_.clear();
     Execute(frame_);
-    // What changed, as rectangles: the bands' stretches, those of equal columns joined.
-    for (const SDL_Rect& r : bandDrawn_) {
-        if (r.w <= 0) continue;
-        if (!drawn_.empty() && drawn_.back().x == r.x && drawn_.back().w == r.w &&
-            drawn_.back().y + drawn_.back().h == r.y)
-            drawn_.back().h += r.h;
-        else
-            drawn_.push_back(r);
-    }
+    // What changed, as rectangles: the bands' runs, each joined to the one of the same columns
+    // right above it.
+    for (const std::vector<SDL_Rect>& runs : bandDrawn_)
+        for (const SDL_Rect& r : runs) {
+            auto above = std::find_if(drawn_.begin(), drawn_.end(), [&r](const SDL_Rect& d) {
+                return d.x == r.x && d.w == r.w && d.y + d.h == r.y;
+            });
+            if (above != drawn_.end())
+                above->h += r.h;
+            else
+                drawn_.push_back(r);
+        }
     if (frame_.ops.empty()) drawn_.clear();
     frame_.incremental = false;
     frame_.ops.clear();
@@ -626,25 +629,33 @@ void SoftRaster::CompareTiles(const Frame& f) {
 
 void SoftRaster::DrawBand(const Frame& f, int band) {
     SDL_Surface* target = f.target;
+    const int bandLo = band << kBandShift, bandHi = std::min(target->h, (band + 1) << kBandShift);
+    // An incremental frame redraws only the runs of changed tiles in the band; a tile whose work
+    // is the last frame's has the last frame's pixels already.
+    if (!f.incremental) {
+        DrawColumns(f, band, 0, target->w, false);
+        return;
+    }
+    std::vector<SDL_Rect>& runs = bandDrawn_[static_cast<size_t>(band)];
+    runs.clear();
+    for (int c = 0; c < tileCols_;) {
+        if (!tiles_[static_cast<size_t>(band * tileCols_ + c)].dirty) {
+            ++c;
+            continue;
+        }
+        const int first = c;
+        while (c < tileCols_ && tiles_[static_cast<size_t>(band * tileCols_ + c)].dirty) ++c;
+        const int x0 = first << kTileShift, x1 = std::min(target->w, c << kTileShift);
+        runs.push_back(SDL_Rect{x0, bandLo, x1 - x0, bandHi - bandLo});
+    }
+    for (const SDL_Rect& r : runs) DrawColumns(f, band, r.x, r.x + r.w, runs.size() > 1);
+}
+
+void SoftRaster::DrawColumns(const Frame& f, int band, int colsLo, int colsHi, bool cull) {
+    SDL_Surface* target = f.target;
     auto* pixels = static_cast<uint8_t*>(target->pixels);
     const int pitch = target->pitch;
     const int bandLo = band << kBandShift, bandHi = std::min(target->h, (band + 1) << kBandShift);
-    // An incremental frame redraws only the stretch of the band from its first changed tile to
-    // its last; a tile whose work is the last frame's has the last frame's pixels already.
-    int colsLo = 0, colsHi = target->w;
-    if (f.incremental) {
-        int first = -1, last = -1;
-        for (int c = 0; c < tileCols_; ++c)
-            if (tiles_[static_cast<size_t>(band * tileCols_ + c)].dirty) {
-                if (first < 0) first = c;
-                last = c;
-            }
-        bandDrawn_[static_cast<size_t>(band)] = SDL_Rect{0, 0, 0, 0};
-        if (first < 0) return;
-        colsLo = first << kTileShift;
-        colsHi = std::min(target->w, (last + 1) << kTileShift);
-        bandDrawn_[static_cast<size_t>(band)] = SDL_Rect{colsLo, bandLo, colsHi - colsLo, bandHi - bandLo};
-    }
     size_t k = 0;
     for (const Bins& bins : bins_) {
         if (static_cast<size_t>(band) >= bins.bands.size()) continue;
@@ -669,6 +680,14 @@ void SoftRaster::DrawBand(const Frame& f, int band) {
                     break;
                 case Op::Tris: {
                     const uint32_t* t = op.indices + 3 * (u - op.firstUnit);
+                    if (cull) {
+                        // One of several runs of the band: a triangle wholly beside it is skipped.
+                        const float xa = op.verts[t[0]].pos.x, xb = op.verts[t[1]].pos.x,
+                                    xc = op.verts[t[2]].pos.x;
+                        const float xmin = std::min(xa, std::min(xb, xc)) * op.scale + op.offset.x;
+                        const float xmax = std::max(xa, std::max(xb, xc)) * op.scale + op.offset.x;
+                        if (xmax < clip.x - 1.0f || xmin > clip.x + clip.w + 1.0f) continue;
+                    }
                     const int colLo = op.clip.x, colHi = op.clip.x + op.clip.w;
                     if (op.ontoClear)
                         Triangle<true>(pixels, pitch, rowLo, rowHi, colLo, colHi, clip.x, clip.x + clip.w,
@@ -712,7 +731,8 @@ void SoftRaster::Execute(Frame& f) {
             tileCols_ = cols;
             tiles_.assign(static_cast<size_t>(cols * bands), Tile{});
         }
-        bandDrawn_.assign(static_cast<size_t>(bands), SDL_Rect{0, 0, 0, 0});
+        bandDrawn_.resize(static_cast<size_t>(bands));
+        for (auto& runs : bandDrawn_) runs.clear();
     }
     // As many helpers as the work keeps busy: a quiet frame is drawn by the caller alone.
     const int helpers = std::min(Workers(), static_cast<int>(f.units / unitsPerHelper_));

@@ -117,6 +117,9 @@ class SoftRaster {
     void Execute(Frame& f);
     void BinRange(const Frame& f, int part, int parts);
     void DrawBand(const Frame& f, int band);
+    // Draws the band's share of the frame in columns [colsLo, colsHi); cull: skip the triangles
+    // beside them first (when the band has several runs to draw).
+    void DrawColumns(const Frame& f, int band, int colsLo, int colsHi, bool cull);
     void OrderBands(const Frame& f);
     // Sets each tile's hash from the chunks' and marks those that changed.
     void CompareTiles(const Frame& f);
@@ -136,7 +139,7 @@ class SoftRaster {
     std::vector<Tile> tiles_;  // by band, then column
     int tileCols_ = 0;
     Shown shown_;
-    std::vector<SDL_Rect> bandDrawn_;  // each band's redrawn stretch, when incremental
+    std::vector<std::vector<SDL_Rect>> bandDrawn_;  // each band's redrawn runs, when incremental
     std::vector<SDL_Rect> drawn_;
 
     std::vector<std::thread> threads_;

@@ -7,6 +7,8 @@
 
 namespace lk {
 
+class DrawStamp;
+
 struct DrawVertex {
     Vec2 pos;  // canvas pixels
     Color color;
@@ -139,6 +141,17 @@ struct IDrawable {
     // touch nothing but the drawable's own state; Draw checks that it got what was prepared.
     virtual void Prepare(const Affine& /*world*/, float /*pixelSize*/, float /*opacity*/,
                          uint64_t /*generation*/) {}
+    // Optional: adds to the stamp all of its own state that the coming Draw reads at this world
+    // matrix and the list's pixel size (the scene walk adds those and the opacity) and returns true, so that
+    // a frame where nothing changed is not even listed again. False, the default, when it cannot tell: a
+    // frame it is in is then always listed and compared in full.
+    virtual bool StampDraw(DrawStamp& /*stamp*/, const Affine& /*world*/, float /*pixelSize*/) const {
+        return false;
+    }
+    // Optional: true while what it draws changes only slowly (an idle loop, ambient drift), so
+    // that a window may draw a quiet screen less often. False, the default: any change it shows
+    // counts as fast motion.
+    virtual bool MovesSlowly() const { return false; }
 };
 
 }  // namespace lk

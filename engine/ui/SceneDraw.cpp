@@ -3,7 +3,9 @@
 #include "engine/scene/GameContext.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/AmbientTick.h"
 #include "engine/ui/DrawList.h"
+#include "engine/ui/DrawStamp.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/SpriteMarks.h"
 #include "engine/ui/Sprites.h"
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <typeinfo>
 #include <unordered_map>
 
 namespace lk {
@@ -515,45 +518,113 @@ struct DrawableAt {
     float opacity;
 };
 
-// Walks the scene as Walker does, but only notes the drawables, their matrices and opacities.
+// What the scene walks do with a component. Looked up once per type of component: a
+// dynamic_cast for each component on each walk costs more than the rest of the walk.
+enum class DrawKind : uint8_t { Other, Drawable, Image, Text, Mask };
+DrawKind KindOf(const Component& c) {
+    struct Known {
+        const std::type_info* type;
+        DrawKind kind;
+    };
+    thread_local std::vector<Known> known;
+    const std::type_info* type = &typeid(c);
+    for (const Known& k : known)
+        if (k.type == type) return k.kind;
+    const DrawKind kind = dynamic_cast<const IDrawable*>(&c) ? DrawKind::Drawable
+                          : dynamic_cast<const Image*>(&c)   ? DrawKind::Image
+                          : dynamic_cast<const Text*>(&c)    ? DrawKind::Text
+                          : dynamic_cast<const Mask*>(&c)    ? DrawKind::Mask
+                                                             : DrawKind::Other;
+    known.push_back({type, kind});
+    return kind;
+}
+
+// A node's group, if it has one; most have none, and say so in their roles.
+const Group* GroupOf(const Node& n) {
+    return (n.Roles() & kRoleGroup) ? n.GetComponent<Group>() : nullptr;
+}
+
+// Whether an image hides every pixel of the screen's canvas: an opaque upright rectangle over
+// all of it, drawn at full opacity and clipped by no mask (a card over the whole game, such as
+// the opening one). Whatever was drawn before it is then never seen. Pixels only partly covered
+// at a canvas edge set at a fraction of a pixel keep it from counting.
+bool CoversScreen(const Image& img, const Node& n, const Affine& world, float alpha, bool clipped,
+                  const ScreenInfo& screen) {
+    if (clipped || alpha != 1 || img.color.a != 1 || img.gradientBottom.a != 1 || img.shape != Shape::Rect ||
+        !img.sprite.empty() || !FillKeepsAll(img) || world.b != 0 || world.c != 0 || screen.scale <= 0)
+        return false;
+    const Rect r = WorldRect(n, world);
+    const float s = screen.scale;
+    return r.x * s + screen.offsetX <= std::floor(screen.offsetX) &&
+           r.y * s + screen.offsetY <= std::floor(screen.offsetY) &&
+           (r.x + r.w) * s + screen.offsetX >= std::ceil(screen.offsetX + screen.canvasWidth * s) &&
+           (r.y + r.h) * s + screen.offsetY >= std::ceil(screen.offsetY + screen.canvasHeight * s);
+}
+
+// Walks the scene as Walker does, but only notes the drawables, their matrices and opacities,
+// and the last image that hides all below it.
 class DrawableFinder {
   public:
-    explicit DrawableFinder(std::vector<DrawableAt>& out) : out_(out) {}
+    DrawableFinder(std::vector<DrawableAt>& out, const ScreenInfo& screen) : out_(out), screen_(screen) {}
+    const Image* cover = nullptr;
+    size_t beneath = 0;  // the drawables found before the cover
 
     void Visit(const Node& n, const Affine& parentWorld) {
         if (!n.ActiveSelf() || n.IsDestroyed()) return;
         Affine world = parentWorld * n.LocalMatrix();
         bool faded = false;
-        if (auto* g = n.GetComponent<Group>(); g && g->Enabled()) {
+        if (auto* g = GroupOf(n); g && g->Enabled()) {
             float a = std::max(0.0f, g->alpha);
             if (Alpha() * a <= 0.002f) return;
             alpha_.push_back(Alpha() * a);  // as DrawList::PushAlpha, to the bit
             faded = true;
         }
+        bool masked = false;
         for (auto& c : n.Components()) {
             Component* comp = c.get();
             if (!comp->Enabled()) continue;
-            if (auto* d = dynamic_cast<IDrawable*>(comp)) out_.push_back({d, world, Alpha()});
+            switch (KindOf(*comp)) {
+                case DrawKind::Drawable:
+                    out_.push_back({dynamic_cast<IDrawable*>(comp), world, Alpha()});
+                    break;
+                case DrawKind::Image:
+                    if (CoversScreen(*static_cast<const Image*>(comp), n, world, Alpha(), masks_ > 0,
+                                     screen_)) {
+                        cover = static_cast<const Image*>(comp);
+                        beneath = out_.size();
+                    }
+                    break;
+                case DrawKind::Mask:
+                    masked = true;
+                    break;
+                default:
+                    break;
+            }
         }
+        masks_ += masked;
         for (size_t i = 0; i < n.ChildCount(); ++i) Visit(*n.Child(i), world);
+        masks_ -= masked;
         if (faded) alpha_.pop_back();
     }
 
   private:
     float Alpha() const { return alpha_.empty() ? 1.0f : alpha_.back(); }
     std::vector<DrawableAt>& out_;
+    const ScreenInfo& screen_;
     std::vector<float> alpha_;
+    int masks_ = 0;
 };
 
 class Walker {
   public:
-    Walker(GameContext& ctx, DrawList& dl) : ctx_(ctx), dl_(dl) {}
+    // cover: draw nothing before this image (nullptr: draw everything).
+    Walker(GameContext& ctx, DrawList& dl, const Image* cover) : ctx_(ctx), dl_(dl), cover_(cover) {}
 
     void Visit(const Node& n, const Affine& parentWorld) {
         if (!n.ActiveSelf() || n.IsDestroyed()) return;
         Affine world = parentWorld * n.LocalMatrix();
         bool faded = false;
-        if (auto* g = n.GetComponent<Group>(); g && g->Enabled()) {
+        if (auto* g = GroupOf(n); g && g->Enabled()) {
             float a = std::max(0.0f, g->alpha);
             if (dl_.Alpha() * a <= 0.002f) return;
             dl_.PushAlpha(a);
@@ -563,18 +634,28 @@ class Walker {
         for (auto& c : n.Components()) {
             Component* comp = c.get();
             if (!comp->Enabled()) continue;
-            if (auto* d = dynamic_cast<IDrawable*>(comp)) {
-                d->Draw(dl_, world);
-            } else if (auto* img = dynamic_cast<Image*>(comp)) {
+            const DrawKind kind = KindOf(*comp);
+            if (cover_) {
+                // Still under the cover: only masks matter, for the clips to pair up.
+                if (comp != cover_) {
+                    if (kind == DrawKind::Mask) masked = true;
+                    continue;
+                }
+                cover_ = nullptr;
+            }
+            if (kind == DrawKind::Drawable) {
+                dynamic_cast<IDrawable*>(comp)->Draw(dl_, world);
+            } else if (kind == DrawKind::Image) {
+                auto* img = static_cast<Image*>(comp);
                 if (!img->sprite.empty() && !HasSprite(img->sprite) &&
                     ctx_.Statics<SceneDrawWarnings>().sprites.insert(img->sprite).second)
                     ctx_.log.Warning("No sprite named \"" + img->sprite + "\" (on " + n.name +
                                      "); drawing its shape");
                 DrawImageWith(dl_, *img, world, n.LocalRect(), &ctx_.Statics<SceneDrawCache>());
                 if (!img->sprite.empty()) DrawPips(*img, world, n.LocalRect());
-            } else if (auto* txt = dynamic_cast<Text*>(comp)) {
-                AddText(*txt, n, world);
-            } else if (dynamic_cast<Mask*>(comp)) {
+            } else if (kind == DrawKind::Text) {
+                AddText(*static_cast<Text*>(comp), n, world);
+            } else if (kind == DrawKind::Mask) {
                 masked = true;
             }
         }
@@ -627,9 +708,184 @@ class Walker {
 
     GameContext& ctx_;
     DrawList& dl_;
+    const Image* cover_;
+};
+
+// Walks the scene as Walker does and folds into a stamp all that Walker reads, in its order.
+class Stamper {
+  public:
+    Stamper(const ScreenInfo& screen, float pixelSize, MotionWatch* motion, bool tick)
+        : screen_(screen), pixelSize_(pixelSize), motion_(motion), tick_(tick) {}
+    bool known = true;
+    const DrawStamp& Stamp() const { return s_; }
+
+    void Visit(const Node& n, const Affine& parentWorld) {
+        if (!n.ActiveSelf() || n.IsDestroyed()) return;
+        const Affine world = parentWorld * n.LocalMatrix();
+        s_.AddPointer(&n);
+        s_.Add(world);
+        s_.Add(n.size);
+        s_.Add(n.pivot);
+        bool faded = false;
+        if (auto* g = GroupOf(n); g && g->Enabled()) {
+            const float a = std::max(0.0f, g->alpha);
+            s_.Add(a);
+            if (Alpha() * a <= 0.002f) return;
+            alpha_.push_back(Alpha() * a);
+            faded = true;
+        }
+        if (motion_) Watch(n, world);  // what a group hides does not move on the screen
+        bool masked = false;
+        for (auto& c : n.Components()) {
+            const Component* comp = c.get();
+            if (!comp->Enabled()) continue;
+            const DrawKind kind = KindOf(*comp);
+            if (kind == DrawKind::Drawable) {
+                s_.AddPointer(comp);
+                s_.Add(Alpha());
+                const auto* d = dynamic_cast<const IDrawable*>(comp);
+                DrawStamp own;
+                if (!d->StampDraw(own, world, pixelSize_)) known = false;
+                s_.Add(own.Value());
+                if (motion_) Watch(*d, own.Value());
+            } else if (kind == DrawKind::Image) {
+                auto* img = static_cast<const Image*>(comp);
+                // What lies under a cover is never seen: only what comes after it counts.
+                if (CoversScreen(*img, n, world, Alpha(), masks_ > 0, screen_)) {
+                    s_ = DrawStamp{};
+                    known = true;
+                    if (motion_) motion_->fast = false;  // what moved under it is not seen
+                    s_.AddPointer(&n);
+                    s_.Add(world);
+                    s_.Add(n.size);
+                    s_.Add(n.pivot);
+                }
+                s_.AddPointer(comp);
+                AddImage(*img);
+            } else if (kind == DrawKind::Text) {
+                s_.AddPointer(comp);
+                AddText(*static_cast<const Text*>(comp), n);
+            } else {
+                s_.AddPointer(comp);
+                if (kind == DrawKind::Mask) masked = true;
+            }
+        }
+        s_.Add(static_cast<uint64_t>(n.ChildCount()));
+        masks_ += masked;
+        for (size_t i = 0; i < n.ChildCount(); ++i) Visit(*n.Child(i), world);
+        masks_ -= masked;
+        if (faded) alpha_.pop_back();
+    }
+
+  private:
+    float Alpha() const { return alpha_.empty() ? 1.0f : alpha_.back(); }
+    // A node is fast when a corner of it has come far from where it was at the last tick.
+    void Watch(const Node& n, const Affine& world) {
+        const Vec2 a{world.tx, world.ty}, b = world.Apply(n.size);
+        const size_t i = node_++;
+        if (i < motion_->nodes.size() && motion_->nodes[i] == &n) {
+            const float moved = std::max(Vec2::Distance(a, motion_->points[2 * i]),
+                                         Vec2::Distance(b, motion_->points[2 * i + 1]));
+            if (moved * screen_.scale > MotionWatch::kFastPixels) motion_->fast = true;
+        }
+        if (tick_) {
+            motion_->nextNodes.push_back(&n);
+            motion_->nextPoints.push_back(a);
+            motion_->nextPoints.push_back(b);
+        }
+    }
+    // A drawable is fast when it draws anything new and does not move slowly.
+    void Watch(const IDrawable& d, uint64_t own) {
+        const size_t i = drawable_++;
+        if (i < motion_->drawables.size() && motion_->drawables[i].first == &d &&
+            motion_->drawables[i].second != own && !d.MovesSlowly())
+            motion_->fast = true;
+        motion_->nextDrawables.push_back({&d, own});
+    }
+    void AddImage(const Image& img) {
+        s_.Add(Alpha());
+        s_.Add(img.color);
+        s_.Add(img.sprite);
+        s_.Add(static_cast<int>(img.shape));
+        s_.Add(img.cornerRadius);
+        s_.Add(img.fillAmount);
+        s_.Add(static_cast<int>(img.fillMethod));
+        s_.Add(img.fillFromEnd);
+        s_.Add(img.outlineColor);
+        s_.Add(img.outlineWidth);
+        s_.Add(img.shadow);
+        s_.Add(img.gradientBottom);
+    }
+    void AddText(const Text& t, const Node& n) {
+        s_.Add(Alpha());
+        s_.Add(t.color);
+        s_.Add(t.text);
+        s_.Add(t.fontSize);
+        s_.Add(t.minFontSize);
+        s_.Add(t.bold);
+        s_.Add(t.wrap);
+        s_.Add(static_cast<int>(t.hAlign));
+        s_.Add(static_cast<int>(t.vAlign));
+        s_.Add(t.outlineColor);
+        s_.Add(t.outlineWidth);
+        s_.Add(t.maxVisibleCharacters);
+        s_.Add(t.richText);
+        if (!t.text.empty()) s_.Add(n.Parent() && n.Parent()->GetComponent<InputField>());
+    }
+
+    DrawStamp s_;
+    const ScreenInfo& screen_;
+    float pixelSize_;
+    MotionWatch* motion_;
+    bool tick_;  // a new ambient tick: the nodes' places are kept for the next ones
+    size_t node_ = 0, drawable_ = 0;
+    std::vector<float> alpha_;
+    int masks_ = 0;
 };
 
 }  // namespace
+
+bool StampScene(GameContext& ctx, uint64_t& stamp) {
+    return StampScene(ctx, stamp, nullptr);
+}
+
+bool StampScene(GameContext& ctx, uint64_t& stamp, MotionWatch* motion) {
+    DrawStamp s;
+    const float pixelSize = ctx.screen.scale > 0 ? 1.0f / ctx.screen.scale : 1.0f;  // as BuildDrawList
+    s.Add(pixelSize);
+    s.Add(ctx.Statics<TextSizing>().factor);
+    s.Add(static_cast<uint64_t>(SpriteNames().size()));
+    const SpriteMarks& marks = ctx.Statics<SpriteMarks>();
+    s.Add(marks.on);
+    if (marks.on)
+        for (const auto& [name, pips] : marks.pips) {
+            s.Add(name);
+            s.Add(pips);
+        }
+    const Node& root = ctx.GetScene().Root();
+    const Affine base = root.LocalMatrix();
+    const int64_t tick = AmbientTick(ctx);
+    const bool newTick = motion && tick != motion->tick;
+    if (motion) {
+        motion->fast = false;
+        motion->nextNodes.clear();
+        motion->nextPoints.clear();
+        motion->nextDrawables.clear();
+    }
+    Stamper stamper(ctx.screen, pixelSize, motion, newTick);
+    for (size_t i = 0; i < root.ChildCount(); ++i) stamper.Visit(*root.Child(i), base);
+    s.Add(stamper.Stamp().Value());
+    if (motion) {
+        if (newTick || motion->tick < 0) {
+            motion->tick = tick;
+            motion->nodes.swap(motion->nextNodes);
+            motion->points.swap(motion->nextPoints);
+        }
+        motion->drawables.swap(motion->nextDrawables);
+    }
+    stamp = s.Value();
+    return stamper.known;
+}
 
 void BuildDrawList(GameContext& ctx, DrawList& out) {
     BuildDrawList(ctx, out, ParallelFor{});
@@ -641,20 +897,22 @@ void BuildDrawList(GameContext& ctx, DrawList& out, const ParallelFor& parallel)
     Scene& scene = ctx.GetScene();
     const Node& root = scene.Root();
     Affine base = root.LocalMatrix();
+    thread_local std::vector<DrawableAt> found;
+    std::vector<DrawableAt>& drawables = found;  // this thread's list, for the other threads too
+    drawables.clear();
+    DrawableFinder finder(drawables, ctx.screen);
+    for (size_t i = 0; i < root.ChildCount(); ++i) finder.Visit(*root.Child(i), base);
     if (parallel) {
-        thread_local std::vector<DrawableAt> found;
-        std::vector<DrawableAt>& drawables = found;  // this thread's list, for the other threads too
-        drawables.clear();
-        DrawableFinder finder(drawables);
-        for (size_t i = 0; i < root.ChildCount(); ++i) finder.Visit(*root.Child(i), base);
+        // Those under a cover are never drawn.
+        const size_t first = finder.cover ? finder.beneath : 0;
         const float pixelSize = out.PixelSize();
         const uint64_t generation = out.Generation();
-        parallel(static_cast<int>(drawables.size()), [&](int i) {
-            const DrawableAt& d = drawables[static_cast<size_t>(i)];
+        parallel(static_cast<int>(drawables.size() - first), [&](int i) {
+            const DrawableAt& d = drawables[first + static_cast<size_t>(i)];
             d.drawable->Prepare(d.world, pixelSize, d.opacity, generation);
         });
     }
-    Walker w(ctx, out);
+    Walker w(ctx, out, finder.cover);
     for (size_t i = 0; i < root.ChildCount(); ++i) w.Visit(*root.Child(i), base);
     ctx.Statics<SceneDrawCache>().EndFrame();
 }

@@ -2,6 +2,7 @@
 
 #include "engine/anim/Tween.h"
 #include "engine/scene/GameContext.h"
+#include "engine/ui/DrawStamp.h"
 #include "engine/scene/Node.h"
 #include "game/board/GameManager.h"
 #include "game/board/MergeSlot.h"
@@ -201,6 +202,53 @@ void AttackEffect::StepMotes(float dt) {
     }
     motes_.erase(std::remove_if(motes_.begin(), motes_.end(), [](const Mote& m) { return m.age >= m.life; }),
                  motes_.end());
+}
+
+bool AttackEffect::StampDraw(DrawStamp& stamp, const Affine&, float) const {
+    stamp.Add(static_cast<int>(phase_));
+    if (phase_ == Phase::Idle) return true;
+    stamp.Add(age_);
+    stamp.Add(Ctx().Tweens().reducedMotion);
+    stamp.Add(static_cast<uint64_t>(trail_.size()));
+    for (const TrailPoint& t : trail_) {
+        stamp.Add(t.pos);
+        stamp.Add(t.age);
+    }
+    stamp.Add(static_cast<uint64_t>(motes_.size()));
+    for (const Mote& m : motes_) {
+        stamp.Add(m.pos);
+        stamp.Add(m.vel);
+        stamp.Add(m.age);
+        stamp.Add(m.life);
+        stamp.Add(m.size);
+        stamp.Add(m.angle);
+        stamp.Add(m.color);
+    }
+    const AttackEffectLook& l = look;
+    stamp.Add(static_cast<uint64_t>(l.glows.size()));
+    for (const auto& g : l.glows) {
+        stamp.Add(g.radius);
+        stamp.Add(g.stretch);
+        stamp.Add(g.color);
+    }
+    stamp.Add(l.core);
+    stamp.Add(l.coreRadius);
+    stamp.Add(l.flicker);
+    stamp.Add(l.crystalPoints);
+    stamp.Add(l.crystalRadius);
+    stamp.Add(l.crystalColor);
+    stamp.Add(l.crystalSpin);
+    stamp.Add(l.orbiters);
+    stamp.Add(l.orbitRadius);
+    stamp.Add(l.orbitSpeed);
+    stamp.Add(l.orbiterColor);
+    stamp.Add(l.trailHead);
+    stamp.Add(l.trailTail);
+    stamp.Add(l.trailWidth);
+    stamp.Add(l.trailLife);
+    stamp.Add(l.trailWobble);
+    stamp.Add(static_cast<int>(l.moteShape));
+    return true;
 }
 
 void AttackEffect::Draw(DrawList& dl, const Affine& world) {

@@ -47,6 +47,7 @@ class AttackEffect : public Component, public IDrawable {
     size_t Motes() const { return motes_.size(); }
 
     void Draw(DrawList& dl, const Affine& world) override;
+    bool StampDraw(DrawStamp& stamp, const Affine& world, float pixelSize) const override;
     std::string TypeName() const override { return "AttackEffect"; }
 
   protected:

@@ -1,6 +1,8 @@
 #include "presentation/backdrops/BackdropView.h"
 
 #include "engine/core/Random.h"
+#include "engine/ui/DrawStamp.h"
+#include "engine/ui/AmbientTick.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,7 +35,40 @@ Color Scale(Color c, float alpha) {
     return c.WithAlpha(c.a * alpha);
 }
 
+// A screen pixel in the local units of a picture drawn under `world` into a list of this pixel size.
+float PixelUnits(const Affine& world, float pixelSize) {
+    const float scale = std::sqrt(std::fabs(world.a * world.d - world.b * world.c));
+    return scale > 1e-6f ? pixelSize / scale : pixelSize;
+}
+
 }  // namespace
+
+float BackdropView::LayerPixels(size_t i, float pixel) const {
+    const float shift = i < layerOffsets.size() ? layerOffsets[i] : 0;
+    const float px = (shift - std::floor(shift)) * width;
+    return pixel > 0 ? std::round(px / pixel) * pixel : px;
+}
+
+void BackdropView::Update(float dt) {
+    clock_ += dt;
+    if (const int64_t tick = AmbientTick(Ctx()); tick != tick_) {
+        tick_ = tick;
+        shownClock_ = clock_;
+    }
+}
+
+bool BackdropView::StampDraw(DrawStamp& stamp, const Affine& world, float pixelSize) const {
+    stamp.AddPointer(look_);
+    if (!look_ || tint.a <= 0) return true;
+    stamp.Add(width);
+    stamp.Add(height);
+    stamp.Add(bleed);
+    stamp.Add(tint.a);
+    const float pixel = PixelUnits(world, pixelSize);
+    for (size_t i = 0; i < std::max<size_t>(1, look_->layers.size()); ++i) stamp.Add(LayerPixels(i, pixel));
+    if (look_->stars > 0 || look_->weather != BackdropWeather::None) stamp.Add(shownClock_);
+    return true;
+}
 
 void BackdropView::SetLook(const BackdropLook* look) {
     if (look == look_) return;
@@ -133,13 +168,14 @@ void BackdropView::Draw(DrawList& dl, const Affine& world) {
     const float w = width, h = height, b = bleed;
     const Affine m = world * Affine::TRS({-w / 2, -h / 2}, 0, {1, 1});  // local frame: top-left origin
     dl.PushAlpha(tint.a);
+    const float pixel = PixelUnits(world, dl.PixelSize());
     const BackdropLook& L = *look_;
     dl.AddRect(m, {-b, 0, w + 2 * b, h}, L.skyTop, L.skyBottom);
     // Stars twinkle in the upper sky.
     Random stars(L.layers.empty() ? 3 : L.layers.back().seed + 11);
     for (int i = 0; i < L.stars; ++i) {
         const float x = stars.Range(-b, w + b), y = stars.Range(0.0f, h * 0.42f);
-        const float tw = 0.5f + 0.5f * std::sin(clock_ * stars.Range(1.0f, 3.0f) + i);
+        const float tw = 0.5f + 0.5f * std::sin(shownClock_ * stars.Range(1.0f, 3.0f) + i);
         const float s = stars.Range(1.8f, 4.2f);
         dl.AddEllipse(m, {x, y}, {s, s}, Color::RGB(0xfffbe8, 0.3f + 0.5f * tw), Color::RGB(0xfffbe8, 0), 8);
     }
@@ -154,11 +190,10 @@ void BackdropView::Draw(DrawList& dl, const Affine& world) {
     for (size_t i = L.layers.size(); i-- > 0;) {
         const BackdropLayer& layer = L.layers[i];
         if (!groundDone && layer.base >= L.groundLine - 0.005f) {
-            PaintGround(dl, m, layerOffsets.empty() ? 0 : layerOffsets[0]);
+            PaintGround(dl, m, LayerPixels(0, pixel));
             groundDone = true;
         }
-        const float shift = i < layerOffsets.size() ? layerOffsets[i] : 0;
-        PaintLayer(dl, m, i, shift);
+        PaintLayer(dl, m, i, LayerPixels(i, pixel));
         // Mist settles in front of the far layers, so they read as far.
         if (i > 0 && L.haze.a > 0) {
             const float foot = layer.base * h;
@@ -167,19 +202,18 @@ void BackdropView::Draw(DrawList& dl, const Affine& world) {
             dl.AddRect(m, {-b, foot + 12, w + 2 * b, h - foot}, L.haze, L.haze);
         }
     }
-    if (!groundDone) PaintGround(dl, m, layerOffsets.empty() ? 0 : layerOffsets[0]);
+    if (!groundDone) PaintGround(dl, m, LayerPixels(0, pixel));
     PaintWeather(dl, m);
     dl.PopAlpha();
 }
 
-void BackdropView::PaintGround(DrawList& dl, const Affine& m, float shift) {
+void BackdropView::PaintGround(DrawList& dl, const Affine& m, float px) {
     const BackdropLook& L = *look_;
     const float w = width, h = height, b = bleed, g = h * L.groundLine;
     dl.AddRect(m, {-b, g, w + 2 * b, h - g}, L.ground, L.groundBottom);
     dl.AddRect(m, {-b, g - 4, w + 2 * b, 9}, L.ground.Shade(0.18f), L.ground);
     if (L.groundAccent.a <= 0) return;
     // Pools on the ground scroll with the nearest layer.
-    const float px = (shift - std::floor(shift)) * w;
     for (int k = -1; k <= 1; ++k)
         for (const Feature& s : streaks_) {
             const float x = s.x + k * w - px;
@@ -192,13 +226,12 @@ void BackdropView::PaintGround(DrawList& dl, const Affine& m, float shift) {
         }
 }
 
-void BackdropView::PaintLayer(DrawList& dl, const Affine& m, size_t index, float shift) {
+void BackdropView::PaintLayer(DrawList& dl, const Affine& m, size_t index, float px) {
     const BackdropLayer& layer = look_->layers[index];
     const Prepared& p = prepared_[index];
     const float w = width, h = height, b = bleed;
     const float foot = layer.base * h;
     const float top = foot - layer.height;
-    const float px = (shift - std::floor(shift)) * w;
     auto P = [&m](float x, float y) { return m.Apply({x, y}); };
     auto Shade = [&](float y) {
         return Color::Lerp(layer.color, layer.colorBottom, Clamp01((y - top) / (h - top)));
@@ -466,7 +499,7 @@ void BackdropView::PaintWeather(DrawList& dl, const Affine& m) {
         return lo + u - std::floor(u / len) * len;
     };
     for (const Particle& p : particles_) {
-        const float t = clock_ * p.speed;
+        const float t = shownClock_ * p.speed;
         switch (L.weather) {
             case BackdropWeather::Fireflies: {
                 const float x = p.x + std::sin(t + p.phase) * 40;

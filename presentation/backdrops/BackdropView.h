@@ -23,10 +23,15 @@ class BackdropView : public Component, public IDrawable {
     void SetLook(const BackdropLook* look);
     const BackdropLook* Look() const { return look_; }
     void Draw(DrawList& dl, const Affine& world) override;
+    bool StampDraw(DrawStamp& stamp, const Affine& world, float pixelSize) const override;
+    bool MovesSlowly() const override { return true; }
+    // The slow motion of the picture goes in steps, so that most frames show nothing new: the
+    // layers move by whole screen pixels, the stars twinkle and the weather drifts on the ambient
+    // ticks (see AmbientTick).
     std::string TypeName() const override { return "BackdropView"; }
 
   protected:
-    void Update(float dt) override { clock_ += dt; }
+    void Update(float dt) override;
 
   private:
     struct Feature {
@@ -42,16 +47,21 @@ class BackdropView : public Component, public IDrawable {
         float x, y, phase, speed, size;
     };
     void Prepare();
-    void PaintLayer(DrawList& dl, const Affine& m, size_t index, float shift);
-    void PaintGround(DrawList& dl, const Affine& m, float shift);
+    // px: how far the layer (or the ground, with the nearest layer) has scrolled, in local units.
+    void PaintLayer(DrawList& dl, const Affine& m, size_t index, float px);
+    void PaintGround(DrawList& dl, const Affine& m, float px);
     void PaintWeather(DrawList& dl, const Affine& m);
     float BankAt(const Prepared& p, float x) const;
+    // Layer i's shift in its own units, whole screen pixels of `pixel` units each.
+    float LayerPixels(size_t i, float pixel) const;
 
     const BackdropLook* look_ = nullptr;
     std::vector<Prepared> prepared_;
     std::vector<Particle> particles_;
     std::vector<Feature> streaks_;  // sheen, puddles or lava pools on the ground
     float clock_ = 0;
+    float shownClock_ = 0;  // the clock at the last ambient tick: what the stars and weather show
+    int64_t tick_ = -1;
 };
 
 }  // namespace lk

@@ -3,6 +3,7 @@
 #include "engine/scene/GameContext.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Widgets.h"
+#include "engine/ui/AmbientTick.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,7 +43,15 @@ void TutorialHint::Update(float) {
     const float k = std::clamp(age_ / kPopSeconds, 0.0f, 1.0f);
     const float pop = 1 + 0.12f * std::sin(k * 3.14159265f) * (1 - k) + (k < 1 ? (k - 1) * 0.25f : 0);
     box->scale = {pop, pop};
-    box->position = {box->position.x, y_ + kBobPixels * std::sin(age_ * kBobPerSecond * 6.2831853f / 2)};
+    // The bob goes by whole screen pixels on the ambient ticks: a frame between two shows nothing
+    // new. The pop before it is quick, and moves at every frame.
+    const int64_t tick = AmbientTick(Ctx());
+    if (k >= 1 && tick == tick_) return;
+    tick_ = tick;
+    const float scale = Ctx().screen.scale;
+    const float pixel = scale > 0 ? 1 / scale : 1;
+    const float bob = kBobPixels * std::sin(age_ * kBobPerSecond * 6.2831853f / 2);
+    box->position = {box->position.x, y_ + std::round(bob / pixel) * pixel};
 }
 
 }  // namespace lk

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include "engine/scene/Component.h"
 
 #include <string>
@@ -26,6 +27,7 @@ class TutorialHint : public Component {
   private:
     float y_ = 0;
     float age_ = 0;
+    int64_t tick_ = -1;  // the ambient tick the bob was last placed on
 };
 
 }  // namespace lk

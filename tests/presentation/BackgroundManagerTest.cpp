@@ -1,5 +1,6 @@
 #include "engine/headless/TestDriver.h"
 #include "presentation/BackgroundManager.h"
+#include "engine/ui/AmbientTick.h"
 #include "presentation/ParallaxBackground.h"
 #include "presentation/backdrops/BackdropView.h"
 
@@ -205,11 +206,20 @@ TEST_F(Backgrounds, FartherLayersScrollSlower) {
     parallax->scrollSpeed = 0.25f;
     d.Step(60);
     EXPECT_NEAR(parallax->offset, 0.25, 1e-4);
+    // The pictures take the shifts on the ambient ticks: these are the offset's at the last one.
+    parallax->Apply();
     const auto& shifts = manager->mainImage->layerOffsets;
     ASSERT_EQ(shifts.size(), 3u);
     EXPECT_NEAR(shifts[0], 0.25, 1e-4);
     EXPECT_NEAR(shifts[1], 0.25 * 0.875, 1e-4);
     EXPECT_NEAR(shifts[2], 0.25 * 0.875 * 0.875, 1e-4);
+    // Between two ticks the pictures stay put; each tick moves them on by the steps since.
+    const std::vector<float> held = shifts;
+    const int64_t untilTick = kStepsPerAmbientTick - d.Ctx().time.frameCount % kStepsPerAmbientTick;
+    d.Step(static_cast<int>(untilTick) - 1);
+    EXPECT_EQ(shifts, held);
+    d.Step(1);
+    EXPECT_NEAR(shifts[0], 0.25 + 0.25 / 60 * untilTick, 1e-4);
     // The picture coming in scrolls with the one going out.
     manager->NextBackground();
     d.Step(1);
@@ -222,8 +232,9 @@ TEST_F(Backgrounds, FartherLayersScrollSlower) {
         EXPECT_LT(s, 1);
     }
     const float before = shifts[2];
-    d.Step(1);
-    EXPECT_NEAR(shifts[2], before + 0.25 / 60 * 0.875 * 0.875, 1e-4);
+    const int64_t next = kStepsPerAmbientTick - d.Ctx().time.frameCount % kStepsPerAmbientTick;
+    d.Step(static_cast<int>(next));
+    EXPECT_NEAR(shifts[2], before + 0.25 / 60 * next * 0.875 * 0.875, 1e-4);
 }
 
 }  // namespace

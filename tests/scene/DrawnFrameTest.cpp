@@ -1,6 +1,12 @@
+#include "engine/anim/Skeleton.h"
 #include "engine/sdl/SdlBackend.h"
 #include "engine/sdl/SdlPainter.h"
+#include "engine/ui/AmbientTick.h"
 #include "engine/ui/SceneDraw.h"
+#include "game/looks/FigureKit.h"
+#include "engine/ui/Widgets.h"
+#include "presentation/ParallaxBackground.h"
+#include "presentation/backdrops/BackdropView.h"
 #include "tests/scene/BoardFixture.h"
 
 #include <SDL.h>
@@ -8,6 +14,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,6 +70,176 @@ TEST_F(DrawnFrame, NothingMovedDrawsNothingAndTheNextChangeIsDrawnInFull) {
     EXPECT_EQ(differing, 0u) << "pixels left over from the frame before, the first at " << first % 540 << ","
                              << first / 540;
     EXPECT_EQ(d.Ctx().log.ErrorCount(), 0);
+}
+
+// Whatever the game changes between frames is drawn, the frame after it draws nothing, and what
+// the window shows is what a full redraw of the scene shows: each change made straight in the
+// scene's fields, with no frame of the game run in between.
+TEST_F(DrawnFrame, EveryKindOfChangeIsDrawnAndTheFrameAfterItIsNot) {
+    Board({6, 6, 5, -1, 3});
+    SdlBackend backend;
+    ASSERT_TRUE(backend.Init(d.Ctx(), 540, 960));
+    SDL_SetWindowSize(backend.Window(), 540, 960);
+    backend.PollEvents(d.Ctx());
+    auto frame = [&] {
+        backend.Draw(d.Ctx());
+        backend.Present();
+        return backend.DrewLastFrame();
+    };
+    ASSERT_TRUE(frame());
+    Figure* figure = nullptr;
+    for (Figure* f : ObjectFinder::FindAll<Figure>(d.Ctx()))
+        if (!figure && f->GetNode().ActiveInHierarchy()) figure = f;
+    ASSERT_NE(figure, nullptr);
+    auto* parallax = ObjectFinder::FindFirst<ParallaxBackground>(d.Ctx());
+    ASSERT_NE(parallax, nullptr);
+    ASSERT_FALSE(parallax->backgrounds.empty());
+    // One window pixel of the nearest layer, in widths of the picture: the canvas is drawn at
+    // half size in a 540 x 960 window.
+    const double pixel = 2.0 / parallax->backgrounds[0]->width;
+    Node* gold = d.Find("Canvas/TopBar/Gold");
+    Node* gems = d.Find("Canvas/TopBar/Gems");
+    ASSERT_TRUE(gold && gems);
+    Text* amount = gold->Find("Amount")->GetComponent<Text>();
+    Image* bar = d.Find("Canvas/TopBar/Bar")->GetComponent<Image>();
+    ASSERT_TRUE(amount && bar);
+    // An opaque card over the whole canvas, as the opening one is: what lies under it is not seen.
+    Node* card = d.Find("Canvas")->AddChild("Card");
+    card->position = {540, 960};
+    card->size = {1080, 1920};
+    Image* cardImage = card->AddComponent<Image>();
+    cardImage->shape = Shape::Rect;
+    cardImage->color = Color::RGB(0x203828);
+    card->SetActive(false);
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        bool drawn;
+    };
+    const Change changes[] = {
+        {"a moved node", [&] { gold->position.x += 7; }, true},
+        {"a node moved back", [&] { gold->position.x -= 7; }, true},
+        {"a changed text", [&] { amount->text = "12.3k"; }, true},
+        {"a changed colour", [&] { bar->color = Color::RGB(0x803050); }, true},
+        {"a hidden node", [&] { gems->SetActive(false); }, true},
+        {"a shown node", [&] { gems->SetActive(true); }, true},
+        {"a figure's tint", [&] { figure->SetTint(Color::RGB(0xff8080)); }, true},
+        {"a figure's pose", [&] { figure->SetTime(figure->CurrentTime() + 0.3f); }, true},
+        {"the backdrop scrolled by a tenth of a pixel",
+         [&] {
+             parallax->offset += pixel * 0.1;
+             parallax->Apply();
+         },
+         false},
+        {"the backdrop scrolled by a whole pixel",
+         [&] {
+             parallax->offset += pixel;
+             parallax->Apply();
+         },
+         true},
+        {"a card over the whole screen", [&] { card->SetActive(true); }, true},
+        {"a node moved under the card", [&] { gold->position.x += 7; }, false},
+        {"a changed colour of the card", [&] { cardImage->color = Color::RGB(0x283820); }, true},
+        {"the card taken away", [&] { card->SetActive(false); }, true},
+    };
+    SDL_Surface* ws = SDL_GetWindowSurface(backend.Window());
+    ASSERT_NE(ws, nullptr);
+    for (const Change& c : changes) {
+        c.make();
+        EXPECT_EQ(frame(), c.drawn) << c.what;
+        const std::vector<uint32_t> incremental = Pixels(ws);
+        EXPECT_FALSE(frame()) << "the frame after " << c.what << " was drawn again";
+        backend.RedrawAll();
+        ASSERT_TRUE(frame());
+        EXPECT_TRUE(Pixels(ws) == incremental) << c.what << " is not shown as a full redraw shows it";
+    }
+    // What lies under the card is not even listed.
+    DrawList whole, covered;
+    BuildDrawList(d.Ctx(), whole);
+    card->SetActive(true);
+    BuildDrawList(d.Ctx(), covered);
+    EXPECT_LT(covered.TriangleCount() * 20, whole.TriangleCount());
+    EXPECT_TRUE(covered.Texts().empty());
+    EXPECT_EQ(d.Ctx().log.ErrorCount(), 0);
+}
+
+// The window draws a quiet screen less often, so it must tell fast motion from slow: a node that
+// moves a few pixels within an ambient tick, or a drawable that does not move slowly drawing
+// anything new, is fast; monsters breathing in their idle loops, a node creeping by a pixel
+// and a changed text are not.
+TEST_F(DrawnFrame, FastMotionIsToldFromSlow) {
+    Board({6, 6, 5, -1, 3});
+    d.Step(60);
+    MotionWatch motion;
+    uint64_t stamp = 0;
+    auto look = [&] {
+        StampScene(d.Ctx(), stamp, &motion);
+        return motion.fast;
+    };
+    // A whole tick of the game: the idle loops and the ambient drift.
+    auto tick = [&] {
+        bool fast = false;
+        for (int i = 0; i < kStepsPerAmbientTick; ++i) {
+            d.Step(1);
+            fast = look() || fast;
+        }
+        return fast;
+    };
+    look();
+    EXPECT_FALSE(tick()) << "a quiet board";
+    Figure* figure = nullptr;  // a monster on the board
+    for (Figure* f : ObjectFinder::FindAll<Figure>(d.Ctx()))
+        if (!figure && f->GetNode().ActiveInHierarchy() && f->Data() &&
+            f->Data()->FindAnimation(monster_anim::kDeath))
+            figure = f;
+    ASSERT_NE(figure, nullptr);
+    Node* gold = d.Find("Canvas/TopBar/Gold");
+    ASSERT_NE(gold, nullptr);
+    Text* amount = gold->Find("Amount")->GetComponent<Text>();
+    const float pixel = 1 / d.Ctx().screen.scale;
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        bool fast;
+    };
+    const Case cases[] = {
+        {"a node crept by a pixel", [&] { gold->position.x += pixel; }, false},
+        {"a changed text", [&] { amount->text = "12.3k"; }, false},
+        {"a node moved by ten pixels", [&] { gold->position.x += 10 * pixel; }, true},
+        {"a node grown by a tenth", [&] { gold->scale = gold->scale * 1.1f; }, true},
+        {"a monster played its death once", [&] { figure->Play(monster_anim::kDeath, false); }, true},
+    };
+    for (const Case& c : cases) {
+        tick();
+        c.make();
+        bool fast = look();
+        for (int i = 0; i < 3; ++i) {
+            d.Step(1);
+            fast = look() || fast;
+        }
+        EXPECT_EQ(fast, c.fast) << c.what;
+    }
+}
+
+// A quiet screen is drawn at the lower rate, and a press brings the full rate back at once.
+TEST_F(DrawnFrame, AQuietScreenIsDrawnLessOftenUntilThePlayerActs) {
+    Board({6, 6, 5, -1, 3});
+    SdlBackend backend;
+    ASSERT_TRUE(backend.Init(d.Ctx(), 540, 960));
+    SDL_SetWindowSize(backend.Window(), 540, 960);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    backend.PollEvents(d.Ctx());
+    backend.Draw(d.Ctx());
+    EXPECT_EQ(backend.FrameRateNow(), SdlBackend::kQuietFrameRate);
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 270;
+    e.button.y = 900;
+    SDL_PushEvent(&e);
+    backend.PollEvents(d.Ctx());
+    EXPECT_EQ(backend.FrameRateNow(), backend.TargetFrameRate());
+    EXPECT_GT(backend.TargetFrameRate(), SdlBackend::kQuietFrameRate);
 }
 
 // F3 in the window shows the frame figures small in the top left corner, over the game, and F3
