@@ -23,7 +23,14 @@ echo '{"termsAccepted": 1}' >"$work/data/prefs.json"
   2>"$work/window.log" &
 game_pid=$!
 win=$(xdotool search --sync --onlyvisible --name Lairkeep | head -1)
-sleep 4  # the opening card and the first fight
+# The opening card and the first fight: a debug build on a loaded machine may take many seconds.
+for _ in $(seq 1200); do grep -q "The opening card is gone" "$work/window.log" && break; sleep 0.1; done
+grep -q "The opening card is gone" "$work/window.log" || {
+  cat "$work/window.log" >&2
+  echo "WindowReplay: the opening card never went" >&2
+  exit 1
+}
+sleep 1
 # Window pixels are half the canvas's: the options button, a switch on its card, Done; a drag
 # across the board; a few taps on the fight.
 click() { xdotool mousemove --window "$win" "$1" "$2" click 1; sleep "${3:-0.6}"; }
