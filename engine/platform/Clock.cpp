@@ -37,8 +37,12 @@ TamperResistantClock::TamperResistantClock(Clock& source, Prefs& prefs) : source
 
 DateTime TamperResistantClock::Now() {
     DateTime wall = source_.Now();
-    if (wall > Latest()) wall = Latest();
     const double steady = source_.SteadySeconds();
+    if (hasLast_ && wall == lastWall_ && steady == lastSteady_) return given_;
+    lastWall_ = wall;
+    lastSteady_ = steady;
+    hasLast_ = true;
+    if (wall > Latest()) wall = Latest();
 
     DateTime held = given_;
     if (hasAnchor_) {
