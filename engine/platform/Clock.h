@@ -66,11 +66,11 @@ class TamperResistantClock : public Clock {
     DateTime anchorTime_;  // flowing time = anchorTime_ + whole steady seconds since anchorSteady_
     double anchorSteady_ = 0;
     bool hasAnchor_ = false;
-    // A second reading from the same source readings gives the same time and changes nothing, so
-    // the game asking several times a frame works the calendar out once.
-    DateTime lastWall_;
-    double lastSteady_ = 0;
-    bool hasLast_ = false;
+    // The last reading left everything as it was (no new time given, no new anchor), at this wall
+    // time and these whole seconds flowed: until one of them changes, it gives the same answer.
+    bool settled_ = false;
+    DateTime settledWall_;
+    double settledElapsed_ = 0;
 };
 
 // A settable clock for tests. Advance() moves both the wall and the steady clock, like real time passing;
