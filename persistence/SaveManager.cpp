@@ -35,7 +35,7 @@ SaveManagerShared& SaveManager::Shared(GameContext& ctx) {
 }
 
 std::vector<ISaveLoad*> SaveManager::Gather(GameContext& ctx) {
-    return ObjectFinder::FindAll<ISaveLoad>(ctx);
+    return ObjectFinder::FindAllTracked<ISaveLoad>(ctx);
 }
 
 const std::vector<ISaveLoad*>& SaveManager::Managers() {

@@ -39,14 +39,18 @@ DateTime TamperResistantClock::Now() {
     DateTime wall = source_.Now();
     if (wall > Latest()) wall = Latest();
     const double steady = source_.SteadySeconds();
+    const double elapsed = hasAnchor_ ? WholeSeconds(steady - anchorSteady_) : 0;
+    // The same wall time and the same whole seconds flowed as a reading that changed nothing give
+    // that reading's answer again: the game asks every frame, and the answer moves once a second.
+    if (settled_ && wall == settledWall_ && elapsed == settledElapsed_) return given_;
+    const DateTime before = given_;
+    const bool hadGiven = hasGiven_;
+    bool anchored = false;
 
     DateTime held = given_;
-    if (hasAnchor_) {
-        const double elapsed = WholeSeconds(steady - anchorSteady_);
-        if (elapsed >= 1) {
-            const DateTime flowed = anchorTime_.AddSeconds(elapsed);
-            if (flowed > held) held = flowed;
-        }
+    if (hasAnchor_ && elapsed >= 1) {
+        const DateTime flowed = anchorTime_.AddSeconds(elapsed);
+        if (flowed > held) held = flowed;
     }
 
     DateTime t;
@@ -57,6 +61,7 @@ DateTime TamperResistantClock::Now() {
         anchorTime_ = wall;
         anchorSteady_ = steady;
         hasAnchor_ = true;
+        anchored = true;
     } else {
         t = held;
         if (!hasAnchor_) {
@@ -64,12 +69,16 @@ DateTime TamperResistantClock::Now() {
             anchorTime_ = held;
             anchorSteady_ = steady;
             hasAnchor_ = true;
+            anchored = true;
         }
     }
     if (t > Latest()) t = Latest();
     given_ = t;
     hasGiven_ = true;
     Record();
+    settled_ = hadGiven && !anchored && t == before;
+    settledWall_ = wall;
+    settledElapsed_ = elapsed;
     return t;
 }
 

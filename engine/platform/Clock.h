@@ -66,6 +66,11 @@ class TamperResistantClock : public Clock {
     DateTime anchorTime_;  // flowing time = anchorTime_ + whole steady seconds since anchorSteady_
     double anchorSteady_ = 0;
     bool hasAnchor_ = false;
+    // The last reading left everything as it was (no new time given, no new anchor), at this wall
+    // time and these whole seconds flowed: until one of them changes, it gives the same answer.
+    bool settled_ = false;
+    DateTime settledWall_;
+    double settledElapsed_ = 0;
 };
 
 // A settable clock for tests. Advance() moves both the wall and the steady clock, like real time passing;

@@ -5,7 +5,9 @@
 #include "engine/run/Routine.h"
 #include "engine/ui/InputSystem.h"
 
+#include <algorithm>
 #include <map>
+#include <typeinfo>
 #include <mutex>
 
 namespace lk {
@@ -58,7 +60,84 @@ void GameContext::NoteAbsent(size_t typeSlot, bool (*isOne)(const Component*)) {
     if (!KnownAbsent(typeSlot)) absent_.push_back({typeSlot, isOne});
 }
 
+void* GameContext::TrackedKind::Cast(Component* c) {
+    const std::type_info* type = &typeid(*c);
+    for (const auto& [t, is] : kinds)  // the same type_info object nearly always: no name compares
+        if (t == type) return is ? cast(c) : nullptr;
+    void* p = cast(c);
+    kinds.push_back({type, p != nullptr});
+    return p;
+}
+
+GameContext::TrackedKind& GameContext::StartTracking(size_t slot, void* (*cast)(Component*)) {
+    auto kind = std::make_unique<TrackedKind>();
+    kind->slot = slot;
+    kind->cast = cast;
+    // Everything there is now, queued for destruction or kept across loads included: the lookups
+    // leave those out when they ask.
+    std::vector<const Node*> todo{&scene_->Root()};
+    while (!todo.empty()) {
+        const Node* n = todo.back();
+        todo.pop_back();
+        for (auto& c : n->Components())
+            if (void* p = kind->Cast(c.get())) kind->items.push_back({c.get(), p});
+        for (auto it = n->Children().rbegin(); it != n->Children().rend(); ++it) todo.push_back(it->get());
+    }
+    tracked_.push_back(std::move(kind));
+    return *tracked_.back();
+}
+
+std::vector<void*> detail::InSceneOrder(const std::vector<std::pair<Component*, void*>>& items,
+                                        bool includePersistent) {
+    // Depth-first order is the order of the paths of places from the root: a child at sibling
+    // place i is i + 1, and a node's own components (0, then their place) come before its children.
+    struct Keyed {
+        std::vector<size_t> path;
+        void* p;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(items.size());
+    for (const auto& [c, p] : items) {
+        Keyed k{{}, p};
+        const Node* n = c->NodePtr();
+        if (!n->Parent()) continue;  // on the hidden root, which lookups never visit
+        bool skip = false;
+        const auto& comps = n->Components();
+        size_t at = 0;
+        while (at < comps.size() && comps[at].get() != c) ++at;
+        k.path.push_back(at);
+        k.path.push_back(0);
+        for (; n->Parent(); n = n->Parent()) {
+            if (n->IsDestroyed()) skip = true;
+            if (!n->Parent()->Parent() && n->persistent && !includePersistent) skip = true;
+            k.path.push_back(static_cast<size_t>(n->SiblingIndex()) + 1);
+        }
+        if (skip) continue;
+        std::reverse(k.path.begin(), k.path.end());
+        keyed.push_back(std::move(k));
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.path < b.path; });
+    std::vector<void*> out;
+    out.reserve(keyed.size());
+    for (auto& k : keyed) out.push_back(k.p);
+    return out;
+}
+
+void GameContext::OnDetached(const Component* c) {
+    for (auto& t : tracked_) {
+        auto& v = t->items;
+        for (size_t i = 0; i < v.size(); ++i)
+            if (v[i].first == c) {
+                v[i] = v.back();
+                v.pop_back();
+                break;
+            }
+    }
+}
+
 void GameContext::OnAttached(const Component* c) {
+    for (auto& t : tracked_)
+        if (void* p = t->Cast(const_cast<Component*>(c))) t->items.push_back({const_cast<Component*>(c), p});
     for (size_t i = 0; i < absent_.size();)
         if (absent_[i].isOne(c))
             absent_.erase(absent_.begin() + static_cast<std::ptrdiff_t>(i));

@@ -113,8 +113,22 @@ class GameContext {
     // remember that, until a component of that type is attached: then they look again.
     bool KnownAbsent(size_t typeSlot) const;
     void NoteAbsent(size_t typeSlot, bool (*isOne)(const Component*));
-    // The scene tells of every component attached.
+    // The scene tells of every component attached, and of every one destroyed.
     void OnAttached(const Component* c);
+    void OnDetached(const Component* c);
+
+    // Every component in the scene that is a T, kept up to date as components come and go, in no
+    // particular order; the first ask walks the scene once. For lookups of many objects made often
+    // while the scene changes all the time (the save's managers), where walking it each time costs.
+    struct TrackedKind {
+        size_t slot;
+        void* (*cast)(Component*);                                  // the T* of a component, or null
+        std::vector<std::pair<const std::type_info*, bool>> kinds;  // which dynamic types are Ts
+        std::vector<std::pair<Component*, void*>> items;
+        void* Cast(Component* c);
+    };
+    template <class T>
+    const std::vector<std::pair<Component*, void*>>& Tracked();
 
     // Phases of the frame that systems hook into.
     Event<float, float> onTimers;  // (scaled dt, unscaled dt)
@@ -134,7 +148,9 @@ class GameContext {
         size_t slot;
         bool (*isOne)(const Component*);
     };
-    std::vector<Absent> absent_;  // a handful of types at most
+    std::vector<Absent> absent_;                         // a handful of types at most
+    std::vector<std::unique_ptr<TrackedKind>> tracked_;  // a handful of types at most
+    TrackedKind& StartTracking(size_t slot, void* (*cast)(Component*));
     std::unique_ptr<RoutineScheduler> routines_;
     std::unique_ptr<MainThreadQueue> mainThread_;
     std::unique_ptr<TweenSystem> tweens_;
@@ -154,7 +170,17 @@ struct ObjectFinder {
     static T* FindFirst(GameContext& ctx, bool includePersistent = false);
     template <class T>
     static std::vector<T*> FindAll(GameContext& ctx, bool includePersistent = false);
+    // What FindAll finds, in the same order, from the context's running list of Ts instead of a
+    // walk over the whole scene: for many objects asked for often.
+    template <class T>
+    static std::vector<T*> FindAllTracked(GameContext& ctx, bool includePersistent = false);
 };
+
+namespace detail {
+// Those of the items that FindAll would find, in its order (the found pointers).
+std::vector<void*> InSceneOrder(const std::vector<std::pair<Component*, void*>>& items,
+                                bool includePersistent);
+}  // namespace detail
 
 }  // namespace lk
 
@@ -212,6 +238,20 @@ std::vector<T*> ObjectFinder::FindAll(GameContext& ctx, bool includePersistent) 
 }  // namespace lk
 
 namespace lk {
+template <class T>
+std::vector<T*> ObjectFinder::FindAllTracked(GameContext& ctx, bool includePersistent) {
+    std::vector<T*> out;
+    for (void* p : detail::InSceneOrder(ctx.Tracked<T>(), includePersistent))
+        out.push_back(static_cast<T*>(p));
+    return out;
+}
+template <class T>
+const std::vector<std::pair<Component*, void*>>& GameContext::Tracked() {
+    const size_t slot = detail::TypeSlot<T>();
+    for (auto& t : tracked_)
+        if (t->slot == slot) return t->items;
+    return StartTracking(slot, [](Component* c) -> void* { return dynamic_cast<T*>(c); }).items;
+}
 template <class T>
 T* GameContext::Instance() {
     const size_t index = detail::TypeSlot<T>();

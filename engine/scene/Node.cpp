@@ -85,6 +85,7 @@ void Node::Attach(std::unique_ptr<Component> c) {
     raw->node_ = this;
     raw->ctx_ = ctx_;
     roles_ |= raw->Roles();
+    AddSubtreeRoles(roles_);
     components_.push_back(std::move(c));
     Scene& s = ctx_->GetScene();
     s.Register(raw);
@@ -112,6 +113,7 @@ void Node::SetParent(Node* newParent, bool keepWorldPosition) {
         }
     parent_ = target;
     target->children_.push_back(std::move(me));
+    target->AddSubtreeRoles(subtreeRoles_);
     ++s.shapeVersion_;
     if (keepWorldPosition) {
         Affine local = target->WorldMatrix().Inverse() * world;
@@ -175,6 +177,10 @@ bool Node::ContainsWorldPoint(Vec2 world) const {
 
 void Node::Destroy() {
     ctx_->GetScene().Destroy(this);
+}
+
+void Node::AddSubtreeRoles(uint32_t r) {
+    for (Node* n = this; n && (n->subtreeRoles_ & r) != r; n = n->parent_) n->subtreeRoles_ |= r;
 }
 
 void Node::CollectSubtree(std::vector<Node*>& out) {

@@ -81,6 +81,9 @@ class Node {
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
     // The roles of all its components together (ComponentRole bits).
     uint32_t Roles() const { return roles_; }
+    // The roles of every component this node and its descendants have had: a role missing here
+    // is played nowhere in the subtree (bits are never taken back, so it may say too much).
+    uint32_t SubtreeRoles() const { return subtreeRoles_; }
 
     // Transforms.
     // Affine::TRS to the last bit; most nodes are not turned, and those skip the sine and cosine.
@@ -119,6 +122,8 @@ class Node {
     std::vector<std::unique_ptr<Node>> children_;
     std::vector<std::unique_ptr<Component>> components_;
     uint32_t roles_ = 0;
+    uint32_t subtreeRoles_ = 0;
+    void AddSubtreeRoles(uint32_t r);
     bool active_ = true;
     bool destroyed_ = false;
     uint64_t id_;

@@ -87,6 +87,7 @@ void Scene::DestroyComponent(Component* c) {
     if (c->awoken_) c->OnDestroy();
     c->subs.Clear();
     ctx_.ForgetInstance(c);
+    ctx_.OnDetached(c);
     if (c->order_ < components_.size() && components_[c->order_] == c) {
         components_[c->order_] = nullptr;
         ++holes_;

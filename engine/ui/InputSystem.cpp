@@ -13,6 +13,8 @@ namespace {
 // root for every node; components are asked only on nodes whose roles say they matter.
 void CollectHits(Node& n, const Affine& parentWorld, Vec2 p, std::vector<RaycastHit>& out) {
     if (!n.ActiveSelf() || n.IsDestroyed()) return;
+    // Nothing below can be pressed or clip what can.
+    if (!(n.SubtreeRoles() & (kRoleGraphic | kRoleMask))) return;
     const uint32_t roles = n.Roles();
     if (roles & kRoleGroup)
         if (auto g = n.GetComponent<Group>(); g && g->Enabled() && (!g->blocksRaycasts || g->alpha <= 0))

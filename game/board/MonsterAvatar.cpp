@@ -54,6 +54,7 @@ void MonsterAvatar::Scale() {
     scaling = true;
     scaleTime_ = 0;
     GetNode().scale = {0, 0};
+    WakeUpdates();
 }
 
 void MonsterAvatar::Attack(std::function<void()> onHit) {
@@ -63,6 +64,7 @@ void MonsterAvatar::Attack(std::function<void()> onHit) {
 
 void MonsterAvatar::Hit(float remaining) {
     currentHealthLerp = Ctx().Tweens().reducedMotion ? 0 : 1.5f;  // the red hit flash
+    WakeUpdates();
     Ctx().PlaySound("Hit", 0.0625f);
     UpdateHealthbar(remaining);
     if (!dead) SetAnimationState(CombatState::Hit);
@@ -72,6 +74,7 @@ void MonsterAvatar::Die() {
     dead = true;
     if (stunParticles) stunParticles->SetLoop(true);
     currentHealthLerp = Ctx().Tweens().reducedMotion ? 0 : 1.5f;  // the red hit flash
+    WakeUpdates();
     UpdateHealthbar(0);
     Ctx().PlaySound("Die", 0.125f);
     onDamageAction = nullptr;
@@ -133,6 +136,8 @@ void MonsterAvatar::Update(float dt) {
         Color red = Color::RGB(0xff2a2a);
         if (figure) figure->SetTint(Color::Lerp(colour_, red * colour_, Clamp01(currentHealthLerp)));
     }
+    // Grown and not flashing: nothing to do until the next spawn or hit.
+    if (scaleTime_ < 0 && !(currentHealthLerp > 0)) SleepUpdates();
 }
 
 }  // namespace lk

@@ -6,6 +6,7 @@
 #include "presentation/PlayerSettings.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace lk {
 
@@ -25,14 +26,24 @@ const std::string& AnimationProfile::NameOf(CombatState s) const {
     return idleAnimName;
 }
 
+namespace {
+// String equality that settles most differing names by their length and last letter, without a
+// call: combat asks for the state of every fighter several times a frame, and a figure's names
+// share their start ("sword_idle", "sword_walk").
+bool SameName(const std::string& a, const std::string& b) {
+    const size_t n = a.size();
+    return n == b.size() && (n == 0 || (a[n - 1] == b[n - 1] && std::memcmp(a.data(), b.data(), n) == 0));
+}
+}  // namespace
+
 CombatState AnimationWrapper::CurrentState() const {
     if (!figure) return CombatState::Dead;
     const std::string& now = figure->CurrentAnimation();
-    if (now == profile.idleAnimName) return CombatState::Active;
-    if (now == profile.deathAnimName) return CombatState::Dead;
-    if (now == profile.walkAnimName) return CombatState::Entering;
-    if (now == profile.attackAnimName) return CombatState::Attacking;
-    if (now == profile.hitAnimName) return CombatState::Hit;
+    if (SameName(now, profile.idleAnimName)) return CombatState::Active;
+    if (SameName(now, profile.deathAnimName)) return CombatState::Dead;
+    if (SameName(now, profile.walkAnimName)) return CombatState::Entering;
+    if (SameName(now, profile.attackAnimName)) return CombatState::Attacking;
+    if (SameName(now, profile.hitAnimName)) return CombatState::Hit;
     return CombatState::Dead;
 }
 

@@ -74,6 +74,7 @@ void HunterAvatar::Attack(std::function<void()> onHit, double damage) {
 void HunterAvatar::Hit() {
     // The red flash of a hit; with reduced motion the health bar alone tells it.
     currentHealthLerp = Ctx().Tweens().reducedMotion ? 0 : 1.5f;
+    WakeUpdates();
     Ctx().PlaySound("Hit", 0.0625f);
     // Only a hunter standing ready flinches; an attack under way is not interrupted.
     if (animationWrapper && CurrentState() == CombatState::Active)
@@ -112,7 +113,10 @@ void HunterAvatar::OnAnimationEvent(const std::string& e) {
 }
 
 void HunterAvatar::Update(float dt) {
-    if (currentHealthLerp <= 0) return;
+    if (!(currentHealthLerp > 0)) {
+        SleepUpdates();  // until the next hit flash
+        return;
+    }
     currentHealthLerp = std::max(0.0f, currentHealthLerp - 3 * dt);
     // While fading, the fade owns the colour.
     if (!fading && figure)

@@ -97,6 +97,7 @@ void MatchPiece::OnPointerDown(PointerEvent&) {
     if (manager->canMove) {
         SetHighlight(true);
         isDragging = true;
+        WakeUpdates();
         Ctx().PlaySound("Click", 0.125f);
     } else {
         earlyDrag = true;
@@ -139,7 +140,11 @@ void MatchPiece::ClearTarget() {
 }
 
 void MatchPiece::Update(float) {
-    if (!isDragging || !manager) return;
+    if (!isDragging) {
+        SleepUpdates();  // until pressed
+        return;
+    }
+    if (!manager) return;
     const Vec2 pointer = keyPointer ? *keyPointer : Ctx().Input().PointerPosition();
     const SwapDirection d = GetDirection(pointer);
     MatchPiece* target = nullptr;

@@ -112,5 +112,32 @@ TEST(PointerButtons, APressAfterAMoveSeesWhatTheHoverChanged) {
     EXPECT_EQ(underPresses->downs, 1);
 }
 
+// The raycast passes by subtrees with nothing to press; one that gains a graphic, by a component
+// added deep down or a pressable node moved in, is looked into again.
+TEST(PointerButtons, ASubtreeThatGainsAGraphicIsHitAgain) {
+    TestDriver d;
+    GameContext& ctx = d.Ctx();
+    Node* holder = ctx.GetScene().CreateNode("Holder");
+    holder->position = {300, 300};
+    Node* deep = holder->AddChild("Mid")->AddChild("Deep");
+    deep->size = {100, 100};
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (auto& h : Raycast(ctx, {300, 300})) out.push_back(h.node->name);
+        return out;
+    };
+    EXPECT_TRUE(names().empty());
+    deep->AddComponent<Image>();
+    EXPECT_EQ(names(), (std::vector<std::string>{"Deep"}));
+
+    Node* other = ctx.GetScene().CreateNode("Other");
+    other->position = {300, 300};
+    Node* pad = Box(d, "Pad", {900, 900});
+    EXPECT_EQ(names(), (std::vector<std::string>{"Deep"}));
+    pad->SetParent(other->AddChild("Empty"));
+    pad->position = {};
+    EXPECT_EQ(names(), (std::vector<std::string>{"Pad", "Deep"}));
+}
+
 }  // namespace
 }  // namespace lk

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <thread>
 
 namespace lk {
@@ -108,6 +110,72 @@ TEST_F(SceneRun, AbsentTypeIsFoundOnceOneIsAttached) {
     EXPECT_EQ(ObjectFinder::FindFirst<Host>(ctx), nullptr);
     keep->persistent = false;
     EXPECT_EQ(ObjectFinder::FindFirst<Host>(ctx), kept);
+}
+
+// The running list of a kind finds what a walk of the scene finds, in the walk's order, however
+// the tree is built, reordered, moved, kept across loads or taken down.
+TEST_F(SceneRun, TrackedLookupsFindWhatAWalkFinds) {
+    struct Derived : Host {};
+    struct Other : Component {};
+    Node* early = Make("early");
+    early->AddComponent<Host>();  // there before the first tracked look
+    std::vector<std::pair<Node*, std::weak_ptr<void>>> nodes{{early, early->AliveToken()}};
+    std::mt19937 rng(7);
+    auto pick = [&]() -> Node* {
+        for (int tries = 0; tries < 8 && !nodes.empty(); ++tries) {
+            auto& [n, alive] = nodes[rng() % nodes.size()];
+            if (!alive.expired() && !n->IsDestroyed()) return n;
+        }
+        return nullptr;
+    };
+    auto forget = [&] {
+        nodes.erase(std::remove_if(nodes.begin(), nodes.end(), [](auto& n) { return n.second.expired(); }),
+                    nodes.end());
+    };
+    auto add = [&](Node* n) { nodes.push_back({n, n->AliveToken()}); };
+    size_t most = 0;
+    for (int step = 0; step < 1500; ++step) {
+        Node* n = pick();
+        switch (rng() % 9) {
+            case 0:
+            case 1:
+                add(Make("n", rng() % 3 == 0 ? nullptr : n));
+                break;
+            case 2:
+                if (n) n->AddComponent<Host>();
+                break;
+            case 3:
+                if (n) rng() % 2 ? (void)n->AddComponent<Derived>() : (void)n->AddComponent<Other>();
+                break;
+            case 4:
+                if (Node* to = pick(); n && to) n->SetParent(rng() % 4 == 0 ? nullptr : to);
+                break;
+            case 5:
+                if (n) n->SetSiblingIndex(static_cast<int>(rng() % 4));
+                break;
+            case 6:
+                if (n && rng() % 3 == 0) n->Destroy();  // queued: skipped until the frame ends
+                break;
+            case 7:
+                if (n && !n->Parent()->Parent()) n->persistent = !n->persistent;
+                break;
+            default:
+                if (n) n->SetActive(!n->ActiveSelf());
+                break;
+        }
+        if (step % 50 == 49) {
+            d.Step(1);
+            forget();
+        }
+        const std::vector<Host*> walked = ObjectFinder::FindAll<Host>(ctx);
+        ASSERT_EQ(ObjectFinder::FindAllTracked<Host>(ctx), walked) << "step " << step;
+        ASSERT_EQ(ObjectFinder::FindAllTracked<Host>(ctx, true), ObjectFinder::FindAll<Host>(ctx, true))
+            << "step " << step;
+        most = std::max(most, walked.size());
+    }
+    EXPECT_GT(most, 20u);  // the scene did grow a good number of them
+    ctx.GetScene().Clear();
+    EXPECT_TRUE(ObjectFinder::FindAllTracked<Host>(ctx, true).empty());
 }
 
 TEST_F(SceneRun, WorldTransformsAndReparenting) {

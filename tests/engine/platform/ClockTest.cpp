@@ -86,6 +86,34 @@ TEST_F(TamperResistantClockTest, NeverGoesBackUnderRandomClockChanges) {
     EXPECT_GT(trusted, 0);  // the walk does go far enough back
 }
 
+// Asking again before the source moves changes nothing: a clock asked several times a frame gives
+// what a clock asked once does, and leaves the same mark.
+TEST_F(TamperResistantClockTest, AskingAgainGivesTheSameTimeAndMark) {
+    FakePrefs oncePrefs;
+    FakeClock onceWall{kStart};
+    TamperResistantClock once(onceWall, oncePrefs);
+    TamperResistantClock often(wall, prefs);
+    std::mt19937 rng(99);
+    std::uniform_real_distribution<double> jump(-86400 * 3, 86400 * 3);
+    for (int i = 0; i < 3000; ++i) {
+        if (rng() % 7 == 0) {
+            const DateTime to = wall.now.AddSeconds(jump(rng));
+            wall.Set(to);
+            onceWall.Set(to);
+        } else if (rng() % 5 != 0) {  // sometimes the source stands still between frames
+            const double step = (rng() % 90) / 60.0;
+            wall.Advance(step);
+            onceWall.Advance(step);
+        }
+        const DateTime t = once.Now();
+        for (unsigned k = rng() % 4; k > 0; --k) ASSERT_EQ(often.Now(), t) << "step " << i;
+        ASSERT_EQ(often.Now(), t) << "step " << i;
+        ASSERT_EQ(prefs.GetString(TamperResistantClock::kHighWaterKey),
+                  oncePrefs.GetString(TamperResistantClock::kHighWaterKey))
+            << "step " << i;
+    }
+}
+
 // A mark kept by an earlier run, against a wall clock at kStart: close marks hold, far ones give way.
 TEST_F(TamperResistantClockTest, AMarkFarAheadOfTheWallClockGivesWayToIt) {
     struct Case {
