@@ -42,8 +42,7 @@ start() {
   PATH="$1" "$game" --window 540x960 --renderer software --data-dir "$work/data" --frame-stats 2>"$2" &
   game_pid=$!
   win=$(xdotool search --sync --onlyvisible --name Lairkeep | head -1)
-  for _ in $(seq 600); do grep -q "first frame" "$2" && break; sleep 0.1; done
-  grep -q "first frame" "$2" || fail "the game drew no frame in a minute"
+  wait_for_line "$2" "first frame" 60 "the game drew no frame in a minute"
   sleep 3
   xdotool mousemove --window "$win" 270 480 click 1
   sleep 2

@@ -25,12 +25,7 @@ win=$(xdotool search --sync --onlyvisible --name Lairkeep | head -1)
 xdotool windowfocus --sync "$win" || true
 # The opening card goes by itself after five seconds of frames; the tutorial then asks for the
 # first merge. A slow machine takes longer, so wait for the game to say so.
-for _ in $(seq 1200); do grep -q "The opening card is gone" "$work/window.log" && break; sleep 0.1; done
-grep -q "The opening card is gone" "$work/window.log" || {
-  cat "$work/window.log" >&2
-  echo "WindowKeys: the opening card was still up after two minutes" >&2
-  exit 1
-}
+wait_for_line "$work/window.log" "The opening card is gone" 120 "the opening card was still up after two minutes"
 sleep 1
 # Well apart: the game reads which keys went down in a frame, so two in one frame would be one.
 key() { xdotool key --window "$win" "$1"; sleep "${2:-0.7}"; }

@@ -24,12 +24,7 @@ echo '{"termsAccepted": 1}' >"$work/data/prefs.json"
 game_pid=$!
 win=$(xdotool search --sync --onlyvisible --name Lairkeep | head -1)
 # The opening card and the first fight: a debug build on a loaded machine may take many seconds.
-for _ in $(seq 1200); do grep -q "The opening card is gone" "$work/window.log" && break; sleep 0.1; done
-grep -q "The opening card is gone" "$work/window.log" || {
-  cat "$work/window.log" >&2
-  echo "WindowReplay: the opening card never went" >&2
-  exit 1
-}
+wait_for_line "$work/window.log" "The opening card is gone" 120 "the opening card was still up after two minutes"
 sleep 1
 # Window pixels are half the canvas's: the options button, a switch on its card, Done; a drag
 # across the board; a few taps on the fight.
