@@ -843,6 +843,11 @@ class Stamper {
     int masks_ = 0;
 };
 
+// Canvas units a screen pixel spans: what the draw list is built at, and so what its stamp keys on.
+float PixelSizeOf(const ScreenInfo& screen) {
+    return screen.scale > 0 ? 1.0f / screen.scale : 1.0f;
+}
+
 }  // namespace
 
 bool StampScene(GameContext& ctx, uint64_t& stamp) {
@@ -851,7 +856,7 @@ bool StampScene(GameContext& ctx, uint64_t& stamp) {
 
 bool StampScene(GameContext& ctx, uint64_t& stamp, MotionWatch* motion) {
     DrawStamp s;
-    const float pixelSize = ctx.screen.scale > 0 ? 1.0f / ctx.screen.scale : 1.0f;  // as BuildDrawList
+    const float pixelSize = PixelSizeOf(ctx.screen);
     s.Add(pixelSize);
     s.Add(ctx.Statics<TextSizing>().factor);
     s.Add(static_cast<uint64_t>(SpriteNames().size()));
@@ -893,7 +898,7 @@ void BuildDrawList(GameContext& ctx, DrawList& out) {
 
 void BuildDrawList(GameContext& ctx, DrawList& out, const ParallelFor& parallel) {
     out.Clear();
-    out.SetPixelSize(ctx.screen.scale > 0 ? 1.0f / ctx.screen.scale : 1.0f);
+    out.SetPixelSize(PixelSizeOf(ctx.screen));
     Scene& scene = ctx.GetScene();
     const Node& root = scene.Root();
     Affine base = root.LocalMatrix();
